@@ -1,0 +1,20 @@
+# The one place for build switches.
+option(GD_BUILD_TESTS "Build the test suite" ON)
+option(GD_BUILD_BENCH "Build the benchmarks" ON)
+option(GD_WERROR "Treat warnings as errors (CI)" OFF)
+option(GD_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(GD_BUILD_ASSETS "Generate the asset folder as part of the build" ON)
+
+set(GD_ANALYTICS_ENDPOINT "https://www.google-analytics.com/collect" CACHE STRING "Analytics collect endpoint")
+set(GD_ANALYTICS_TRACKING_ID "" CACHE STRING "Analytics tracking id (empty: requests are built and traced, not sent)")
+set(GD_ANALYTICS_APP_ID "com.glimmerdale.spa" CACHE STRING "Application id reported to analytics")
+
+add_library(gd_warnings INTERFACE)
+target_compile_options(gd_warnings INTERFACE -Wall -Wextra)
+if(GD_WERROR)
+  target_compile_options(gd_warnings INTERFACE -Werror)
+endif()
+if(GD_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
