@@ -2,6 +2,7 @@
 // create() hands out an autoreleased object; a parent's addChild (or a RefPtr) keeps it alive,
 // and the autorelease pool releases the creation reference at the end of the frame.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

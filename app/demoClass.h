@@ -1,0 +1,45 @@
+// The game's side of the host bridge: each operation calls one static Java method of the host
+// (skipped when the host lacks it). The host side is an interface with two implementations:
+// JNI (Android, and the JVM test host) and the desktop host (trace events, log lines).
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+// What the game needs from its host; one implementation per platform.
+class HostBridge {
+public:
+    virtual ~HostBridge() = default;
+    // Calls the host's static method `method` of `hostClass` ("activity", "engine", "bridge")
+    // with an optional string argument. Returns false if the method does not exist.
+    virtual bool call(const std::string& hostClass, const std::string& method,
+                      const std::optional<std::string>& arg) = 0;
+};
+
+// Installs the host bridge (the desktop host's by default). Every call also writes a `host`
+// trace event with the method name and argument.
+void setHostBridge(std::unique_ptr<HostBridge> bridge);
+HostBridge* hostBridge();
+
+class demoClass {
+public:
+    static void getInstance();
+    static void ZorviPromotion_ShowMoreButton();
+    static void ZorviPromotion_HideMoreButton();
+    static void ZorviPromotion_ShowHomeScreenPopup(bool show);
+    static void ShowFullScreenAd();
+    static void Open_Share_Sheet();
+    static void My_LanguageCodeIs(int index);
+    // Squeezes the running scene to the banner ratio in ScalePixels.
+    static void ScaleMyView_Global();
+};
+
+// The host's callbacks into the game (the JNI native methods call these; so do the desktop
+// host's function keys and the replay's `host` lines).
+void hostCallback_saveShareCallback();
+void hostCallback_ScaleMyView(const std::string& value);
+void hostCallback_isAdColonyAdAvailable();
+void hostCallback_AdColonyVideoShown();
+
+// Installs the director's scene-change hook that carries "Scale_Ratio" into every new scene.
+void installBannerScaling();

@@ -1,0 +1,49 @@
+// Sound: effects (played once or looping, each with a non-zero 32-bit id) and one background
+// music track. Two backends behind this interface: SDL2_mixer for the window, and a recording
+// backend for headless runs that writes the trace events and knows each effect's length from
+// its file, so "is it still playing" means the same in both.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class AudioEngine {
+public:
+    virtual ~AudioEngine() = default;
+    // The engine the game uses; installed by the host (the recording backend until then).
+    static AudioEngine& getInstance();
+    static void install(std::unique_ptr<AudioEngine> engine);
+    static std::unique_ptr<AudioEngine> createMixerBackend();     // null if no audio device
+    static std::unique_ptr<AudioEngine> createRecordingBackend();
+
+    virtual uint32_t playEffect(const std::string& file, bool loop = false) = 0;
+    virtual void stopEffect(uint32_t id) = 0;   // a finished effect's id stops nothing else
+    virtual void pauseEffect(uint32_t id) = 0;
+    virtual void resumeEffect(uint32_t id) = 0;
+    virtual void stopAllEffects() = 0;
+    virtual void pauseAllEffects() = 0;
+    virtual void resumeAllEffects() = 0;
+    virtual bool isEffectPlaying(uint32_t id) const = 0;
+    virtual void setEffectsVolume(float volume) = 0;  // 0..1
+    virtual float getEffectsVolume() const = 0;
+    virtual void preloadEffect(const std::string& file) = 0;
+    virtual void unloadEffect(const std::string& file) = 0;
+
+    virtual void playBackgroundMusic(const std::string& file, bool loop = true) = 0;
+    virtual void stopBackgroundMusic() = 0;
+    virtual void pauseBackgroundMusic() = 0;
+    virtual void resumeBackgroundMusic() = 0;
+    virtual bool isBackgroundMusicPlaying() const = 0;
+    virtual void setBackgroundMusicVolume(float volume) = 0;
+    virtual float getBackgroundMusicVolume() const = 0;
+
+    // Advances the backend's notion of time (the recording backend uses the virtual clock).
+    virtual void update(double now) { (void)now; }
+};
+
+// Length in seconds of an mp3 file (frame headers walked), or 0 if unreadable.
+double mp3DurationSeconds(const std::string& fullPath);
+
+}  // namespace eng

@@ -1,0 +1,127 @@
+#include "engine/platform/FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+FileUtils& FileUtils::instance() {
+    static FileUtils utils;
+    return utils;
+}
+
+void FileUtils::setAssetPaths(const std::vector<std::string>& folders) {
+    m_assetPaths.clear();
+    for (std::string f : folders) {
+        if (!f.empty() && f.back() != '/') f.push_back('/');
+        m_assetPaths.push_back(f);
+    }
+}
+
+void FileUtils::setWritablePath(const std::string& folder) {
+    m_writablePath = folder;
+    if (!m_writablePath.empty() && m_writablePath.back() != '/') m_writablePath.push_back('/');
+    std::error_code ec;
+    fs::create_directories(m_writablePath, ec);
+    if (ec) log("writable folder %s: %s", m_writablePath.c_str(), ec.message().c_str());
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& file) const {
+    if (file.empty()) return {};
+    std::error_code ec;
+    if (file.front() == '/') return fs::is_regular_file(file, ec) ? file : std::string();
+    for (const std::string& folder : m_assetPaths) {
+        std::string p = folder + file;
+        if (fs::is_regular_file(p, ec)) return p;
+    }
+    if (!m_writablePath.empty()) {
+        std::string p = m_writablePath + file;
+        if (fs::is_regular_file(p, ec)) return p;
+    }
+    return {};
+}
+
+bool FileUtils::isFileExist(const std::string& file) const { return !fullPathForFilename(file).empty(); }
+
+bool FileUtils::getData(const std::string& file, std::vector<uint8_t>& out) const {
+    out.clear();
+    std::string path = fullPathForFilename(file);
+    if (path.empty()) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& file) const {
+    std::vector<uint8_t> data;
+    if (!getData(file, data)) return {};
+    return std::string(data.begin(), data.end());
+}
+
+bool FileUtils::writeToWritableFolder(const std::string& name, const std::vector<uint8_t>& bytes) {
+    if (!isPlainFileName(name)) {
+        log("refusing to write \"%s\": not a plain file name", name.c_str());
+        return false;
+    }
+    if (m_writablePath.empty()) {
+        log("no writable folder set; \"%s\" not written", name.c_str());
+        return false;
+    }
+    std::string finalPath = m_writablePath + name;
+    std::string tempPath = m_writablePath + "." + name + ".tmp";
+    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        log("cannot write %s: %s", tempPath.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
+        log("cannot write %s: %s", finalPath.c_str(), std::strerror(errno));
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    int dir = ::open(m_writablePath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    trace::event("save", {{"file", name}, {"bytes", bytes.size()}});
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,52 @@
+// The drawing contract: a list of textured quads, each with a transform, colour x opacity and a
+// blend pair, composed into a premultiplied ARGB32 target. One backend: pixman (PixmanRenderer).
+//
+// Blend pairs map to operators: (ONE, ONE_MINUS_SRC_ALPHA) and (SRC_ALPHA, ONE_MINUS_SRC_ALPHA)
+// to OVER; (ZERO, ONE_MINUS_SRC_ALPHA) to OUT_REVERSE (the eraser); (SRC_ALPHA, ONE) and
+// (ONE, ONE) to ADD. Any other pair falls back to OVER with one log line.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/scene/Sprite.h"
+
+namespace eng {
+
+class Texture;
+
+struct Quad {
+    Texture* texture = nullptr;  // null: a solid rectangle of `color`
+    Rect texRect;                // texture pixels, top-left origin
+    // Maps quad space (0,0)-(texRect.w, texRect.h), origin bottom-left, y up, to target design units.
+    AffineTransform transform;
+    Color3B color = Color3B::WHITE;
+    uint8_t opacity = 255;
+    BlendFunc blend;
+    bool flipX = false, flipY = false;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // Target size in pixels; design unit (0,0) is the bottom-left pixel corner.
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual void clear(const Color4F& color) = 0;
+    virtual void drawQuad(const Quad& quad) = 0;
+    // The texture drawn into (framebuffer or render texture).
+    virtual Texture* target() const = 0;
+    // Round-fade transitions: everything outside the circle (design units) becomes black.
+    virtual void applyCircleMask(Vec2 centre, float radius) = 0;
+
+    // Where Node::visit() without arguments draws: the innermost begun render texture.
+    static Renderer* current();
+    static void pushCurrent(Renderer* renderer);
+    static void popCurrent();
+};
+
+// Creates the pixman backend drawing into `target` (retained).
+std::unique_ptr<Renderer> createPixmanRenderer(Texture* target);
+
+}  // namespace eng

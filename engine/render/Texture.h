@@ -1,0 +1,67 @@
+// Texture: a premultiplied ARGB32 picture in memory, wrapped as a pixman image.
+// TextureCache: loads each file once by name; a missing or undecodable file gives a visible
+// placeholder texture (magenta checks), a log line and a `missing` trace event.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+typedef union pixman_image pixman_image_t;
+
+namespace eng {
+
+class Texture : public Ref {
+public:
+    // Takes premultiplied ARGB32 pixels (0xAARRGGBB in native endianness), rows top to bottom.
+    static Texture* createWithPixels(int width, int height, std::vector<uint32_t> pixels);
+    static Texture* createPlaceholder();
+    ~Texture() override;
+
+    int getPixelsWide() const { return m_width; }
+    int getPixelsHigh() const { return m_height; }
+    Size getContentSize() const { return Size(float(m_width), float(m_height)); }
+    bool isPlaceholder() const { return m_placeholder; }
+    const std::string& getFileName() const { return m_fileName; }
+    void setFileName(const std::string& name) { m_fileName = name; }
+
+    uint32_t* data() { return m_pixels.data(); }
+    const uint32_t* data() const { return m_pixels.data(); }
+    uint32_t pixelAt(int x, int y) const { return m_pixels[size_t(y) * size_t(m_width) + size_t(x)]; }  // top-left origin
+    pixman_image_t* image() const { return m_image; }
+    // The pixels changed (render textures): drop cached derived images such as tinted copies.
+    void markDirty() { ++m_generation; }
+    uint64_t generation() const { return m_generation; }
+
+protected:
+    Texture() = default;
+    int m_width = 0, m_height = 0;
+    std::vector<uint32_t> m_pixels;
+    pixman_image_t* m_image = nullptr;
+    bool m_placeholder = false;
+    std::string m_fileName;
+    uint64_t m_generation = 0;
+};
+
+class TextureCache final {
+public:
+    static TextureCache& instance();
+    // Never null: the placeholder stands in for a file that cannot be loaded.
+    Texture* addImage(const std::string& file);
+    Texture* getTextureForKey(const std::string& file) const;
+    // The pixel size of an image file read from its header only (0x0 if unreadable).
+    static Size imageSizeFromHeader(const std::string& fullPath);
+    void removeTexture(Texture* texture);
+    void removeTextureForKey(const std::string& file);
+    void removeAllTextures();
+    void removeUnusedTextures();  // textures only the cache holds
+    void purge() { removeAllTextures(); }
+
+private:
+    std::map<std::string, Texture*> m_textures;
+};
+
+}  // namespace eng
