@@ -13,16 +13,9 @@
 
 namespace eng {
 
-// The drawing backend is linked only by programs that draw; a run that never draws does not
-// need it at all.
-std::unique_ptr<Renderer> createPixmanRenderer(Texture* target) __attribute__((weak));
-
-// Texture::createWithPixels, referenced weakly for the same reason.
-asm(".weak _ZN3eng7Texture16createWithPixelsEiiSt6vectorIjSaIjEE");
-
 namespace {
+// The framebuffer is made on the first drawn frame: a run that never draws allocates nothing.
 Texture* framebufferTexture(int width, int height) {
-    if (!&createPixmanRenderer) return nullptr;
     return Texture::createWithPixels(width, height, std::vector<uint32_t>(size_t(width) * size_t(height), 0xFF000000u));
 }
 }  // namespace
