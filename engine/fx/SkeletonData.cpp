@@ -237,7 +237,9 @@ std::shared_ptr<SkeletonData> parseSkeletonJson(const std::string& input, const 
         for (const auto& [skinName, skin] : objectAt(root, "skins").items()) {
             if (!skin.is_object()) throw BadData{};
             auto& skinOut = data->skins[skinName];
-            for (const auto& [slotName, attachments] : skin.items()) {
+            for (const auto& slotItem : skin.items()) {
+                const std::string& slotName = slotItem.key();
+                const json& attachments = slotItem.value();
                 bool known = std::any_of(data->slots.begin(), data->slots.end(),
                                          [&](const SkeletonSlot& s) { return s.name == slotName; });
                 if (!known || !attachments.is_object()) throw BadData{};
@@ -263,7 +265,9 @@ std::shared_ptr<SkeletonData> parseSkeletonJson(const std::string& input, const 
             if (!anim.is_object()) throw BadData{};
             SkeletonAnimationData out;
             float lastKey = 0;
-            for (const auto& [boneName, timelines] : objectAt(anim, "bones").items()) {
+            for (const auto& item : objectAt(anim, "bones").items()) {
+                const std::string& boneName = item.key();
+                const json& timelines = item.value();
                 if (!timelines.is_object()) throw BadData{};
                 SkeletonBoneTimeline t;
                 t.bone = data->findBone(boneName);
