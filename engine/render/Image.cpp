@@ -111,7 +111,7 @@ bool decodeJPEGInto(const std::vector<uint8_t>& bytes, Decoded& d) {
     err.mgr.error_exit = jpegErrorExit;
     err.mgr.emit_message = jpegSilent;
     err.message[0] = 0;
-    uint8_t* row = nullptr;
+    uint8_t* volatile row = nullptr;  // volatile: its value must survive the longjmp
     if (setjmp(err.jump)) {
         log("JPEG: %s", err.message);
         jpeg_destroy_decompress(&cinfo);
@@ -252,7 +252,7 @@ bool encodeJPEGInto(int width, int height, const uint32_t* pixels, int quality, 
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegErrorExit;
     err.mgr.emit_message = jpegSilent;
-    uint8_t* row = nullptr;
+    uint8_t* volatile row = nullptr;  // volatile: its value must survive the longjmp
     if (setjmp(err.jump)) {
         log("JPEG: %s", err.message);
         jpeg_destroy_compress(&cinfo);
