@@ -1,6 +1,6 @@
-// A headless engine for the application-frame tests: fresh director, trace kept in memory,
-// recording audio, a temporary writable folder with its own settings store, launch values in
-// every global, and a plain scene in place of the splash.
+// The shared headless harness plus what the application-frame tests need on top: a settings
+// store of their own in the temporary writable folder, launch values in every global, no host,
+// and a plain scene in place of the splash.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "engine/base/Trace.h"
 #include "engine/scene/Scene.h"
+#include "support/Harness.h"
 
 class AppTest : public ::testing::Test {
 protected:
@@ -30,5 +31,6 @@ protected:
     bool logged(const std::string& text) const;
     std::vector<std::string> logLines() const;
 
+    gdtest::Harness h;
     std::string m_dir;  // writable folder, ends with '/'
 };

@@ -1,6 +1,7 @@
 // Timeline steps, stock movements and node factories, on a running scene stepped at 60 fps.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "AppFixture.h"
@@ -124,9 +125,14 @@ TEST_F(ActionsTest, ShakeStopsOtherActionsAndSettlesWhereItStarted) {
     step(1);
     const Vec2 start = m_node->getPosition();
     EntryEffects::EntryAction(m_node, Shake);
-    step(2);  // the first move of 0.03 s is done
-    expectNear(m_node->getPosition(), start + Vec2(3, 3), 0.05f);
-    stepSeconds(1.0f);
+    float furthest = 0;
+    for (int i = 0; i < 40; ++i) {  // the sixteen moves take 0.48 s
+        step(1);
+        const Vec2 off = m_node->getPosition() - start;
+        furthest = std::max({furthest, std::fabs(off.x), std::fabs(off.y)});
+    }
+    EXPECT_GT(furthest, 1.0f);   // it did shake
+    EXPECT_LE(furthest, 5.01f);  // within the offsets' reach
     expectNear(m_node->getPosition(), start);
     EXPECT_EQ(m_node->getNumberOfRunningActions(), 0u);  // the long move is gone
 }

@@ -100,10 +100,17 @@ TEST_F(SkeletonCacheTest, UnreadableSkeletonIsNotRegistered) {
 }
 
 TEST_F(SkeletonCacheTest, AtMostAHundredFilesAreKept) {
-    for (int i = 0; i < 101; ++i) writeSkeleton("S" + std::to_string(i));
-    for (int i = 0; i < 101; ++i) EXPECT_TRUE(build("S" + std::to_string(i))->hasData());
+    build("Fish");
     eng::KeyValueStore& kv = eng::KeyValueStore::getInstance();
+    kv.setIntegerForKey("SpineIndex", 100);  // as if 99 files were in the table
+    writeSkeleton("Last");
+    writeSkeleton("Extra");
+    eng::trace::clearMemory();
+    EXPECT_TRUE(build("Last")->hasData());
+    EXPECT_EQ(kv.getIntegerForKey("SpineDataIndexNumber_" + m_dir + "Last.atlas"), 100);
+    EXPECT_TRUE(build("Extra")->hasData());  // built, but not kept
+    EXPECT_FALSE(kv.getBoolForKey("SpineDataFlag_" + m_dir + "Extra.atlas"));
     EXPECT_EQ(kv.getIntegerForKey("SpineIndex"), 101);
-    EXPECT_FALSE(kv.getBoolForKey("SpineDataFlag_" + m_dir + "S100.atlas"));
-    EXPECT_TRUE(kv.getBoolForKey("SpineDataFlag_" + m_dir + "S99.atlas"));
+    EXPECT_TRUE(build("Last")->hasData());
+    EXPECT_EQ(countLogs(" Created From Cache Animations "), 1);
 }

@@ -15,7 +15,10 @@ public final class Main {
 
         Bridge.nativeInit(720, 1280);
         frames(2);
-        Calls.checkEq(List.of("call_multilang:13"), Calls.take(), "launch tells the host the language");
+        // Launch tells the host the language first (the splash may then hide the promotion).
+        List<String> atLaunch = Calls.take();
+        Calls.check(!atLaunch.isEmpty() && atLaunch.get(0).equals("call_multilang:13"),
+                    "launch tells the host the language: " + atLaunch);
         String app = Probe.query("apps");
 
         String[][] table = {
