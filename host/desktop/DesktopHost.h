@@ -1,15 +1,11 @@
 // The desktop answer to the game's host calls: promotions and the full-screen ad are log lines,
 // the share sheet says where the picture was written and reports back as a phone would, and
-// the Back key's host call on the splash or main screen ends the program.
+// the Back key's host call on the splash or main screen ends the program (requestQuit, which
+// the window and the headless runner honour). installDesktopHost, requestQuit and
+// quitRequested are declared with the other desktop hooks.
 #pragma once
+#include "host/desktop/Hooks.h"
 
-// Installs the desktop host bridge (main() calls this before the renderer initialisation).
-void installDesktopHost();
-
-// Asks the program to end cleanly after the current frame: the window closes, the headless
-// runner stops. Thread-safe.
-void requestQuit();
-bool quitRequested();
 void clearQuitRequestForTests();
 
 // Function keys F1..F4 send the host's callbacks: F1 a bottom banner report ("89"), F2 share
