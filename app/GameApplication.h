@@ -17,6 +17,7 @@ int gameOnLibraryLoad(void* javaVM);
 // GameApplication and launches; later calls take the GL-recreated path.
 void gameOnRendererInit(int width, int height);
 GameApplication* gameApplication();  // null before the first renderer initialisation
+void* gameJavaVM();                  // the VM handed over at library load (null on the desktop)
 
 // Display class derived from the frame size (exact float comparisons).
 struct DisplayClass {
