@@ -308,6 +308,7 @@ void TreatmentLayer::Photo_Save() {
         if (picture && (!picture->getTexture() || picture->getTexture()->isPlaceholder())) picture = nullptr;
         if (picture) picture->setPosition(win.width / 2, win.height / 2);
     }
+    const bool photoShown = picture != nullptr;
     if (!picture) {
         picture = eng::Sprite::create(m_info.fallbackImage);
         picture->setPosition(win.width / 2, win.height / 2);
@@ -317,6 +318,7 @@ void TreatmentLayer::Photo_Save() {
     addChild(picture, 5);
     if (m_paintButton) m_paintButton->setVisible(true);
     if (m_doneButton) m_doneButton->setVisible(true);
+    if (photoShown) notePhotoShown(m_info.layerName, m_info.photoFile);
 }
 
 void TreatmentLayer::keyBackClicked() {

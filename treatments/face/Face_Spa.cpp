@@ -10,6 +10,7 @@
 #include "app/demoClass.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/render/Texture.h"
