@@ -22,7 +22,8 @@ using eng::Vec2;
 namespace {
 // A touch whose target does not show up within this many frames is given up.
 constexpr int kGiveUpFrames = 1800;
-Plan* g_ticking = nullptr;  // the plan being ticked: steps that add steps add them there
+Plan* g_ticking = nullptr;
+bool g_fingerDown = false;  // a tap or drag has put the finger down and not lifted it yet  // the plan being ticked: steps that add steps add them there
 }  // namespace
 
 void Plan::addNext(std::deque<Step> steps) {
@@ -70,7 +71,11 @@ Step loopStep(std::shared_ptr<Loop> l) {
         if (l->rounds-- <= 0 || !l->condition()) return true;
         Plan round;
         l->body(round);
-        std::deque<Step> steps = round.take();
+        std::deque<Step> steps;
+        // Once the condition fails the rest of the round is dropped, but a finger that is down
+        // is always lifted first.
+        for (Step& step : round.take())
+            steps.push_back([l, step = std::move(step)] { return (!g_fingerDown && !l->condition()) || step(); });
         steps.push_back(loopStep(l));  // the test again, after this round
         if (g_ticking) g_ticking->addNext(std::move(steps));
         return true;
@@ -94,13 +99,19 @@ void Plan::tap(Locator where) {
         auto& director = eng::Director::getInstance();
         if (!s->down) {
             auto p = where();
-            if (!p) return ++s->waited > kGiveUpFrames;
+            if (!p) {
+                if (++s->waited <= kGiveUpFrames) return false;
+                noteGaveUp();
+                return true;
+            }
             s->at = *p;
             s->down = true;
+            g_fingerDown = true;
             director.queueTouchGL(eng::Touch::Phase::Began, 1, s->at);
             return false;
         }
         director.queueTouchGL(eng::Touch::Phase::Ended, 1, s->at);
+        g_fingerDown = false;
         return true;
     });
 }
@@ -117,9 +128,14 @@ void Plan::drag(Locator start, Target next, std::function<bool()> stop, float sp
         auto& director = eng::Director::getInstance();
         if (!s->down) {
             auto p = start();
-            if (!p) return ++s->waited > kGiveUpFrames;
+            if (!p) {
+                if (++s->waited <= kGiveUpFrames) return false;
+                noteGaveUp();
+                return true;
+            }
             s->at = *p;
             s->down = true;
+            g_fingerDown = true;
             director.queueTouchGL(eng::Touch::Phase::Began, 1, s->at);
             return false;
         }
@@ -132,6 +148,7 @@ void Plan::drag(Locator start, Target next, std::function<bool()> stop, float sp
         }
         if (end) {
             director.queueTouchGL(eng::Touch::Phase::Ended, 1, s->at);
+            g_fingerDown = false;
             return true;
         }
         Vec2 delta = *target - s->at;
@@ -208,6 +225,7 @@ std::map<int, LevelScript>& scripts() {
 struct Run {
     Plan plan;
     bool active = false;
+    bool failed = false;
     long frames = 0;
 };
 Run& run() {
@@ -261,7 +279,11 @@ void leaveLevel(Plan& plan, int level) {
 void setLevelScript(int level, LevelScript script) { scripts()[level] = std::move(script); }
 bool hasLevelScript(int level) { return scripts().count(level) != 0; }
 
-void addFaceScript();  // AutoplayFace.cpp
+LevelScript levelScript(int level) {
+    addFaceScript();
+    auto it = scripts().find(level);
+    return it == scripts().end() ? LevelScript{} : it->second;
+}
 
 bool start(const std::string& level) {
     addFaceScript();
@@ -284,6 +306,7 @@ bool start(const std::string& level) {
     }
     Run& r = run();
     r = Run{};
+    g_fingerDown = false;
     Plan& plan = r.plan;
     tapSpriteWhenReady(plan, "SplashActivity", "play_portrait.png");
     tapSpriteWhenReady(plan, "Main_Screen", "main_play.png");
@@ -308,9 +331,25 @@ bool tick() {
 }
 
 bool running() { return run().active; }
+bool failed() { return run().failed; }
+void noteGaveUp() {
+    run().failed = true;
+    std::fprintf(stderr, "autoplay: a target did not show up; going on\n");
+}
 long frames() { return run().frames; }
 
 }  // namespace autoplay
+
+#if __has_include("host/desktop/Hooks.h")
+#include "host/desktop/Hooks.h"
+
+bool startAutoplay(const std::string& level) { return autoplay::start(level); }
+
+AutoplayState autoplayTick() {
+    if (autoplay::tick()) return AutoplayState::Playing;
+    return autoplay::failed() ? AutoplayState::Failed : AutoplayState::Done;
+}
+#endif
 
 // The studio's autoplay replaces this with its own steps.
 __attribute__((weak)) void autoplayStudioSteps(autoplay::Plan& plan, int level) {

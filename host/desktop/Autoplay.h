@@ -44,8 +44,9 @@ public:
     // Hands over the queued steps (to splice a sub-plan into another).
     std::deque<Step> take() { return std::exchange(m_steps, {}); }
 
-    // Runs `body` again and again while `condition` holds (tested once the previous round is
-    // over), at most `rounds` times.
+    // Runs `body` again and again while `condition` holds (tested before each round and between
+    // its steps; a finger that is down is lifted before a round is dropped), at most `rounds`
+    // times.
     void loop(std::function<bool()> condition, std::function<void(Plan&)> body, int rounds = 16);
 
     // ---- common steps
@@ -81,6 +82,9 @@ void tapSpriteWhenReady(Plan& plan, const std::string& traceName, const std::str
 using LevelScript = std::function<void(Plan&)>;
 void setLevelScript(int level, LevelScript script);
 bool hasLevelScript(int level);
+// The script of a level (empty when there is none); the built-in scripts are registered first.
+LevelScript levelScript(int level);
+void addFaceScript();
 
 // ---- the run
 // "face", "legs", ..., a level number, or "all". Returns false for an unknown level.
@@ -88,6 +92,9 @@ bool start(const std::string& level);
 // One frame: ticks the plan. Returns false once the plan is finished.
 bool tick();
 bool running();
+// A target that never showed up made a step give up.
+bool failed();
+void noteGaveUp();
 // Frames the plan has run.
 long frames();
 
