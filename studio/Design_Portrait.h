@@ -47,6 +47,7 @@ public:
     static Design_Portrait* create();
     bool init() override;
     void onEnter() override;
+    void onExit() override;
 
     void onTouchesBegan(const eng::TouchSet& touches) override;
     void onTouchesMoved(const eng::TouchSet& touches) override;
@@ -173,5 +174,5 @@ protected:
     SettingPanel* m_settingPanel = nullptr;
 
     bool m_openNoted = false;
-    bool m_closing = false;
+    bool m_ownsPopupFlag = false;  // this overlay set ispaintpopupopen and has not cleared it
 };
