@@ -33,8 +33,10 @@ def run(exe, workdir, seconds, seed):
     trace = os.path.join(workdir, "trace.jsonl")
     writable = os.path.join(workdir, "writable")
     os.makedirs(writable, exist_ok=True)
-    cmd = [exe, "--headless", "--autoplay", "face", "--trace", trace, "--writable", writable,
-           "--seconds", str(seconds), "--seed", str(seed)]
+    # without --seconds the run ends when the autoplay is done
+    cmd = [exe, "--headless", "--autoplay", "face", "--trace", trace, "--writable", writable, "--seed", str(seed)]
+    if seconds:
+        cmd += ["--seconds", str(seconds)]
     began = time.monotonic()
     proc = subprocess.run(cmd, capture_output=True, text=True, timeout=200)
     wall = time.monotonic() - began
@@ -92,7 +94,7 @@ def check(events, wall, min_speed):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--exe", required=True)
-    ap.add_argument("--seconds", type=int, default=400)
+    ap.add_argument("--seconds", type=int, default=0)
     ap.add_argument("--seed", type=int, default=7)
     ap.add_argument("--min-speed", type=float, default=100)
     args = ap.parse_args()

@@ -140,9 +140,9 @@ TEST_F(FaceTest, TheGreenMaskNeedsThirtyThreeMarkersAndTheYellowAllThirtyFour) {
 
 TEST_F(FaceTest, TheGreenMaskShowsWherePaintedAndTheFaceElsewhere) {
     ASSERT_TRUE(playUntil([&] { return pickable(7); }));
-    // two spots on the forehead: one painted, one left alone
-    const Vec2 painted = centre(face->marker(12));
-    const Vec2 untouched = centre(face->marker(1));
+    // two spots of bare cheek: one painted, one left alone
+    const Vec2 painted(300 * POSX, 360 * POSY);
+    const Vec2 untouched(470 * POSX, 330 * POSY);
     auto pixel = [&](Vec2 scenePoint) {
         h.step(1, true);
         const eng::Texture* frame = eng::Director::getInstance().getFramebuffer();
@@ -159,13 +159,13 @@ TEST_F(FaceTest, TheGreenMaskShowsWherePaintedAndTheFaceElsewhere) {
         h.touchMove(world(finger + Vec2(2.0f * k, 0)));
         h.step();
     }
+    h.touchUp(world(finger));  // the brush in the hand goes away
+    h.step();
     const auto mask = pixel(painted), still = pixel(untouched);
     EXPECT_NE(mask, skinPainted);
     EXPECT_GT(mask[1], mask[0] + 20) << "the painted spot shows the green mask";
     EXPECT_GT(mask[1], mask[2] + 20);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(still[size_t(c)], skinUntouched[size_t(c)], 3) << "unpainted skin stays";
-    h.touchUp(world(finger));
-    h.step();
 }
 
 TEST_F(FaceTest, AWaitingDabMustBeSpreadBeforeTheTubeCanBePickedAgain) {

@@ -52,17 +52,34 @@ TEST(RubTargets, ALiftedToolKeepsItsCountAndTheToolCompletesOnce) {
     EXPECT_FALSE(t.rub(Rect(310, 110, 5, 5), r).completed);
 }
 
-TEST(PaintReveal, OneStampPerUnitOfTravelAndNoneForATinyMove) {
+TEST(PaintReveal, TheBrushClearsTheCanvasAlongTheFingerOneStampPerUnit) {
     gdtest::Harness h;
+    resetGlobals();
+    My_ScreenSize = Size(768, 1024);
     eng::Scene* scene = eng::Scene::create();
     h.run(scene);
-    eng::RenderTexture* canvas = eng::RenderTexture::create(64, 64);
-    scene->addChild(canvas);
+    eng::Sprite* bare = eng::Sprite::create("ph3_charFace_3.png");  // any opaque picture
+    bare->setPosition(200, 200);
+    bare->setScale(4);
+    bare->retain();
+    eng::RenderTexture* canvas = treatment::PaintReveal::createCanvas(scene, bare, 0);
+    ASSERT_NE(canvas, nullptr);
     eng::Sprite* brush = treatment::PaintReveal::createEraserBrush(scene, "Pencil_Brush.png", 0);
-    EXPECT_EQ(brush->getBlendFunc(), eng::BlendFunc::ERASE);
-    EXPECT_EQ(treatment::PaintReveal::stroke(canvas, brush, {10, 10}, {10.5f, 10.5f}, {}, true), 0);
-    EXPECT_EQ(treatment::PaintReveal::stroke(canvas, brush, {10, 10}, {15.5f, 10}, {}, true), 5);
+    auto alphaAt = [&](int x, int y) {
+        std::vector<uint8_t> rgba = canvas->readPixelsRGBA();
+        const int w = canvas->getSprite()->getTexture()->getPixelsWide();
+        const int hgt = canvas->getSprite()->getTexture()->getPixelsHigh();
+        return rgba[(size_t(hgt - 1 - y) * size_t(w) + size_t(x)) * 4 + 3];
+    };
+    ASSERT_EQ(alphaAt(200, 200), 255);
+
+    EXPECT_EQ(treatment::PaintReveal::stroke(canvas, brush, {200, 200}, {200.5f, 200.5f}, {}, true), 0);
+    EXPECT_EQ(alphaAt(200, 200), 255) << "a move under one unit erases nothing";
+    EXPECT_EQ(treatment::PaintReveal::stroke(canvas, brush, {200, 200}, {205.5f, 200}, {}, true), 5);
+    EXPECT_EQ(alphaAt(202, 200), 0) << "the stroke shows what lies under the canvas";
+    EXPECT_EQ(alphaAt(200, 300), 255) << "away from the stroke the copy stays";
     EXPECT_FALSE(brush->isVisible());
+    bare->release();
 }
 
 TEST_F(FaceTest, OnlyTheIconAtFullOpacityCanBePicked) {

@@ -248,8 +248,10 @@ void Face_Spa::testFoam() {
         const Vec2 up = at - Vec2(0, 30 * POSY);
         m_icons[1]->runAction(eng::Sequence::create(
             {eng::MoveTo::create(0.2f, up), eng::MoveTo::create(0.2f, at), eng::MoveTo::create(0.2f, up),
-             eng::MoveTo::create(0.2f, at), eng::MoveTo::create(0.2f, m_iconHome[1]),
-             eng::CallFunc::create([this] { TouchOn(); })}));
+             eng::MoveTo::create(0.2f, at), eng::MoveTo::create(0.2f, m_iconHome[1])}));
+        // Touches return when the icon is home. The layer keeps that timer, not the icon: the
+        // shower's arrival stops every icon's actions at the same moment.
+        touchOnAfter(1.0f);
         for (int b = group.first; b <= group.last; ++b) {
             m_bubbles[size_t(b)]->runAction(eng::FadeIn::create(0.3f));
             m_bubbles[size_t(b)]->runAction(eng::FadeIn::create(1.0f));
@@ -402,7 +404,8 @@ void Face_Spa::testPimplesAndMarks(Vec2 p) {
             const Vec2 a = at - Vec2(20 * POSX, 65 * POSY), b = at - Vec2(0, 65 * POSY);
             icon->runAction(eng::Sequence::create(
                 {eng::Repeat::create(eng::Sequence::create(eng::MoveTo::create(0.2f, a), eng::MoveTo::create(0.2f, b)), 3),
-                 eng::Place::create(m_iconHome[4]), eng::CallFunc::create([this] { TouchOn(); })}));
+                 eng::Place::create(m_iconHome[4])}));
+            touchOnAfter(1.2f);
             mark->runAction(eng::Sequence::create(eng::DelayTime::create(0.6f), eng::Hide::create()));
             mark->runAction(eng::FadeOut::create(0.6f));
             m_particle->ResetParticle(false, mark->getPosition(), 0.6f);
@@ -450,7 +453,8 @@ void Face_Spa::removeDarkCircle(bool left) {
     const Vec2 b = iconPositionFor(left ? P(231, 346) : P(536, 352)) + Vec2(0, 70);
     m_icons[5]->runAction(eng::Sequence::create(
         {eng::Repeat::create(eng::Sequence::create(eng::MoveTo::create(0.2f, a), eng::MoveTo::create(0.2f, b)), 3),
-         eng::Place::create(m_iconHome[5]), eng::CallFunc::create([this] { TouchOn(); })}));
+         eng::Place::create(m_iconHome[5])}));
+    touchOnAfter(1.2f);
     circle->runAction(eng::Sequence::create(eng::DelayTime::create(0.6f), eng::Hide::create()));
     circle->runAction(eng::FadeOut::create(0.6f));
     m_particle->ResetParticle(false, circle->getPosition(), 0.6f);
