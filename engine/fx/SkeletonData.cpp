@@ -190,7 +190,7 @@ std::shared_ptr<SkeletonData> parseSkeletonJson(const std::string& input, const 
     json root;
     try {
         root = json::parse(input);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number too large to hold
         error = e.what();
         return nullptr;
     }

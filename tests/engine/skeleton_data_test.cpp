@@ -117,6 +117,7 @@ TEST(SkeletonJsonTest, RejectsBrokenSkeletons) {
     } cases[] = {
         {"{\"bones\": [", true},
         {"", true},
+        {R"({"bones": [{"name": "a", "x": 111E612}]})", true},                          // overflows a double
         {"[]", false},
         {"{}", false},                                                                   // no bones
         {R"({"bones": [{"name": "a", "parent": "b"}, {"name": "b"}]})", false},          // parent later
@@ -137,7 +138,7 @@ TEST(SkeletonJsonTest, RejectsBrokenSkeletons) {
         std::string error;
         EXPECT_FALSE(eng::parseSkeletonJson(c.json, atlas, 1, error)) << c.json;
         if (c.parserError) {
-            EXPECT_NE(error.find("parse error"), std::string::npos) << error;
+            EXPECT_EQ(error.rfind("[json.exception.", 0), 0u) << error;
         } else {
             EXPECT_EQ(error, "Error reading skeleton data file.") << c.json;
         }
