@@ -12,6 +12,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "host/desktop/Hooks.h"
 
 namespace autoplay {
 
@@ -340,8 +341,6 @@ long frames() { return run().frames; }
 
 }  // namespace autoplay
 
-#if __has_include("host/desktop/Hooks.h")
-#include "host/desktop/Hooks.h"
 
 bool startAutoplay(const std::string& level) { return autoplay::start(level); }
 
@@ -349,7 +348,6 @@ AutoplayState autoplayTick() {
     if (autoplay::tick()) return AutoplayState::Playing;
     return autoplay::failed() ? AutoplayState::Failed : AutoplayState::Done;
 }
-#endif
 
 // The studio's autoplay replaces this with its own steps.
 __attribute__((weak)) void autoplayStudioSteps(autoplay::Plan& plan, int level) {

@@ -9,7 +9,8 @@ if(TARGET glimmerdale)
     endif()
     add_test(NAME e2e_face_autoplay
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/face_check.py
-                     --exe $<TARGET_FILE:glimmerdale> --min-speed ${_face_min_speed})
-    set_tests_properties(e2e_face_autoplay PROPERTIES TIMEOUT 240)
+                     --exe $<TARGET_FILE:glimmerdale> --min-speed ${_face_min_speed}
+                     --assets ${CMAKE_BINARY_DIR}/assets)
+    set_tests_properties(e2e_face_autoplay PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77)
   endif()
 endif()

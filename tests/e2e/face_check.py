@@ -97,7 +97,11 @@ def main():
     ap.add_argument("--seconds", type=int, default=0)
     ap.add_argument("--seed", type=int, default=7)
     ap.add_argument("--min-speed", type=float, default=100)
+    ap.add_argument("--assets", default="")
     args = ap.parse_args()
+    if args.assets and not os.path.isfile(os.path.join(args.assets, "ph3_ipad.png")):
+        print("SKIP: the face pictures are not generated in", args.assets)
+        sys.exit(77)
     with tempfile.TemporaryDirectory() as workdir:
         events, wall = run(args.exe, workdir, args.seconds, args.seed)
         failures = check(events, wall, args.min_speed)

@@ -4,6 +4,7 @@
 
 #include "app/Globals.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "host/desktop/Autoplay.h"
 #include "support/Harness.h"
@@ -12,6 +13,8 @@
 class FaceTest : public gdtest::HarnessTest {
 protected:
     void SetUp() override {
+        // The face is played on the generated pictures: their sizes decide where the tools hit.
+        if (!eng::FileUtils::instance().isFileExist("ph3_ipad.png")) GTEST_SKIP() << "the face pictures are not generated";
         resetGlobals();
         My_ScreenSize = eng::Size(768, 1024);
         h.run(Face_Spa::scene());
