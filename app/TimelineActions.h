@@ -27,6 +27,7 @@ protected:
     SoundAction() = default;
     std::string m_file;
     uint32_t m_id = 0;
+    bool m_playing = false;  // the effect is ours to stop
 };
 
 // Changes the target sprite's picture `duration` s after the step starts (even if the step is
@@ -80,7 +81,7 @@ public:
 protected:
     AddAnimation() = default;
     eng::SkeletonAnimation* m_skeleton = nullptr;  // non-owning
-    const char* m_name = nullptr;                  // non-owning
+    std::string m_name;                            // a copy: callers may pass a temporary
     bool m_loop = false;
     int m_track = 0;
 };

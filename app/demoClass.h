@@ -40,6 +40,9 @@ void hostCallback_saveShareCallback();
 void hostCallback_ScaleMyView(const std::string& value);
 void hostCallback_isAdColonyAdAvailable();
 void hostCallback_AdColonyVideoShown();
+// Runs the callback named by its native method name ("saveShareCallback", "ScaleMyView",
+// "isAdColonyAdAvailable", "AdColonyVideoShown"); false, with a log line, for any other name.
+bool hostCallbackByName(const std::string& name, const std::string& arg);
 
 // Installs the director's scene-change hook that carries "Scale_Ratio" into every new scene.
 void installBannerScaling();

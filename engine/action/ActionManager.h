@@ -1,6 +1,7 @@
 // Owns running actions, per target node. The scheduler ticks it after the timers each frame.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -25,15 +26,28 @@ public:
     void update(float dt);
     size_t totalActions() const;
 
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
 private:
     struct Element {
-        std::vector<RefPtr<Action>> actions;
+        const Node* target = nullptr;
+        std::vector<RefPtr<Action>> actions;  // a removed action leaves a null slot until the tick ends
         bool paused = false;
-        unsigned long long order = 0;  // first time the target got an action: stable tick order
+        bool dead = false;
+        size_t live = 0;
     };
-    std::unordered_map<const Node*, Element> m_targets;
-    unsigned long long m_nextOrder = 0;
+    Element* find(const Node* target) const;
+    void removeAt(Element* e, size_t index);
+    void compact();
+    // Targets tick in the order they first got an action; the map is only for look-ups.
+    std::vector<std::unique_ptr<Element>> m_order;
+    std::unordered_map<const Node*, Element*> m_index;
+    size_t m_total = 0;
     bool m_updating = false;
+    bool m_needsCompact = false;
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 // A short message for the player. In the window: a small overlay that closes on a tap.
-// Headless: a `log` event. Never blocks the main loop.
+// Headless: a `log` event with the text (as "title: text" when the title differs from the text).
+// Never blocks the main loop.
 #pragma once
 #include <functional>
 #include <string>

@@ -1,0 +1,300 @@
+// Settings on SQLite. One table kv(key TEXT PRIMARY KEY, value) in "<writable>/settings.sqlite".
+//
+// Values keep their type in the column (bools and ints as INTEGER, floats as REAL, strings as
+// TEXT), so a getter of another type reads sensibly: an int read as a string is its decimal
+// text, a string "12" read as an int is 12, "true"/"yes" read as a bool is true.
+//
+// Sets go into a write transaction that stays open until flush() commits it. A process that
+// dies in between leaves a hot journal; SQLite rolls it back at the next open, so what was
+// flushed is kept and the file is never half-written. Every statement is parameterised.
+#include "engine/platform/KeyValueStore.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
+#include "engine/platform/FileUtils.h"
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kDefaultName = "settings.sqlite";
+bool g_usingDefaultPath = false;  // the open store follows the writable folder
+
+// The float's shortest decimal form as a double, so 0.8f is stored (and traced) as 0.8 and
+// reads back as exactly the same float.
+double floatAsDecimal(float value) {
+    if (!std::isfinite(value)) return static_cast<double>(value);
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    *res.ptr = '\0';
+    return std::strtod(buf, nullptr);
+}
+
+bool textIsTrue(const char* text) {
+    if (!text) return false;
+    std::string s(text);
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (s == "true" || s == "yes") return true;
+    return std::strtod(s.c_str(), nullptr) != 0.0;
+}
+
+// Moves a damaged store (and its journal) aside so a fresh one can take its place.
+void moveAside(const std::string& path) {
+    std::string aside = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) {
+        fs::remove(path, ec);
+    }
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        std::error_code ignored;
+        if (fs::exists(path + suffix, ignored)) fs::rename(path + suffix, aside + suffix, ignored);
+    }
+    log("settings store %s was damaged; moved aside to %s and started empty", path.c_str(), aside.c_str());
+}
+
+// Runs one statement without parameters; returns the SQLite result code.
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Opens `path` and checks it is a sound settings store. Null on failure.
+sqlite3* tryOpen(const std::string& path, int* code) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 200);
+        rc = exec(db, "PRAGMA synchronous=FULL");
+    }
+    if (rc == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(check);
+            if (rc == SQLITE_ROW) {
+                const unsigned char* verdict = sqlite3_column_text(check, 0);
+                rc = (verdict && std::string(reinterpret_cast<const char*>(verdict)) == "ok") ? SQLITE_OK
+                                                                                               : SQLITE_CORRUPT;
+            }
+            sqlite3_finalize(check);
+        }
+    }
+    if (rc == SQLITE_OK) rc = exec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value)");
+    if (rc != SQLITE_OK) {
+        if (db) sqlite3_close_v2(db);
+        *code = rc;
+        return nullptr;
+    }
+    *code = SQLITE_OK;
+    return db;
+}
+
+}  // namespace
+
+KeyValueStore& KeyValueStore::getInstance() {
+    static KeyValueStore store;
+    return store;
+}
+
+KeyValueStore::~KeyValueStore() { close(); }
+
+bool KeyValueStore::open(const std::string& path) {
+    close();
+    g_usingDefaultPath = false;
+    m_path = path;
+    int rc = SQLITE_OK;
+    m_db = tryOpen(path, &rc);
+    std::error_code ec;
+    bool damaged = rc != SQLITE_BUSY && rc != SQLITE_LOCKED && fs::exists(path, ec);
+    if (!m_db && path != ":memory:" && damaged) {
+        // Whatever is there (garbage, a torn file, a directory of that name) cannot be our store.
+        log("cannot open settings store %s: %s", path.c_str(), sqlite3_errstr(rc));
+        moveAside(path);
+        m_db = tryOpen(path, &rc);
+    }
+    if (!m_db) {
+        // The game never stops for its settings: keep them in memory for this run.
+        log("settings store %s unusable (%s); settings last only for this run", path.c_str(), sqlite3_errstr(rc));
+        m_db = tryOpen(":memory:", &rc);
+        return false;
+    }
+    return true;
+}
+
+void KeyValueStore::close() {
+    if (!m_db) return;
+    if (m_inTransaction) {
+        if (exec(m_db, "COMMIT") != SQLITE_OK) log("settings store: commit failed: %s", sqlite3_errmsg(m_db));
+        m_inTransaction = false;
+    }
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+bool KeyValueStore::ensureOpen() {
+    const std::string& writable = FileUtils::instance().getWritablePath();
+    std::string defaultPath = writable.empty() ? std::string(":memory:") : writable + kDefaultName;
+    if (m_db && !(g_usingDefaultPath && m_path != defaultPath)) return true;
+    if (writable.empty()) log("no writable folder; settings last only for this run");
+    open(defaultPath);
+    g_usingDefaultPath = true;
+    return m_db != nullptr;
+}
+
+namespace {
+
+// Looks up `key`; calls `read` with the row's value column if there is one.
+template <typename Read>
+bool lookup(sqlite3* db, const std::string& key, Read read) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &stmt, nullptr) != SQLITE_OK) {
+        log("settings store: %s", sqlite3_errmsg(db));
+        return false;
+    }
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    bool found = false;
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        found = true;
+        read(stmt);
+    } else if (rc != SQLITE_DONE) {
+        log("settings store: reading \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+}  // namespace
+
+bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) {
+    if (!ensureOpen()) return defaultValue;
+    bool value = defaultValue;
+    lookup(m_db, key, [&](sqlite3_stmt* s) {
+        switch (sqlite3_column_type(s, 0)) {
+            case SQLITE_INTEGER: value = sqlite3_column_int64(s, 0) != 0; break;
+            case SQLITE_FLOAT: value = sqlite3_column_double(s, 0) != 0.0; break;
+            case SQLITE_TEXT: value = textIsTrue(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))); break;
+            default: value = false; break;
+        }
+    });
+    return value;
+}
+
+int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
+    if (!ensureOpen()) return defaultValue;
+    int value = defaultValue;
+    lookup(m_db, key, [&](sqlite3_stmt* s) {
+        if (sqlite3_column_type(s, 0) == SQLITE_TEXT) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            if (text && (std::string(text) == "true" || std::string(text) == "false")) {
+                value = std::string(text) == "true";
+                return;
+            }
+        }
+        // SQLite's own conversion: REAL truncates, TEXT reads its leading number, NULL is 0.
+        sqlite3_int64 v = sqlite3_column_int64(s, 0);
+        if (sqlite3_column_type(s, 0) == SQLITE_FLOAT) {
+            double d = sqlite3_column_double(s, 0);
+            v = std::isfinite(d) ? static_cast<sqlite3_int64>(std::trunc(std::fmax(-2147483648.0, std::fmin(2147483647.0, d)))) : 0;
+        }
+        if (v > 2147483647LL) v = 2147483647LL;
+        if (v < -2147483648LL) v = -2147483648LL;
+        value = static_cast<int>(v);
+    });
+    return value;
+}
+
+float KeyValueStore::getFloatForKey(const std::string& key, float defaultValue) {
+    if (!ensureOpen()) return defaultValue;
+    float value = defaultValue;
+    lookup(m_db, key, [&](sqlite3_stmt* s) { value = static_cast<float>(sqlite3_column_double(s, 0)); });
+    return value;
+}
+
+std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
+    if (!ensureOpen()) return defaultValue;
+    std::string value = defaultValue;
+    lookup(m_db, key, [&](sqlite3_stmt* s) {
+        const unsigned char* text = sqlite3_column_text(s, 0);
+        int n = sqlite3_column_bytes(s, 0);
+        value = text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(n)) : std::string();
+    });
+    return value;
+}
+
+bool KeyValueStore::hasKey(const std::string& key) {
+    if (!ensureOpen()) return false;
+    return lookup(m_db, key, [](sqlite3_stmt*) {});
+}
+
+namespace {
+
+template <typename Bind>
+void store(sqlite3* db, bool& inTransaction, const std::string& key, Bind bind) {
+    if (!inTransaction) {
+        if (exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
+            log("settings store: cannot begin: %s", sqlite3_errmsg(db));
+            return;
+        }
+        inTransaction = true;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT INTO kv(key, value) VALUES(?1, ?2) "
+                               "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                           -1, &stmt, nullptr) != SQLITE_OK) {
+        log("settings store: %s", sqlite3_errmsg(db));
+        return;
+    }
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    bind(stmt);
+    if (sqlite3_step(stmt) != SQLITE_DONE) log("settings store: writing \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+}
+
+}  // namespace
+
+void KeyValueStore::setBoolForKey(const std::string& key, bool value) {
+    trace::event("kv", {{"key", key}, {"value", value}});
+    if (!ensureOpen()) return;
+    store(m_db, m_inTransaction, key, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 2, value ? 1 : 0); });
+}
+
+void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
+    trace::event("kv", {{"key", key}, {"value", value}});
+    if (!ensureOpen()) return;
+    store(m_db, m_inTransaction, key, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 2, value); });
+}
+
+void KeyValueStore::setFloatForKey(const std::string& key, float value) {
+    double stored = floatAsDecimal(value);
+    trace::event("kv", {{"key", key}, {"value", stored}});
+    if (!ensureOpen()) return;
+    store(m_db, m_inTransaction, key, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, stored); });
+}
+
+void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
+    trace::event("kv", {{"key", key}, {"value", value}});
+    if (!ensureOpen()) return;
+    store(m_db, m_inTransaction, key, [&](sqlite3_stmt* s) {
+        sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    });
+}
+
+void KeyValueStore::flush() {
+    if (!m_db || !m_inTransaction) return;
+    if (exec(m_db, "COMMIT") != SQLITE_OK) {
+        log("settings store: commit failed: %s", sqlite3_errmsg(m_db));
+        exec(m_db, "ROLLBACK");
+    }
+    m_inTransaction = false;
+}
+
+}  // namespace eng

@@ -1,0 +1,179 @@
+#include "scenes/Level_Screen.h"
+
+#include <new>
+
+#include "app/EntryEffects.h"
+#include "app/Globals.h"
+#include "app/GoogleAnalytics.h"
+#include "app/Toolkit.h"
+#include "app/demoClass.h"
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Transition.h"
+#include "engine/fx/ParticleSystem.h"
+#include "scenes/Main_Screen.h"
+#include "scenes/Story_view.h"
+
+using namespace eng;
+
+namespace {
+
+const Vec2 kSignAt[7] = {{}, {300, 63}, {356, 317}, {175, 415}, {415, 587}, {95, 776}, {413, 948}};
+const Vec2 kHouseAt[7] = {{}, {597, -5}, {217, 52}, {522, 250}, {176, 463}, {591, 570}, {385, 643}};
+const Vec2 kFrontTrees[3] = {{393, 357}, {453, 388}, {505, 423}};
+// The woods around the houses, drawn over them; kept clear of the signs.
+const Vec2 kBackTrees[16] = {{30, 10},   {70, 180},  {470, 20},  {720, 200}, {20, 330},  {300, 470},
+                             {725, 470}, {40, 560},  {280, 650}, {700, 690}, {230, 790}, {530, 780},
+                             {60, 900},  {250, 940}, {560, 960}, {720, 80}};
+
+}  // namespace
+
+Scene* Level_Screen::scene() {
+    Scene* scene = Scene::create();
+    Level_Screen* layer = Level_Screen::create();
+    if (!scene || !layer) return nullptr;
+    scene->addChild(layer);
+    scene->setTraceName("Level_Screen");
+    return scene;
+}
+
+Level_Screen* Level_Screen::create() {
+    auto* layer = new (std::nothrow) Level_Screen();
+    if (layer && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool Level_Screen::init() {
+    if (!Layer::init()) return false;
+
+    GoogleAnalytics* analytics = GoogleAnalytics::create();
+    if (analytics) {
+        addChild(analytics);
+        analytics->call_google_analytics("GLMD_level_screen");
+    }
+    demoClass::ZorviPromotion_ShowHomeScreenPopup(false);
+
+    setKeypadEnabled(false);
+    scheduleOnce(SEL0(keyPadTouch), 3.0f);
+    AudioEngine::getInstance().setBackgroundMusicVolume(music ? 1.0f : 0.0f);
+    scheduleOnce(SEL0(More_App), 1.5f);
+    scheduleOnce(SEL0(Load_Full_Ads), 1.5f);
+    setTouchEnabled(false);
+    scheduleOnce(SEL0(Set_touch), 0.3f);
+    scheduleOnce(SEL0(Bg_Sound), 0.3f);
+
+    auto place = [this](const std::string& file, Vec2 at, float sx, float sy, int z) {
+        Sprite* s = Sprite::create(file);
+        s->setPosition(at.x * POSX, at.y * POSY);
+        s->setScale(sx, sy);
+        addChild(s, z);
+        return s;
+    };
+    auto tree = [&](Vec2 at) {
+        Sprite* t = place("level_tree1.png", at, POSX, 0.8f * POSY, 0);
+        t->setAnchorPoint(Vec2(0.5f, 0.0f));
+        return t;
+    };
+
+    m_background = place("Level_bg.png", Vec2(384, 512), POSX, POSY, 0);
+    m_home = place("Level_home.png", Vec2(700, 960), POSX, 0.8f * POSY, 10);
+    int t = 0;
+    for (Vec2 at : kFrontTrees) m_trees[t++] = tree(at);
+    const float mean = (POSX + POSY) / 2;
+    m_waterfall = place("level_waterfall.png", Vec2(705, 374), mean, mean, 0);
+    for (int i = 1; i <= 6; ++i) {
+        m_signs[i] = place("level_number_" + std::to_string(i) + ".png", kSignAt[i], POSX, 0.8f * POSY, 0);
+        m_houses[i] = place("level_house" + std::to_string(i) + ".png", kHouseAt[i], POSX, POSY, i == 5 ? 1 : 0);
+        m_houses[i]->setAnchorPoint(Vec2(0.5f, 0.0f));
+    }
+    for (Vec2 at : kBackTrees) m_trees[t++] = tree(at);
+
+    EntryEffects::EntryAction(m_home, 1.2f, 1.0f, EnterFromLeft);
+    schedule(SEL0(btn_ideal), 5.0f);
+    return true;
+}
+
+void Level_Screen::ViewRedirect() {
+    if (Scene* story = Story_view::scene())
+        Director::getInstance().replaceScene(TransitionRoundFade::create(1.5f, story));
+}
+
+void Level_Screen::keyPadTouch() { setKeypadEnabled(true); }
+void Level_Screen::Set_touch() { setTouchEnabled(true); }
+
+void Level_Screen::Bg_Sound() {
+    AudioEngine& audio = AudioEngine::getInstance();
+    audio.setBackgroundMusicVolume(0.0f);
+    if (music == 1) {
+        audio.setBackgroundMusicVolume(1.0f);
+        audio.playBackgroundMusic("level screen.mp3", true);
+    }
+}
+
+void Level_Screen::More_App() { demoClass::ZorviPromotion_ShowMoreButton(); }
+void Level_Screen::Load_Full_Ads() { demoClass::ShowFullScreenAd(); }
+void Level_Screen::btn_ideal() {}
+
+void Level_Screen::onTouchesBegan(const TouchSet& touches) {
+    if (touches.empty() || !touches.front()) return;
+    m_touchPoint = convertToNodeSpace(touches.front()->getLocation());
+    AudioEngine& audio = AudioEngine::getInstance();
+
+    if (m_home->getBoundingBox().containsPoint(m_touchPoint)) {
+        setTouchEnabled(false);
+        demoClass::ZorviPromotion_HideMoreButton();
+        setKeypadEnabled(false);
+        audio.stopAllEffects();
+        TapSound();
+        unscheduleAllSelectors();
+        m_home->setScale(0.0f);
+        m_home->runAction(EaseBackOut::create(ScaleTo::create(0.5f, POSX, 0.8f * POSY)));
+        if (Scene* main = Main_Screen::scene())
+            Director::getInstance().replaceScene(TransitionRoundFade::create(1.5f, main));
+        return;
+    }
+    for (int i = 1; i <= 6; ++i) {
+        Sprite* sign = m_signs[i];
+        if (!sign->getBoundingBox().containsPoint(m_touchPoint)) continue;
+        setTouchEnabled(false);
+        setKeypadEnabled(false);
+        demoClass::ZorviPromotion_HideMoreButton();
+        Which_level = i;
+        eng::log("%d", i);
+        ParticleSystem* sparkle = ParticleSystem::create("toolComplete.plist");
+        const float mean = (POSX + POSY) / 2;
+        sparkle->setScale(mean);
+        sparkle->setPosition(sign->getPosition());
+        addChild(sparkle, 500);
+        audio.playEffect("particle 1.mp3");
+        EntryEffects::EntryAction(sign, Shake);
+        scheduleOnce(SEL0(ViewRedirect), 0.5f);
+        return;
+    }
+}
+
+void Level_Screen::onTouchesMoved(const TouchSet& touches) {
+    if (touches.empty() || !touches.front()) return;
+    m_touchPoint = convertToNodeSpace(touches.front()->getLocation());
+}
+
+void Level_Screen::onTouchesEnded(const TouchSet& touches) {
+    if (touches.empty() || !touches.front()) return;
+    m_touchPoint = convertToNodeSpace(touches.front()->getLocation());
+    eng::log("ccp(POSX*%2.0f,POSY*%2.0f)", m_touchPoint.x, m_touchPoint.y);
+}
+
+void Level_Screen::keyBackClicked() {
+    AudioEngine::getInstance().stopAllEffects();
+    setKeypadEnabled(false);
+    scheduleOnce(SEL0(keyPadTouch), 3.0f);
+    if (Scene* main = Main_Screen::scene())
+        Director::getInstance().replaceScene(TransitionRoundFade::create(0.2f, main));
+}

@@ -1,0 +1,286 @@
+#include "scenes/Main_Screen.h"
+
+#include <new>
+
+#include "app/EntryEffects.h"
+#include "app/Globals.h"
+#include "app/Toolkit.h"
+#include "app/demoClass.h"
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Transition.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/RenderTexture.h"
+#include "scenes/Level_Screen.h"
+#include "treatments/common/ParticleSetup.h"
+
+using namespace eng;
+
+ParticleSetup* parOBJ = nullptr;
+
+namespace {
+
+// The idle pulse the play, share and sound buttons share.
+ActionInterval* pulse() {
+    return Sequence::create(ScaleTo::create(0.2f, 1.1f * POSX, 0.88f * POSY), ScaleTo::create(0.2f, POSX, 0.8f * POSY));
+}
+
+// Slides `node` to `target` after `delay`, then repeats `idle` forever.
+void slideInThenLoop(Node* node, float delay, Vec2 target, ActionInterval* idle) {
+    RefPtr<ActionInterval> loop(idle);
+    node->runAction(Sequence::create(DelayTime::create(delay), EaseBackInOut::create(MoveTo::create(0.8f, target)),
+                                     CallFuncN::create([loop](Node* n) { n->runAction(RepeatForever::create(loop.get())); })));
+}
+
+}  // namespace
+
+Scene* Main_Screen::scene() {
+    Scene* scene = Scene::create();
+    Main_Screen* layer = Main_Screen::create();
+    if (!scene || !layer) return nullptr;
+    scene->addChild(layer);
+    scene->setTraceName("Main_Screen");
+    return scene;
+}
+
+Main_Screen* Main_Screen::create() {
+    auto* layer = new (std::nothrow) Main_Screen();
+    if (layer && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+Main_Screen::~Main_Screen() {
+    if (parOBJ == m_particles) parOBJ = nullptr;
+}
+
+bool Main_Screen::init() {
+    if (!Layer::init()) return false;
+    AudioEngine& audio = AudioEngine::getInstance();
+
+    Selected_character = 1;
+    scheduleOnce(SEL0(setTouch), 3.0f);
+    scheduleOnce(SEL0(startVocal), 2.0f);
+    setKeypadEnabled(true);
+
+    m_particles = ParticleSetup::create();
+    if (!m_particles) return false;
+    addChild(m_particles, 100);
+    parOBJ = m_particles;
+
+    m_background = Sprite::create("main_bg.png");
+    m_background->setPosition(384 * POSX, 512 * POSY);
+    m_background->setScale(POSX, POSY);
+    addChild(m_background);
+
+    auto button = [this](const char* file, Vec2 at) {
+        Sprite* s = Sprite::create(file);
+        s->setPosition(at);
+        s->setScale(POSX, 0.8f * POSY);
+        addChild(s);
+        return s;
+    };
+
+    m_playButton = button("main_play.png", Vec2(-515 * POSX, 429 * POSY));
+    slideInThenLoop(m_playButton, 0.5f, Vec2(153 * POSX, 429 * POSY),
+                    Sequence::create(DelayTime::create(3.0f), pulse()));
+
+    m_musicButton = button(music ? "Setting_3_1.png" : "Setting_3_2.png", Vec2(707 * POSX, 1500 * POSY));
+    slideInThenLoop(m_musicButton, 0.4f, Vec2(707 * POSX, 741 * POSY),
+                    Sequence::create(DelayTime::create(4.0f), RotateBy::create(0.5f, 360.0f)));
+
+    m_shareButton = button("Setting_5_1.png", Vec2(707 * POSX, 15000 * POSY));
+    slideInThenLoop(m_shareButton, 0.6f, Vec2(707 * POSX, 852 * POSY),
+                    Sequence::create(DelayTime::create(2.5f), pulse()));
+
+    m_soundButton = button(effects ? "Setting_4_1.png" : "Setting_4_2.png", Vec2(707 * POSX, 1500 * POSY));
+    slideInThenLoop(m_soundButton, 0.8f, Vec2(707 * POSX, 962 * POSY),
+                    Sequence::create(DelayTime::create(4.0f), pulse()));
+
+    audio.setBackgroundMusicVolume(music ? 1.0f : 0.0f);
+
+    m_character = button("MainScreen_Character.png", Vec2(384 * POSX, 284 * POSY));
+    m_hair = button("mainscreen_hair.png", Vec2(454 * POSX, 340.8f * POSY));
+
+    m_shower = button("MainScreen_Character_Shover.png", Vec2(195 * POSX, -103 * POSY));
+    m_shower->runAction(RepeatForever::create(Sequence::create(
+        MoveBy::create(2.5f, Vec2(80 * POSX, 80 * POSY)), MoveBy::create(1.0f, Vec2(10 * POSX, -10 * POSY)),
+        MoveBy::create(1.0f, Vec2(-10 * POSX, 10 * POSY)), MoveTo::create(1.0f, Vec2(195 * POSX, -103 * POSY)))));
+
+    m_title = Sprite::create("TItle.png");
+    m_title->setPosition(315 * POSX, 773 * POSY);
+    m_title->setScale(POSX, POSY);
+    addChild(m_title, 5);
+    EntryEffects::EntryAction(m_title, 0.8f, 0.8f, EnterFromTop);
+    {
+        RefPtr<ActionInterval> idle(Sequence::create(
+            DelayTime::create(2.0f), ScaleTo::create(0.2f, 0.9f * POSX, 0.72f * POSY),
+            ScaleTo::create(0.2f, POSX, 0.8f * POSY), ScaleTo::create(0.2f, 0.9f * POSX, 0.72f * POSY),
+            ScaleTo::create(0.2f, POSX, 0.8f * POSY), DelayTime::create(0.2f),
+            JumpBy::create(1.0f, Vec2::ZERO, 10 * POSY, 3), RotateTo::create(1.0f, -5.0f),
+            RotateTo::create(1.0f, 5.0f), RotateTo::create(1.0f, 0.0f)));
+        // The idle loop starts once the entry has settled (0.8 s delay + 0.8 s move).
+        m_title->runAction(Sequence::create(
+            DelayTime::create(1.6f),
+            CallFuncN::create([idle](Node* n) { n->runAction(RepeatForever::create(idle.get())); })));
+    }
+
+    const float star = (POSX + POSY) / 2;
+    const Vec2 starAt[2] = {Vec2(165 * POSX, 834 * POSY), Vec2(546 * POSX, 915 * POSY)};
+    for (int i = 0; i < 2; ++i) {
+        m_stars[i] = Sprite::create("mainscren_star" + std::to_string(i + 1) + ".png");
+        m_stars[i]->setPosition(starAt[i]);
+        m_stars[i]->setScale(star);
+        addChild(m_stars[i], 10);
+        m_stars[i]->runAction(RepeatForever::create(RotateBy::create(5.0f, 300.0f)));
+    }
+
+    m_title->setOpacity(kTitleBusy);
+    scheduleOnce(SEL0(title_sound), 5.0f);
+
+    Character_Eyelink();
+    scheduleOnce(SEL0(Start_Bg_Sound), 1.5f);
+    scheduleOnce(SEL0(ShowCustPopup), 1.0f);
+    return true;
+}
+
+void Main_Screen::play() {
+    if (Scene* level = Level_Screen::scene())
+        Director::getInstance().replaceScene(TransitionRoundFade::create(1.5f, level));
+}
+
+void Main_Screen::setTouch() { setTouchEnabled(true); }
+
+void Main_Screen::startVocal() { AudioEngine::getInstance().playEffect("GLIMMERDALE .mp3"); }
+
+void Main_Screen::Start_Bg_Sound() {
+    AudioEngine& audio = AudioEngine::getInstance();
+    audio.setBackgroundMusicVolume(0.0f);
+    if (music == 1) {
+        audio.setBackgroundMusicVolume(1.0f);
+        audio.playBackgroundMusic("main screen.mp3", true);
+    }
+}
+
+void Main_Screen::ShowCustPopup() {
+    demoClass::ZorviPromotion_ShowMoreButton();
+    demoClass::ZorviPromotion_ShowHomeScreenPopup(true);
+}
+
+void Main_Screen::title_sound() {
+    if (m_title) m_title->setOpacity(kTitleReady);
+}
+
+void Main_Screen::EnabledKeyBack() { setKeypadEnabled(true); }
+
+void Main_Screen::Character_Eyelink() {
+    Animation* blink = Animation::create();
+    blink->addSpriteFrameWithFile("MainScreen_Character1.png");
+    blink->addSpriteFrameWithFile("MainScreen_Character.png");
+    blink->setDelayPerUnit(0.15f);
+    m_character->runAction(
+        RepeatForever::create(Sequence::create(Animate::create(blink), DelayTime::create(2.2f))));
+}
+
+Vec2 Main_Screen::layerPoint(const TouchSet& touches) const {
+    return convertToNodeSpace(touches.front()->getLocation());
+}
+
+void Main_Screen::press(Sprite* button, bool thenPlay) {
+    auto* down = ScaleTo::create(0.05f, 0.9f * POSX, 0.8f * POSY);
+    auto* up = ScaleTo::create(0.05f, POSX, 0.8f * POSY);
+    if (thenPlay) {
+        button->runAction(Sequence::create(down, up, CallFunc::create([this] { play(); })));
+    } else {
+        button->runAction(Sequence::create(down, up));
+    }
+}
+
+void Main_Screen::shareScreen() {
+    isSharing = true;
+    TapSound();
+    TextureCache::instance().removeAllTextures();
+
+    const Size win = Director::getInstance().getWinSize();
+    RenderTexture* canvas = RenderTexture::create(int(win.width), int(win.height));
+    Sprite* buttons[4] = {m_playButton, m_musicButton, m_soundButton, m_shareButton};
+    bool saved = false;
+    if (canvas) {
+        canvas->setPosition(win.width / 2, win.height / 2);
+        for (Sprite* b : buttons) b->setVisible(false);
+        canvas->begin();
+        visit();
+        canvas->end();
+        for (Sprite* b : buttons) b->setVisible(true);
+        saved = canvas->saveToFile("Image_Save.png", RenderTexture::Format::JPEG);
+    }
+    if (!saved) {
+        // Nothing to share: let the player try again rather than wait for a callback.
+        eng::log("Share picture could not be saved");
+        isSharing = false;
+        return;
+    }
+    demoClass::Open_Share_Sheet();
+}
+
+void Main_Screen::onTouchesBegan(const TouchSet& touches) {
+    if (touches.empty() || !touches.front()) return;
+    m_touchPoint = layerPoint(touches);
+    AudioEngine& audio = AudioEngine::getInstance();
+
+    if (m_shareButton->getBoundingBox().containsPoint(m_touchPoint) && !isSharing) {
+        shareScreen();
+    }
+    if (m_title->getBoundingBox().containsPoint(m_touchPoint) && m_title->getOpacity() == kTitleReady) {
+        m_title->setOpacity(kTitleBusy);
+        audio.playEffect("GLIMMERDALE .mp3");
+        scheduleOnce(SEL0(title_sound), 3.0f);
+        m_title->runAction(Sequence::create(
+            ScaleTo::create(0.3f, 0.0f, POSY), FlipX::create(true), ScaleTo::create(0.4f, POSX, 0.8f * POSY),
+            ScaleTo::create(0.3f, 0.0f, POSY), FlipX::create(false), ScaleTo::create(0.4f, POSX, 0.8f * POSY)));
+        return;
+    }
+    if (m_soundButton->getBoundingBox().containsPoint(m_touchPoint)) {
+        TapSound();
+        press(m_soundButton, false);
+        effects = effects ? 0 : 1;
+        audio.setEffectsVolume(effects ? 1.0f : 0.0f);
+        m_soundButton->setTexture(effects ? "Setting_4_1.png" : "Setting_4_2.png");
+        return;
+    }
+    if (m_musicButton->getBoundingBox().containsPoint(m_touchPoint)) {
+        TapSound();
+        press(m_musicButton, false);
+        music = music ? 0 : 1;
+        audio.setBackgroundMusicVolume(music ? 1.0f : 0.0f);
+        m_musicButton->setTexture(music ? "Setting_3_1.png" : "Setting_3_2.png");
+        return;
+    }
+    if (m_playButton->getBoundingBox().containsPoint(m_touchPoint)) {
+        demoClass::ZorviPromotion_HideMoreButton();
+        setKeypadEnabled(false);
+        if (parOBJ) parOBJ->ResetParticle(false, m_playButton->getPosition(), 0.0f);
+        setTouchEnabled(false);
+        press(m_playButton, true);
+    }
+}
+
+void Main_Screen::onTouchesMoved(const TouchSet& touches) {
+    if (touches.empty() || !touches.front()) return;
+    m_touchPoint = layerPoint(touches);
+}
+
+void Main_Screen::onTouchesEnded(const TouchSet& touches) {
+    if (touches.empty() || !touches.front()) return;
+    m_touchPoint = layerPoint(touches);
+    eng::log("ccp(POSX*%2.0f,POSY*%2.0f)", m_touchPoint.x, m_touchPoint.y);
+}
+
+void Main_Screen::keyBackClicked() { demoClass::getInstance(); }

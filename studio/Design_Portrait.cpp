@@ -1,0 +1,399 @@
+// The painting studio overlay: canvases, strokes, stickers and the capture into the photo file.
+// Its panels (pens, palettes, stickers) live in Design_PortraitPanels.cpp.
+#include "studio/Design_Portrait.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/EntryEffects.h"
+#include "app/Globals.h"
+#include "app/Toolkit.h"
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/Trace.h"
+#include "engine/core/Director.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "scenes/SettingPanel.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr std::array<Color3B, Design_Portrait::kColours> kColourTable{{
+    {0, 0, 0},       {255, 255, 255}, {132, 130, 132}, {206, 0, 0},     {123, 0, 0},     {255, 101, 165},
+    {0, 121, 255},   {0, 19, 255},    {81, 0, 255},    {148, 0, 255},   {255, 0, 255},   {255, 121, 255},
+    {0, 199, 255},   {139, 239, 255}, {99, 255, 188},  {0, 255, 41},    {24, 190, 8},    {0, 108, 24},
+    {255, 0, 0},     {255, 121, 0},   {255, 182, 0},   {255, 223, 0},   {255, 255, 0},   {231, 255, 0},
+}};
+
+constexpr const char* kPhotoFiles[6] = {
+    "paint_Save3.png",  // legs
+    "paint_Save4.png",  // back
+    "paint_Save.png",   // face
+    "paint_Save1.png",  // feet
+    "paint_Save5.png",  // hands
+    "paint_Save2.png",  // underarms
+};
+
+}  // namespace
+
+const char* studioPhotoFileForLevel(int level) {
+    if (level < 1 || level > 6) return nullptr;
+    return kPhotoFiles[level - 1];
+}
+
+void notePhotoShown(const std::string& scene, const std::string& file) {
+    trace::milestone("photo_shown", scene, trace::Fields{{"file", file}});
+}
+
+const std::array<Color3B, Design_Portrait::kColours>& Design_Portrait::colours() { return kColourTable; }
+
+Color3B Design_Portrait::colourFor(int index) {
+    if (index < 1 || index > kColours) return Color3B::WHITE;
+    return kColourTable[size_t(index - 1)];
+}
+
+Design_Portrait* Design_Portrait::create() {
+    auto* layer = new Design_Portrait();
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    layer->release();
+    return nullptr;
+}
+
+Design_Portrait::~Design_Portrait() = default;
+
+bool Design_Portrait::init() {
+    if (!Layer::init()) return false;
+    setTouchEnabled(true);
+
+    const Size win = Director::getInstance().getWinSize();
+    m_winW = win.width;
+    m_winH = win.height;
+    m_scaleX = m_winW / 768.0f;
+    m_scaleY = m_winH / 1024.0f;
+    m_avgScale = (m_scaleX + m_scaleY) / 2.0f;
+
+    m_pencil = true;
+    m_highlighter = m_chalk = m_twoColour = m_rainbow = m_stickerMode = m_eraser = false;
+    m_selectedColour = 2;
+    m_selectedSticker = 1;
+    m_currentMainButton = 0;
+    m_sliderDragging = false;
+    m_rainbowR = 255;
+    m_rainbowG = 0;
+    m_rainbowB = 0;
+    m_rainbowPhase = 1;
+
+    createTopMenu();
+
+    m_backButton = Sprite::create("paint_Back.png");
+    if (!m_backButton) return false;
+    m_backButton->setPosition(56 * POSX, 264 + 961 * POSY);
+    m_backButton->setScale(POSX, 0.8f * POSY);
+    addChild(m_backButton, 4);
+
+    // The under canvas takes the two-colour pen's halo and the eraser; the main canvas, added
+    // after it, lies above and takes every other stroke and the stickers.
+    m_underCanvas = RenderTexture::create(768, 1024);
+    if (!m_underCanvas) return false;
+    m_underCanvas->setPosition(384, 512);
+    addChild(m_underCanvas.get(), 0);
+
+    m_halo = Sprite::create("particleTexture.png");
+    if (!m_halo) return false;
+    m_halo->setPosition(kBrushPark);
+    m_halo->setColor(Color3B::WHITE);
+    m_halo->setScale(m_scaleX + 0.4f, m_scaleY + 0.4f);
+    m_halo->setOpacity(50);
+    addChild(m_halo, -1);
+
+    m_mainCanvas = RenderTexture::create(768, 1024);
+    if (!m_mainCanvas) return false;
+    m_mainCanvas->setPosition(384, 512);
+    addChild(m_mainCanvas.get(), 0);
+
+    m_brush = Sprite::create("Pencil_Brush.png");
+    if (!m_brush) return false;
+    m_brush->setPosition(kBrushPark);
+    m_brush->setColor(Color3B::WHITE);
+    addChild(m_brush, -1);
+
+    m_eraserBrush = Sprite::create("Pencil_Brush.png");
+    if (!m_eraserBrush) return false;
+    m_eraserBrush->setPosition(kBrushPark);
+    m_eraserBrush->setColor(Color3B::WHITE);
+    m_eraserBrush->setScale(m_scaleX, m_scaleY);
+    m_eraserBrush->setBlendFunc(BlendFunc::ERASE);
+    addChild(m_eraserBrush, -1);
+
+    Create_PaintView();
+    Create_StickerView();
+    if (!m_paintPanel || !m_stickerPanel) return false;
+
+    // Open for drawing only once everything it draws with exists.
+    ispaintpopupopen = true;
+    m_ownsPopupFlag = true;
+
+    Button_Animation(2);
+    if (m_sliderKnob) m_sliderKnob->setPositionX(366 * m_scaleX);
+    m_brush->setScale(0.45f * m_avgScale);
+
+    m_settingPanel = SettingPanel::create();
+    if (m_settingPanel) addChild(m_settingPanel, 100);
+
+    startTopPulse(m_topButtons[0]);
+    return true;
+}
+
+void Design_Portrait::onEnter() {
+    Layer::onEnter();
+    if (!m_openNoted) {
+        m_openNoted = true;
+        trace::milestone("studio_open", sceneName());
+    }
+}
+
+void Design_Portrait::onExit() {
+    // Leaving with the scene (the Back key in the treatment) must not leave the next
+    // treatment ignoring every touch.
+    if (m_ownsPopupFlag) {
+        m_ownsPopupFlag = false;
+        ispaintpopupopen = false;
+    }
+    Layer::onExit();
+}
+
+std::string Design_Portrait::sceneName() const {
+    if (Scene* scene = getScene()) return scene->getTraceName();
+    if (Scene* running = Director::getInstance().getRunningScene()) return running->getTraceName();
+    return std::string();
+}
+
+void Design_Portrait::createTopMenu() {
+    const char* files[3] = {"Paint.png", "Sticker.png", "Eraser.png"};
+    std::vector<MenuItem*> items;
+    for (int k = 0; k < 3; ++k) {
+        auto* item = MenuItemImage::create(files[k], files[k], [this](Ref* s) { ParentViewMenu_Method(s); });
+        if (!item) continue;
+        item->setTag(kTopPaintTag + k);
+        item->setScale(POSX, 0.8f * POSY);
+        m_topButtons[k] = item;
+        items.push_back(item);
+    }
+    m_topMenu = Menu::createWithArray(items);
+    if (!m_topMenu) return;
+    m_topMenu->alignItemsHorizontallyWithPadding(50 * m_scaleX);
+    m_topMenu->setPosition(384 * m_scaleX, 88 + 150 * m_scaleY);
+    addChild(m_topMenu, 4);
+}
+
+MenuItem* Design_Portrait::getTopButton(int tag) const {
+    if (tag < kTopPaintTag || tag > kTopEraserTag) return nullptr;
+    return m_topButtons[tag - kTopPaintTag];
+}
+
+// ---- drawing
+
+void Design_Portrait::stamp(Sprite* sprite, Vec2 point, RenderTexture* canvas) {
+    sprite->setPosition(point);
+    canvas->begin();
+    sprite->visit();
+    canvas->end();
+}
+
+void Design_Portrait::stampSticker(Vec2 point) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Stickers (%d).png", m_selectedSticker);
+    Sprite* sticker = Sprite::create(name);
+    if (!sticker) return;
+    sticker->setPosition(point);
+    sticker->setScale(m_avgScale);
+    addChild(sticker);
+    m_mainCanvas->begin();
+    sticker->visit();
+    m_mainCanvas->end();
+    sticker->setVisible(false);
+    sticker->removeFromParentAndCleanup(true);
+}
+
+void Design_Portrait::onTouchesBegan(const TouchSet& touches) {
+    if (!ispaintpopupopen || touches.empty() || !touches[0]) return;
+    const Vec2 gl = touches[0]->getLocation();
+    m_touchPoint = convertToNodeSpace(gl);
+
+    if (m_sliderKnob && m_sliderKnob->getBoundingBox().containsPoint(m_touchPoint) && isPanelOpen(m_paintPanel))
+        m_sliderDragging = true;
+
+    if (!m_paintPanel->isVisible() && !m_stickerPanel->isVisible()) {
+        if (m_stickerMode) {
+            stampSticker(gl);
+        } else if (m_eraser) {
+            stamp(m_eraserBrush, gl, m_underCanvas.get());
+            stamp(m_eraserBrush, gl, m_mainCanvas.get());
+        } else {
+            if (m_twoColour) stamp(m_halo, gl, m_underCanvas.get());
+            stamp(m_brush, gl, m_mainCanvas.get());
+        }
+    }
+
+    if (m_backButton->getBoundingBox().containsPoint(m_touchPoint)) captureToPhoto();
+}
+
+void Design_Portrait::onTouchesMoved(const TouchSet& touches) {
+    if (!ispaintpopupopen || touches.empty() || !touches[0]) return;
+    const Touch* touch = touches[0];
+    const Vec2 current = touch->getLocation();
+    const Vec2 previous = touch->getPreviousLocation();
+    m_touchPoint = convertToNodeSpace(current);
+
+    // Size slider: the knob follows the finger strictly inside its track.
+    if (m_sliderDragging && isPanelOpen(m_paintPanel) && m_touchPoint.x > 211 * m_scaleX &&
+        m_touchPoint.x < 540 * m_scaleX) {
+        m_sliderKnob->setPositionX(m_touchPoint.x);
+        const float d = m_touchPoint.x / (540 * m_scaleX);
+        m_brush->setScale((d - d / 5) * m_avgScale);
+    }
+
+    // One stamp per pixel of travel, so fast strokes stay continuous. A finger that did not
+    // move still leaves one stamp at its place.
+    if (isPanelClosed(m_paintPanel) && !m_stickerMode) {
+        const float D = current.distance(previous);
+        const int steps = int(std::floor(D));
+        const Vec2 delta = previous - current;
+        auto pointAt = [&](int n) { return D > 0 ? current + delta * (float(n) / D) : current; };
+
+        if (m_twoColour || m_eraser) {
+            Sprite* under = m_eraser ? m_eraserBrush : m_halo;
+            m_underCanvas->begin();
+            for (int n = steps; n >= 0; --n) {
+                under->setPosition(pointAt(n));
+                under->visit();
+            }
+            m_underCanvas->end();
+        }
+
+        m_mainCanvas->begin();
+        for (int n = steps; n >= 0; --n) {
+            const Vec2 p = pointAt(n);
+            if (m_eraser) {
+                m_eraserBrush->setPosition(p);
+                m_eraserBrush->visit();
+                continue;
+            }
+            m_brush->setPosition(p);
+            if (!m_chalk || (random::arc4random() & 1u)) m_brush->visit();
+            if (m_rainbow) Change_Color_Scheduler();
+        }
+        m_mainCanvas->end();
+    }
+
+    m_halo->setScale(m_brush->getScale() + 0.4f * m_avgScale);
+}
+
+void Design_Portrait::onTouchesEnded(const TouchSet& touches) {
+    (void)touches;
+    if (!ispaintpopupopen) return;
+    m_brush->setPosition(kBrushPark);
+    m_eraserBrush->setPosition(kBrushPark);
+    m_sliderDragging = false;
+}
+
+void Design_Portrait::Change_Color_Scheduler() {
+    switch (m_rainbowPhase) {
+    case 1:  // red to magenta
+        m_rainbowR = 255, m_rainbowG = 0;
+        if (++m_rainbowB >= 255) m_rainbowB = 255, m_rainbowPhase = 2;
+        break;
+    case 2:  // magenta to blue
+        m_rainbowG = 0, m_rainbowB = 255;
+        if (--m_rainbowR <= 0) m_rainbowR = 0, m_rainbowPhase = 3;
+        break;
+    case 3:  // blue to cyan
+        m_rainbowR = 0, m_rainbowB = 255;
+        if (++m_rainbowG >= 255) m_rainbowG = 255, m_rainbowPhase = 4;
+        break;
+    case 4:  // cyan to green
+        m_rainbowR = 0, m_rainbowG = 255;
+        if (--m_rainbowB <= 0) m_rainbowB = 0, m_rainbowPhase = 5;
+        break;
+    case 5:  // green to yellow
+        m_rainbowG = 255, m_rainbowB = 0;
+        if (++m_rainbowR >= 255) m_rainbowR = 255, m_rainbowPhase = 6;
+        break;
+    default:  // yellow back to red
+        m_rainbowR = 255, m_rainbowB = 0;
+        if (--m_rainbowG <= 0) m_rainbowG = 0, m_rainbowPhase = 1;
+        break;
+    }
+    m_brush->setColor(Color3B{uint8_t(m_rainbowR), uint8_t(m_rainbowG), uint8_t(m_rainbowB)});
+}
+
+// ---- capture and hand-over
+
+void Design_Portrait::captureToPhoto() {
+    TapSound();
+    EntryEffects::EntryAction(m_backButton, 0.2f, 0.0f, PressIn);
+
+    ispaintpopupopen = false;
+    m_ownsPopupFlag = false;
+    // Make room for the large capture texture.
+    TextureCache& cache = TextureCache::instance();
+    cache.removeAllTextures();
+    cache.removeUnusedTextures();
+    cache.purge();
+
+    RefPtr<RenderTexture> capture = RenderTexture::create(int(m_winW), int(1500 * POSY));
+    if (capture) capture->setPosition(m_winW / 2, 750 * POSY);
+
+    for (MenuItem* button : m_topButtons)
+        if (button) button->setVisible(false);
+    m_backButton->setVisible(false);
+
+    Node* parent = getParent();
+    if (capture && parent) {
+        const float oldScaleX = parent->getScaleX(), oldScaleY = parent->getScaleY();
+        parent->setScaleX(1);
+        parent->setScaleY(1);
+        const float lift = Which_level == 2 ? 250.0f : 237.0f;
+        const float extra = Which_level == 2 ? 105 * POSY : 0.0f;
+        parent->setPositionY(parent->getPositionY() + lift + extra);
+
+        capture->begin();
+        parent->visit();
+        capture->end();
+
+        parent->setPositionY(parent->getPositionY() - lift);
+        if (const char* file = studioPhotoFileForLevel(Which_level)) {
+            if (!capture->saveToFile(file, RenderTexture::Format::JPEG))
+                eng::log("Design_Portrait: could not save %s", file);
+        }
+        parent->setScaleX(oldScaleX);
+        parent->setScaleY(oldScaleY);
+        parent->setPositionY(parent->getPositionY() - extra);
+        capture->clear(0, 0, 0, 0);
+    }
+
+    scheduleOnce(SEL0(Design_Portrait::Replace_Scene), 0.2f);
+}
+
+void Design_Portrait::Replace_Scene() {
+    Node* parent = getParent();
+    if (parent && Which_level >= 1 && Which_level <= 6) {
+        if (auto* receiver = dynamic_cast<PhotoReceiver*>(parent))
+            parent->scheduleOnce([receiver](float) { receiver->Photo_Save(); }, 0.0f, "Photo_Save");
+    }
+    trace::milestone("studio_closed", sceneName());
+    // Stay alive until the end of the frame: the timer that called us is still on the stack.
+    retain();
+    removeFromParentAndCleanup(true);
+    autorelease();
+}

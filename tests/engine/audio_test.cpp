@@ -1,0 +1,260 @@
+#include "engine/audio/AudioEngine.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/AudioTestFiles.h"
+
+namespace fs = std::filesystem;
+using eng::AudioEngine;
+using gdtest::kMp3FrameSeconds;
+
+namespace {
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("gd_audio_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        gdtest::writeFile((dir / "short.mp3").string(), gdtest::silentMp3(8));             // 0.209 s
+        gdtest::writeFile((dir / "long.mp3").string(), gdtest::silentMp3(200, true, true)); // 5.22 s
+        gdtest::writeFile((dir / "noise.mp3").string(), std::vector<uint8_t>(3000, 0x5A));
+        eng::FileUtils::instance().setAssetPaths({dir.string()});
+        eng::setLogToStderr(false);
+        eng::trace::captureToMemory(true);
+        eng::trace::clearMemory();
+        eng::trace::setClock(nullptr);
+    }
+    void TearDown() override {
+        eng::trace::captureToMemory(false);
+        eng::trace::clearMemory();
+        eng::setLogToStderr(true);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    // Trace lines without their time stamps.
+    static std::vector<std::string> events() {
+        std::vector<std::string> out;
+        for (const auto& line : eng::trace::memoryLines()) {
+            auto j = nlohmann::ordered_json::parse(line);
+            j.erase("t");
+            out.push_back(j.dump());
+        }
+        return out;
+    }
+    fs::path dir;
+};
+
+TEST_F(AudioTest, Mp3LengthCountsSoundFramesOnly) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        double seconds;
+    } cases[] = {
+        {"plain", gdtest::silentMp3(10), 10 * kMp3FrameSeconds},
+        {"tag and info frame", gdtest::silentMp3(10, true, true), 10 * kMp3FrameSeconds},
+        {"not mp3", std::vector<uint8_t>(5000, 0x20), 0},
+        {"empty", {}, 0},
+    };
+    for (auto& c : cases) {
+        std::string path = (dir / "case.mp3").string();
+        gdtest::writeFile(path, c.bytes);
+        EXPECT_NEAR(eng::mp3DurationSeconds(path), c.seconds, 1e-9) << c.name;
+    }
+    // Junk in the middle and a truncated last frame are skipped, not counted.
+    auto bytes = gdtest::silentMp3(5);
+    auto tail = gdtest::silentMp3(5);
+    bytes.insert(bytes.end(), {0xFF, 0xFB, 0xF2, 0x00, 0x00, 0xFF});
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    bytes.resize(bytes.size() - 100);
+    gdtest::writeFile((dir / "junk.mp3").string(), bytes);
+    EXPECT_NEAR(eng::mp3DurationSeconds((dir / "junk.mp3").string()), 9 * kMp3FrameSeconds, 1e-9);
+    EXPECT_EQ(eng::mp3DurationSeconds((dir / "absent.mp3").string()), 0);
+}
+
+TEST_F(AudioTest, RecordingBackendTimesEffectsOnTheClock) {
+    auto audio = AudioEngine::createRecordingBackend();
+    audio->update(10.0);
+    uint32_t a = audio->playEffect("short.mp3");
+    uint32_t b = audio->playEffect("long.mp3", true);
+    EXPECT_NE(a, 0u);
+    EXPECT_GT(b, a);
+    EXPECT_TRUE(audio->isEffectPlaying(a));
+    audio->update(10.0 + 8 * kMp3FrameSeconds - 0.001);
+    EXPECT_TRUE(audio->isEffectPlaying(a));
+    audio->update(10.0 + 8 * kMp3FrameSeconds + 0.001);
+    EXPECT_FALSE(audio->isEffectPlaying(a));
+    audio->update(100.0);
+    EXPECT_TRUE(audio->isEffectPlaying(b)) << "a looping effect plays until stopped";
+
+    // A paused effect is silent and its time stands still.
+    uint32_t c = audio->playEffect("short.mp3");
+    audio->pauseAllEffects();
+    EXPECT_FALSE(audio->isEffectPlaying(c));
+    audio->update(150.0);
+    audio->resumeAllEffects();
+    EXPECT_TRUE(audio->isEffectPlaying(c));
+    audio->update(150.0 + 8 * kMp3FrameSeconds + 0.001);
+    EXPECT_FALSE(audio->isEffectPlaying(c));
+
+    // Stopping a finished effect's id touches nothing else.
+    uint32_t d = audio->playEffect("short.mp3");
+    audio->stopEffect(a);
+    EXPECT_TRUE(audio->isEffectPlaying(d));
+    EXPECT_TRUE(audio->isEffectPlaying(b));
+    audio->stopEffect(b);
+    EXPECT_FALSE(audio->isEffectPlaying(b));
+    audio->stopAllEffects();
+    EXPECT_FALSE(audio->isEffectPlaying(d));
+}
+
+TEST_F(AudioTest, RecordingBackendFollowsTheTraceClockUntilFed) {
+    double now = 3.0;
+    eng::trace::setClock([&] { return now; });
+    auto audio = AudioEngine::createRecordingBackend();
+    uint32_t a = audio->playEffect("short.mp3");
+    now = 3.1;
+    EXPECT_TRUE(audio->isEffectPlaying(a));
+    now = 3.3;
+    EXPECT_FALSE(audio->isEffectPlaying(a));
+    eng::trace::setClock(nullptr);
+}
+
+TEST_F(AudioTest, RecordingBackendWritesTheTrace) {
+    auto audio = AudioEngine::createRecordingBackend();
+    uint32_t a = audio->playEffect("short.mp3", false);
+    audio->playEffect("long.mp3", true);
+    audio->stopEffect(a);
+    audio->pauseAllEffects();
+    audio->resumeAllEffects();
+    audio->stopAllEffects();
+    audio->playBackgroundMusic("long.mp3", true);
+    audio->setBackgroundMusicVolume(0.3f);
+    audio->setEffectsVolume(7.0f);
+    EXPECT_EQ(audio->getEffectsVolume(), 1.0f);
+    EXPECT_EQ(audio->getBackgroundMusicVolume(), 0.3f);
+    std::vector<std::string> expected = {
+        R"({"ev":"effect","file":"short.mp3","id":1,"loop":false})",
+        R"({"ev":"effect","file":"long.mp3","id":2,"loop":true})",
+        R"({"ev":"stop_effect","id":1})",
+        R"({"ev":"pause_all"})",
+        R"({"ev":"resume_all"})",
+        R"({"ev":"stop_all_effects"})",
+        R"({"ev":"music","file":"long.mp3","loop":true})",
+        R"({"ev":"volume","which":"music","value":0.3})",
+        R"({"ev":"volume","which":"effects","value":1.0})",
+    };
+    EXPECT_EQ(events(), expected);
+}
+
+TEST_F(AudioTest, UnplayableSoundsAreReportedAndTheGameGoesOn) {
+    auto audio = AudioEngine::createRecordingBackend();
+    for (const char* file : {"absent.mp3", "noise.mp3"}) {
+        eng::trace::clearMemory();
+        uint32_t id = audio->playEffect(file);
+        EXPECT_NE(id, 0u) << file;
+        EXPECT_FALSE(audio->isEffectPlaying(id)) << file;
+        auto ev = events();
+        ASSERT_EQ(ev.size(), 3u) << file;
+        EXPECT_NE(ev[1].find("\"ev\":\"log\""), std::string::npos) << ev[1];
+        EXPECT_NE(ev[1].find(file), std::string::npos) << ev[1];
+        EXPECT_EQ(ev[2], std::string(R"({"ev":"missing","file":")") + file + "\"}");
+    }
+    audio->playBackgroundMusic("absent.mp3");
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    audio->playBackgroundMusic("short.mp3", false);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->pauseBackgroundMusic();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    audio->resumeBackgroundMusic();
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->update(1.0);
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying()) << "music played once ends with its file";
+}
+
+TEST_F(AudioTest, InstalledBackendIsTheOneTheGameGets) {
+    AudioEngine::install(nullptr);
+    AudioEngine& first = AudioEngine::getInstance();
+    EXPECT_EQ(&first, &AudioEngine::getInstance());
+    auto mine = AudioEngine::createRecordingBackend();
+    AudioEngine* raw = mine.get();
+    AudioEngine::install(std::move(mine));
+    EXPECT_EQ(&AudioEngine::getInstance(), raw);
+    AudioEngine::install(nullptr);
+}
+
+// Both backends hand out the same ids, write the same trace and agree on what is playing and
+// on what a stop reaches. The mixer runs on SDL's dummy output, which plays in real time.
+TEST_F(AudioTest, MixerAndRecordingBackendsAgree) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto mixer = AudioEngine::createMixerBackend();
+    if (!mixer) GTEST_SKIP() << "no SDL audio (dummy driver) available";
+    auto recording = AudioEngine::createRecordingBackend();
+    auto start = std::chrono::steady_clock::now();
+    auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    recording->update(0);
+
+    std::vector<std::vector<std::string>> traces;
+    std::vector<std::vector<bool>> playing;
+    for (AudioEngine* audio : {recording.get(), mixer.get()}) {
+        eng::trace::clearMemory();
+        std::vector<bool> seen;
+        uint32_t s = audio->playEffect("short.mp3");
+        uint32_t l = audio->playEffect("long.mp3", true);
+        uint32_t bad = audio->playEffect("noise.mp3");
+        seen.push_back(audio->isEffectPlaying(s));
+        seen.push_back(audio->isEffectPlaying(l));
+        seen.push_back(audio->isEffectPlaying(bad));
+        // Let the short one finish, then start another: on the mixer it takes the same channel.
+        if (audio == mixer.get()) {
+            while (audio->isEffectPlaying(s) && seconds() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } else {
+            audio->update(1.0);
+        }
+        seen.push_back(audio->isEffectPlaying(s));
+        uint32_t next = audio->playEffect("short.mp3", true);
+        audio->stopEffect(s);  // the finished id: must not stop `next`
+        seen.push_back(audio->isEffectPlaying(next));
+        audio->pauseEffect(next);
+        seen.push_back(audio->isEffectPlaying(next));
+        audio->resumeEffect(next);
+        seen.push_back(audio->isEffectPlaying(next));
+        audio->stopEffect(l);
+        seen.push_back(audio->isEffectPlaying(l));
+        seen.push_back(audio->isEffectPlaying(next));
+        audio->stopAllEffects();
+        seen.push_back(audio->isEffectPlaying(next));
+        audio->playBackgroundMusic("long.mp3");
+        seen.push_back(audio->isBackgroundMusicPlaying());
+        audio->pauseBackgroundMusic();
+        seen.push_back(audio->isBackgroundMusicPlaying());
+        audio->resumeBackgroundMusic();
+        seen.push_back(audio->isBackgroundMusicPlaying());
+        audio->stopBackgroundMusic();
+        seen.push_back(audio->isBackgroundMusicPlaying());
+        traces.push_back(events());
+        playing.push_back(seen);
+    }
+    EXPECT_LT(seconds(), 3) << "the short effect never finished on the mixer";
+    std::vector<bool> expected = {true, true, false, false, true, false, true, false, true, false,
+                                  true, false, true, false};
+    EXPECT_EQ(playing[0], expected);
+    EXPECT_EQ(playing[1], expected);
+    // Fresh backends: the same calls give the same ids and the same lines.
+    ASSERT_EQ(traces[0].size(), traces[1].size());
+    for (size_t i = 0; i < traces[0].size(); ++i) {
+        auto a = nlohmann::json::parse(traces[0][i]), b = nlohmann::json::parse(traces[1][i]);
+        if (a["ev"] == "log") continue;  // the decoder's wording differs
+        EXPECT_EQ(a, b) << i;
+    }
+}
+
+}  // namespace
