@@ -16,6 +16,9 @@ import subprocess
 import sys
 
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*?\.(?:png|mp3|plist|json|atlas))"')
+ANY_LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+FRAGMENT = re.compile(r"^[._\- (]")  # a literal that can only be the tail of a name
+WILD = "\x00"  # stands for text the game fills in at run time (a number, a variant)
 FORMAT = re.compile(r'%0?\d*d')
 GAME_DIRS = ("app", "scenes", "treatments", "studio")
 WRITTEN_BY_GAME = "runtime"
@@ -48,8 +51,22 @@ def game_literals(root):
                 path = os.path.join(base, fn)
                 with open(path, encoding="utf-8", errors="replace") as f:
                     for n, line in enumerate(f, 1):
-                        for m in LITERAL.finditer(line):
-                            found.setdefault(m.group(1), f"{os.path.relpath(path, root)}:{n}")
+                        literals = list(ANY_LITERAL.finditer(line))
+                        for m in literals:
+                            if not LITERAL.fullmatch(m.group(0)):
+                                continue
+                            name = m.group(1)
+                            before = line[:m.start()].rstrip()
+                            prev = [p for p in literals if p.end() <= m.start()]
+                            prev = prev[-1].group(1) if prev else None
+                            glued = before.endswith("+") or (before.endswith(",") and FRAGMENT.match(name))
+                            if glued and prev is not None and not LITERAL.fullmatch('"' + prev + '"'):
+                                # the tail of a name built at run time: "Setting_" + n + "_1.png",
+                                # numbered("story_Character_0", n, ".png")
+                                name = prev + WILD + name
+                            elif FRAGMENT.match(name):
+                                continue  # a bare tail whose head is not in sight: nothing to check
+                            found.setdefault(name, f"{os.path.relpath(path, root)}:{n}")
     return found
 
 
@@ -74,12 +91,14 @@ def check_sources(entries, root):
     literals = game_literals(root)
     for lit, where in sorted(literals.items()):
         name = lit.encode().decode("unicode_escape") if "\\" in lit else lit
-        if "%" in name:
+        if "%" in name or WILD in name:
             if re.search(r"%(?!0?\d*d)", name):
                 continue  # built from other text at run time (e.g. "%s"): nothing to check statically
-            rx = re.compile("^" + FORMAT.sub("[0-9]+", re.escape(name).replace(r"\%", "%")) + "$")
+            rx = re.escape(name).replace(r"\%", "%").replace(re.escape(WILD), ".*")
+            rx = re.compile("^" + FORMAT.sub("[0-9]+", rx) + "$")
             if not any(rx.match(e) for e in entries):
-                problems.append(f"{where}: no asset in the manifest matches '{name}'")
+                shown = name.replace(WILD, "...")
+                problems.append(f"{where}: no asset in the manifest matches '{shown}'")
         elif name not in entries:
             problems.append(f"{where}: '{name}' is not in the manifest")
     return problems, len(literals)
