@@ -1,18 +1,17 @@
 // The pixman backend of the drawing contract.
 //
-// Every quad becomes one pixman_image_composite32 call (or none). The transform from texture
-// pixels to target pixels is classified first, because pixman's fast paths only cover some
-// shapes of it:
+// The transform from texture pixels to target pixels is classified first, because pixman's
+// fast paths only cover some shapes of it:
 //   - mirrored or turned by quarter turns: drawn from a cached copy turned the right way, so it
 //     becomes a plain blit or a scale;
 //   - unit scale: the translation is snapped to whole pixels and the picture is blitted with no
-//     transform at all (the SIMD OVER / ADD loops);
+//     transform at all (pixman's SIMD OVER / ADD / OUT_REVERSE loops);
 //   - other axis-aligned scales: bilinear with the edge pixels padded (pixman's scaled paths);
-//   - anything else (true rotations): the general affine fetch, bilinear for large pictures and
-//     nearest for small ones, where the difference does not show and the cost does.
-// Opacity is a solid mask; a tint is a cached pre-tinted copy, except for white brushes, which
-// are drawn as a solid colour through their alpha; particles (colour changing every frame) tint
-// into a scratch buffer with their opacity folded in, so they composite without any mask.
+//   - true rotations, and particles: our own span loop (AffineSpans), which visits only the
+//     covered pixels and folds colour and opacity into each sample, bilinear for large
+//     pictures and nearest for small ones, where the difference does not show and the cost does.
+// On the pixman paths opacity is a solid mask and a tint is a cached pre-tinted copy, except
+// for white brushes, which are drawn as a solid colour through their alpha.
 #include <pixman.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/AffineSpans.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureVariants.h"
@@ -153,7 +153,6 @@ private:
 
     RefPtr<Texture> m_target;
     pixman_image_t* m_opacity[256] = {};
-    std::vector<uint32_t> m_scratch;
 };
 
 pixman_op_t PixmanRenderer::operatorFor(const BlendFunc& b) {
@@ -301,7 +300,7 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         vs.white = isWhitePicture(tex);
         vs.whiteGeneration = tex.generation();
     }
-    const bool whiteBrush = tinted && !q.transientTint && vs.white;
+    const bool whiteBrush = tinted && vs.white;
 
     // Classify the linear part.
     const double mag = std::fabs(M.a) + std::fabs(M.b) + std::fabs(M.c) + std::fabs(M.d);
@@ -346,6 +345,24 @@ void PixmanRenderer::drawQuad(const Quad& q) {
     const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0), cx1 = std::min(x1, W), cy1 = std::min(y1, H);
     if (cx1 <= cx0 || cy1 <= cy0) return;
 
+    // True rotations (and particles, whose colour changes every frame) go through the span
+    // loop, which folds colour and opacity into each sample.
+    if (!axisAligned || q.transientTint) {
+        M2 inv;
+        if (!M.inverse(inv)) return;
+        detail::SpanTarget target{m_target->data(), W, cx0, cy0, cx1, cy1};
+        detail::SpanSource source{tex.data() + size_t(ry) * size_t(TW) + size_t(rx), TW, rw, rh};
+        detail::SpanMap map{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
+        detail::SpanOp spanOp = op == PIXMAN_OP_ADD           ? detail::SpanOp::Add
+                                : op == PIXMAN_OP_OUT_REVERSE ? detail::SpanOp::OutReverse
+                                                              : detail::SpanOp::Over;
+        const double area = double(cx1 - cx0) * double(cy1 - cy0);
+        detail::drawAffine(target, source, map, spanOp, factor(q.color.r), factor(q.color.g), factor(q.color.b),
+                           factor(q.opacity), area >= kNearestRotatedArea);
+        m_target->markDirty();
+        return;
+    }
+
     // The picture to draw from.
     VariantKey key;
     key.generation = tex.generation();
@@ -353,28 +370,8 @@ void PixmanRenderer::drawQuad(const Quad& q) {
     key.orientation = axisAligned ? orientation : 0;
     pixman_image_t* picture = nullptr;
     pixman_image_t* solid = nullptr;
-    uint8_t maskOpacity = q.opacity;
-    if (q.transientTint && (tinted || q.opacity < 255)) {
-        // Colour and opacity folded into a scratch copy: no mask, nothing cached.
-        const bool swap = key.orientation & 1;
-        const int ow = swap ? rh : rw, oh = swap ? rw : rh;
-        m_scratch.resize(size_t(ow) * size_t(oh));
-        M2 inv;
-        orientationMap(key.orientation, rw, rh).inverse(inv);
-        const unsigned fr = factor(q.color.r), fg = factor(q.color.g), fb = factor(q.color.b), fa = factor(q.opacity);
-        for (int y = 0; y < oh; ++y)
-            for (int x = 0; x < ow; ++x) {
-                int sx = x, sy = y;
-                if (key.orientation) {
-                    auto [fx, fy] = inv.apply(x + 0.5, y + 0.5);
-                    sx = std::clamp(int(std::floor(fx)), 0, rw - 1);
-                    sy = std::clamp(int(std::floor(fy)), 0, rh - 1);
-                }
-                m_scratch[size_t(y) * size_t(ow) + size_t(x)] = mulPixel(tex.pixelAt(rx + sx, ry + sy), fr, fg, fb, fa);
-            }
-        picture = pixman_image_create_bits(PIXMAN_a8r8g8b8, ow, oh, m_scratch.data(), ow * 4);
-        maskOpacity = 255;
-    } else if (whiteBrush) {
+    const uint8_t maskOpacity = q.opacity;
+    if (whiteBrush) {
         key.kind = VariantKind::Alpha;
         picture = variant(tex, key);
         unsigned a = factor(q.opacity);
@@ -412,10 +409,8 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         }
         pixman_transform_t t = toPixman(inv);
         pixman_image_set_transform(picture, &t);
-        double area = double(cx1 - cx0) * double(cy1 - cy0);
-        bool nearest = !axisAligned && area < kNearestRotatedArea;
-        pixman_image_set_filter(picture, nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(picture, axisAligned ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
+        pixman_image_set_filter(picture, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(picture, PIXMAN_REPEAT_PAD);
     }
 
     pixman_image_t* dst = m_target->image();

@@ -1,0 +1,13 @@
+// The desktop answer to the game's host calls: promotions and the full-screen ad are log lines,
+// the share sheet says where the picture was written and reports back as a phone would, and
+// the Back key's host call on the splash or main screen ends the program (requestQuit, which
+// the window and the headless runner honour). installDesktopHost, requestQuit and
+// quitRequested are declared with the other desktop hooks.
+#pragma once
+#include "host/desktop/Hooks.h"
+
+void clearQuitRequestForTests();
+
+// Function keys F1..F4 send the host's callbacks: F1 a bottom banner report ("89"), F2 share
+// done, F3 video ad available, F4 video shown. Returns false for any other key number.
+bool desktopHostFunctionKey(int n);

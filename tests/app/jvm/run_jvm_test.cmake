@@ -1,0 +1,14 @@
+# Runs one Java test host under -Xcheck:jni; fails on a non-zero exit or any JNI warning.
+execute_process(
+  COMMAND ${JAVA} -Xcheck:jni -Djava.awt.headless=true -cp ${CLASSES} com.glimmerdale.spa.Main ${LIB} ${PROBE} ${ASSETS}
+  RESULT_VARIABLE rc
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err)
+message("${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "Java test host exited with ${rc}")
+endif()
+string(REGEX MATCH "WARNING[^\n]*|FATAL ERROR[^\n]*|JNI call made[^\n]*" warning "${out}${err}")
+if(warning)
+  message(FATAL_ERROR "JVM reported: ${warning}")
+endif()
