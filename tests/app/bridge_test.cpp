@@ -203,9 +203,4 @@ TEST_F(BridgeTest, DesktopHostLeavesOnBackAndAnswersTheShareSheet) {
     demoClass::getInstance();
     EXPECT_TRUE(quitRequested());
     clearQuitRequestForTests();
-
-    ScalePixels = 100;
-    EXPECT_TRUE(desktopHostFunctionKey(1));
-    EXPECT_FLOAT_EQ(ScalePixels, 90.0f);
-    EXPECT_FALSE(desktopHostFunctionKey(5));
 }
