@@ -35,6 +35,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     for (const auto& a : e->actions)
         if (a.get() == action) return;  // already running
     e->actions.emplace_back(action);
+    e->first.push_back(firstTickKind());
+    ++m_unstepped;
     ++e->live;
     ++m_total;
     action->startWithTarget(target);
@@ -43,12 +45,17 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::removeAt(Element* e, size_t index) {
     RefPtr<Action> action = std::move(e->actions[index]);
     e->actions[index] = nullptr;
+    if (e->first[index]) {
+        e->first[index] = 0;
+        --m_unstepped;
+    }
     --e->live;
     --m_total;
     if (m_updating) {
         m_needsCompact = true;
     } else {
         e->actions.erase(e->actions.begin() + static_cast<std::ptrdiff_t>(index));
+        e->first.erase(e->first.begin() + static_cast<std::ptrdiff_t>(index));
     }
     action->stop();
     if (e->live == 0) {
@@ -106,7 +113,12 @@ void ActionManager::pauseTarget(Node* target) {
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (Element* e = find(target)) e->paused = false;
+    Element* e = find(target);
+    if (!e) return;
+    e->paused = false;
+    // Actions that waited for the node start now.
+    for (unsigned char& f : e->first)
+        if (f) f = firstTickKind();
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
@@ -128,12 +140,31 @@ void ActionManager::update(float dt) {
         for (size_t j = 0; j < e->actions.size() && !e->dead && !e->paused; ++j) {
             RefPtr<Action> action = e->actions[j];
             if (!action) continue;
+            const unsigned char first = e->first[j];
+            if (first) {
+                e->first[j] = 0;
+                --m_unstepped;
+                if (first == 2) {
+                    action->step(0);  // the start, a frame ago
+                    if (e->dead || j >= e->actions.size() || e->actions[j] != action) continue;
+                    if (action->isDone()) {
+                        removeAt(e, j);
+                        continue;
+                    }
+                }
+            }
             action->step(dt);
             if (e->dead || j >= e->actions.size() || e->actions[j] != action) continue;
             if (action->isDone()) removeAt(e, j);
         }
     }
     m_updating = false;
+    m_updatedFrame = m_frame;
+    // Actions added this tick to targets already passed start at the end of this frame.
+    if (m_unstepped > 0)
+        for (auto& owned : m_order)
+            for (unsigned char& f : owned->first)
+                if (f == 1) f = 2;
     if (m_needsCompact) compact();
 }
 
@@ -141,7 +172,15 @@ void ActionManager::compact() {
     m_needsCompact = false;
     for (auto& owned : m_order) {
         Element* e = owned.get();
-        e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
+        size_t out = 0;
+        for (size_t i = 0; i < e->actions.size(); ++i)
+            if (e->actions[i]) {
+                e->actions[out] = std::move(e->actions[i]);
+                e->first[out] = e->first[i];
+                ++out;
+            }
+        e->actions.resize(out);
+        e->first.resize(out);
         if (e->live == 0) e->dead = true;
     }
     auto dead = [](const std::unique_ptr<Element>& e) { return e->dead; };

@@ -45,6 +45,7 @@ Scheduler::Timer* Scheduler::find(const Node* target, const std::string& key) co
 void Scheduler::beginFrame() {
     ++m_frame;
     m_frameOpen = true;
+    m_actions.setFrame(m_frame);
 }
 
 void Scheduler::schedule(Node* target, const std::string& key, std::function<void(float)> fn, float interval,
@@ -148,7 +149,10 @@ void Scheduler::compact() {
 
 void Scheduler::update(float dt) {
     if (m_updating) return;
-    if (!m_frameOpen) ++m_frame;
+    if (!m_frameOpen) {
+        ++m_frame;
+        m_actions.setFrame(m_frame);
+    }
     m_frameOpen = false;
     const double step = dt;
     const double eps = timing::kEpsilon;
