@@ -65,13 +65,3 @@ void requestQuit() {
 
 bool quitRequested() { return g_quit; }
 void clearQuitRequestForTests() { g_quit = false; }
-
-bool desktopHostFunctionKey(int n) {
-    switch (n) {
-    case 1: hostCallback_ScaleMyView("89"); return true;
-    case 2: hostCallback_saveShareCallback(); return true;
-    case 3: hostCallback_isAdColonyAdAvailable(); return true;
-    case 4: hostCallback_AdColonyVideoShown(); return true;
-    default: return false;
-    }
-}

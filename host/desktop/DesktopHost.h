@@ -7,7 +7,3 @@
 #include "host/desktop/Hooks.h"
 
 void clearQuitRequestForTests();
-
-// Function keys F1..F4 send the host's callbacks: F1 a bottom banner report ("89"), F2 share
-// done, F3 video ad available, F4 video shown. Returns false for any other key number.
-bool desktopHostFunctionKey(int n);

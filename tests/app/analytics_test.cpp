@@ -147,6 +147,10 @@ TEST_F(AnalyticsTest, SuccessfulResponseIsLoggedAsWorded) {
     analyticsSettings().trackingId = "UA-TEST-1";
     addSender(m_scene)->call_google_analytics("GLMD__Face_Spa");
     ASSERT_TRUE(waitForResponse());
+    const auto http = events("http");
+    ASSERT_EQ(http.size(), 1u);
+    EXPECT_EQ(http[0]["url"], GoogleAnalytics::buildUrl("GLMD__Face_Spa"));
+    EXPECT_EQ(http[0]["tag"], "POST test1");
     EXPECT_THAT(server.firstRequestLine(), testing::StartsWith("GET /collect?v=1&ul=en-us&t=appview&sr=768x1024"));
     EXPECT_THAT(server.firstRequestLine(), testing::HasSubstr("&cd=GLMD__Face_Spa&qt=2500&z=185 HTTP/1.1"));
     EXPECT_TRUE(logged("response code: 200"));

@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "app/demoClass.h"
 #include "engine/core/Director.h"
+#include "engine/core/Transition.h"
 #include "engine/platform/KeyValueStore.h"
 #include "host/desktop/DesktopHost.h"
 
@@ -155,6 +156,20 @@ TEST_F(BridgeTest, ScenesShownAfterAReportKeepTheBannerRatio) {
     EXPECT_FLOAT_EQ(next->getScaleY(), 0.9f);
 }
 
+TEST_F(BridgeTest, SceneArrivingThroughARoundFadeKeepsTheBannerRatio) {
+    hostCallback_ScaleMyView("89");
+    step(40);
+    eng::Scene* next = eng::Scene::create();
+    next->setTraceName("Next");
+    eng::Director::getInstance().replaceScene(eng::TransitionRoundFade::create(1.5f, next));
+    step(2);
+    ASSERT_TRUE(eng::Director::getInstance().isInTransition());
+    EXPECT_FLOAT_EQ(eng::Director::getInstance().getRunningScene()->getScaleY(), 0.9f);
+    step(100);
+    ASSERT_EQ(eng::Director::getInstance().getRunningScene(), next);
+    EXPECT_FLOAT_EQ(next->getScaleY(), 0.9f);
+}
+
 TEST_F(BridgeTest, ShareDoneClearsTheShareFlag) {
     isSharing = true;
     hostCallback_saveShareCallback();
@@ -203,9 +218,4 @@ TEST_F(BridgeTest, DesktopHostLeavesOnBackAndAnswersTheShareSheet) {
     demoClass::getInstance();
     EXPECT_TRUE(quitRequested());
     clearQuitRequestForTests();
-
-    ScalePixels = 100;
-    EXPECT_TRUE(desktopHostFunctionKey(1));
-    EXPECT_FLOAT_EQ(ScalePixels, 90.0f);
-    EXPECT_FALSE(desktopHostFunctionKey(5));
 }

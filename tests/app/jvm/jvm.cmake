@@ -18,6 +18,14 @@ target_include_directories(glimmerdale_jni_probe PRIVATE ${JNI_INCLUDE_DIRS} ${P
 # Only the game library: the probe must see its globals, not a second copy of them.
 target_link_libraries(glimmerdale_jni_probe PRIVATE glimmerdale_jni gd_warnings)
 
+# A sanitized library needs its runtime first in the JVM process; the JVM's own signals and
+# allocations are left alone.
+set(jvm_preload "")
+if(GD_SANITIZE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                  OUTPUT_VARIABLE jvm_preload OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+
 set(java_root ${CMAKE_CURRENT_LIST_DIR}/../java)
 file(GLOB java_common CONFIGURE_DEPENDS ${java_root}/common/com/glimmerdale/spa/*.java)
 foreach(variant full sparse)
@@ -35,7 +43,7 @@ foreach(variant full sparse)
     COMMAND ${CMAKE_COMMAND}
       -DJAVA=${GD_JAVA} -DCLASSES=${out}
       -DLIB=$<TARGET_FILE:glimmerdale_jni> -DPROBE=$<TARGET_FILE:glimmerdale_jni_probe>
-      -DASSETS=${CMAKE_BINARY_DIR}/assets
+      -DASSETS=${CMAKE_BINARY_DIR}/assets -DPRELOAD=${jvm_preload}
       -P ${CMAKE_CURRENT_LIST_DIR}/run_jvm_test.cmake)
   set_tests_properties(app.jni_bridge_${variant} PROPERTIES TIMEOUT 120)
 endforeach()

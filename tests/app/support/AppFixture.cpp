@@ -6,6 +6,7 @@
 #include "app/demoClass.h"
 #include "engine/core/Director.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/Texture.h"
 
 void AppTest::SetUp() {
     m_dir = h.writablePath();
@@ -26,6 +27,8 @@ void AppTest::TearDown() {
     setHostBridge(nullptr);
     eng::Director::reset();
     eng::KeyValueStore::getInstance().close();
+    // Pictures these tests write live in a folder that goes away with the test.
+    eng::TextureCache::instance().removeAllTextures();
 }
 
 void AppTest::step(int frames) { h.step(frames); }
