@@ -38,14 +38,15 @@ TEST_F(SchedulerTest, RepeatingTimerFiresOnItsOwnBeatWithTheRemainderKept) {
 }
 
 TEST_F(SchedulerTest, IntervalThatIsNotAWholeNumberOfFramesDoesNotDrift) {
-    // 0.1 s is 6 frames; 0.25 s is 15; 0.7 s is 42. Over 600 frames the count is exact.
+    // 0.1 s is 6 frames and 0.7 s is 42; 0.125 s is seven and a half, so it fires after 8 frames,
+    // then 7, then 8... Over 600 frames each count is exact.
     int a = 0, b = 0, c = 0;
     node->schedule(Selector{[&](float) { ++a; }, "a"}, 0.1f);
-    node->schedule(Selector{[&](float) { ++b; }, "b"}, 0.25f);
+    node->schedule(Selector{[&](float) { ++b; }, "b"}, 0.125f);
     node->schedule(Selector{[&](float) { ++c; }, "c"}, 0.7f);
     h.step(600);
     EXPECT_EQ(a, 100);
-    EXPECT_EQ(b, 40);
+    EXPECT_EQ(b, 80);
     EXPECT_EQ(c, 14);
 }
 
