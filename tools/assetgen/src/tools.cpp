@@ -93,11 +93,13 @@ void clipper(cairo_t* cr, double s, bool closed) {  // jaws at the top
   double open = closed ? 0 : 0.08;
   rrect(cr, -0.1 * s, -0.42 * s, 0.2 * s, 0.8 * s, 0.08 * s);
   gradStroke(cr, -0.42 * s, 0.38 * s, hexc("#eef3fb"), hexc("#aab8cc"));
-  cairo_move_to(cr, -0.1 * s, -0.2 * s);
-  cairo_line_to(cr, 0.1 * s, -0.2 * s - open * s * 2);
+  cairo_move_to(cr, -0.1 * s, -0.38 * s);  // the cutting jaws
+  cairo_curve_to(cr, -0.04 * s, -0.36 * s - open * s, 0.04 * s, -0.36 * s - open * s, 0.1 * s, -0.38 * s);
   src(cr, pal::ink);
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
+  ell(cr, 0, 0.3 * s, 0.05 * s, 0.05 * s);  // the key ring hole
+  fillStroke(cr, pal::white, pal::ink, 2);
   cairo_save(cr);
   cairo_translate(cr, 0, 0.25 * s);
   cairo_rotate(cr, closed ? 0.05 : -0.25);
@@ -211,7 +213,11 @@ void drawTool(cairo_t* cr, const std::string& tool, double cx, double cy, double
       gradStroke(cr, -0.3 * h, 0.44 * h, lighter(c, 0.5), c);
       rrect(cr, -0.3 * w, -0.42 * h, 0.6 * w, 0.13 * h, 0.1 * w);
       fillStroke(cr, pal::white);
+      rrect(cr, -0.12 * w, -0.47 * h, 0.24 * w, 0.06 * h, 0.05 * w);
+      fillStroke(cr, pal::pink, pal::ink, 2.5);
       gloss(cr, -0.2 * w, 0, 0.07 * w, 0.2 * h, 0.6);
+      heartPath(cr, 0.05 * w, 0.1 * h, 0.16 * w);
+      fillOnly(cr, alpha(pal::white, 0.85));
     } else if (tool == "polish") {
       rrect(cr, -0.3 * bs, -0.05 * bs, 0.6 * bs, 0.45 * bs, 0.12 * bs);
       gradStroke(cr, -0.05 * bs, 0.4 * bs, lighter(c, 0.4), c);
@@ -276,7 +282,7 @@ void drawTool(cairo_t* cr, const std::string& tool, double cx, double cy, double
   } else if (tool == "clipper") {
     if (tip == "left") clipper(cr, std::max(w, h) * 0.95, p.has("closed"));
     else clipper(cr, h * 0.9, p.has("closed"));
-  } else if (tool == "stone") stone(cr, s * 1.3, p.integer("seed", 1));
+  } else if (tool == "stone") stone(cr, s * 0.95, p.integer("seed", 1));
   else if (tool == "plate") {
     ell(cr, 0, 0.05 * h, 0.48 * w, 0.38 * h);
     gradStroke(cr, -0.33 * h, 0.43 * h, hexc("#f0c08a"), pal::wood);
