@@ -332,7 +332,7 @@ TEST_F(StudioTest, ColourHighlightsTheSameNumberInAllPalettesAndOutlivesAPenChan
     EXPECT_EQ(studio->getSelectedColour(), 7);
     EXPECT_TRUE(studio->isChalk());
     EXPECT_EQ(studio->getBrush()->getColor(), Design_Portrait::colourFor(7));
-    EXPECT_NE(studio->getBrush()->getTexture()->getFileName().find("Chalk_Brush.png"), std::string::npos);
+    EXPECT_EQ(studio->getBrush()->getTexture(), TextureCache::instance().addImage("Chalk_Brush.png"));
     for (int base : {1000, 2000, 3000, 4000}) {
         EXPECT_GT(studio->getColourButton(base + 7)->getNumberOfRunningActions(), 0u) << base;
         EXPECT_EQ(studio->getColourButton(base + 2)->getNumberOfRunningActions(), 0u) << base;
