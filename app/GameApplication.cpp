@@ -20,6 +20,7 @@ constexpr int kJniVersion_1_4 = 0x00010004;
 
 void* g_javaVM = nullptr;
 GameApplication* g_application = nullptr;  // created once, lives for the process
+std::function<eng::Scene*()> g_firstSceneForTests;
 
 }  // namespace
 
@@ -31,6 +32,8 @@ int gameOnLibraryLoad(void* javaVM) {
 void* gameJavaVM() { return g_javaVM; }
 
 GameApplication* gameApplication() { return g_application; }
+
+void setFirstSceneFactoryForTests(std::function<eng::Scene*()> factory) { g_firstSceneForTests = std::move(factory); }
 
 void gameOnRendererInit(int width, int height) {
     eng::Director& director = eng::Director::getInstance();
@@ -109,7 +112,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60);
 
-    if (eng::Scene* first = createFirstScene())
+    if (eng::Scene* first = g_firstSceneForTests ? g_firstSceneForTests() : createFirstScene())
         director.runWithScene(first);
     else
         eng::log("Launch: the first scene could not be built");

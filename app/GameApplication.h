@@ -1,5 +1,7 @@
 // The application delegate: launch, background, foreground.
 #pragma once
+#include <functional>
+
 #include "engine/core/Application.h"
 
 class GameApplication : public eng::Application {
@@ -30,3 +32,5 @@ DisplayClass displayClassFor(float width, float height);
 // The scene launch runs first (the splash); the navigation code provides it.
 namespace eng { class Scene; }
 eng::Scene* createFirstScene();
+// Tests launch into a scene of their own; an empty function puts the splash back.
+void setFirstSceneFactoryForTests(std::function<eng::Scene*()> factory);

@@ -8,7 +8,7 @@ PACKAGES=(
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
   libcairo2-dev libpango1.0-dev espeak-ng sox libsox-fmt-mp3 lame
-  fonts-noto-color-emoji fonts-comic-neue
+  fonts-noto-color-emoji fonts-comic-neue fontconfig
   python3 xvfb xauth
 )
 missing=()

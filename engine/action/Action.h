@@ -52,16 +52,16 @@ public:
     bool isDone() const override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    float getElapsed() const { return m_elapsed; }
+    float getElapsed() const { return static_cast<float>(m_elapsed); }
     // Time of the last step that this action did not use (it finished part-way through dt).
-    float getLeftover() const { return m_leftover; }
+    float getLeftover() const { return static_cast<float>(m_leftover); }
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override;
 
 protected:
     ActionInterval() = default;
-    float m_elapsed = 0;
-    float m_leftover = 0;
+    double m_elapsed = 0;  // double, so sixty steps of 1/60 s add up to exactly one second
+    double m_leftover = 0;
     bool m_firstTick = true;
     bool m_done = false;
 };

@@ -49,6 +49,7 @@ public:
 
 protected:
     std::vector<RefPtr<FiniteTimeAction>> m_actions;
+    std::vector<char> m_childDone;
 };
 
 class Repeat : public ActionInterval {
@@ -65,6 +66,7 @@ public:
 protected:
     RefPtr<FiniteTimeAction> m_inner;
     unsigned int m_times = 1, m_count = 0;
+    bool m_innerStarted = false;
 };
 
 class RepeatForever : public ActionInterval {
@@ -97,7 +99,7 @@ public:
     void update(float t) override;
 
 protected:
-    Vec2 m_start, m_end, m_delta;
+    Vec2 m_start, m_end, m_delta, m_previous;
 };
 
 class MoveBy : public ActionInterval {

@@ -1,6 +1,7 @@
 // Owns running actions, per target node. The scheduler ticks it after the timers each frame.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -24,16 +25,38 @@ public:
     bool isTargetPaused(const Node* target) const;
     void update(float dt);
     size_t totalActions() const;
+    // The scheduler tells the frame number before input is dispatched. An action started
+    // before this frame's tick (input, timers, other actions) starts at this frame's time; one
+    // started after it (a scene entering at the end of the frame, or between frames) starts at
+    // that time too, so its first tick already counts the frame's dt.
+    void setFrame(unsigned long long frame) { m_frame = frame; }
+
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
 
 private:
     struct Element {
-        std::vector<RefPtr<Action>> actions;
+        const Node* target = nullptr;
+        std::vector<RefPtr<Action>> actions;  // a removed action leaves a null slot until the tick ends
+        std::vector<unsigned char> first;     // per action: 0 stepped, 1 first tick at 0, 2 first tick counts dt
         bool paused = false;
-        unsigned long long order = 0;  // first time the target got an action: stable tick order
+        bool dead = false;
+        size_t live = 0;
     };
-    std::unordered_map<const Node*, Element> m_targets;
-    unsigned long long m_nextOrder = 0;
+    Element* find(const Node* target) const;
+    void removeAt(Element* e, size_t index);
+    void compact();
+    // Targets tick in the order they first got an action; the map is only for look-ups.
+    std::vector<std::unique_ptr<Element>> m_order;
+    std::unordered_map<const Node*, Element*> m_index;
+    unsigned char firstTickKind() const { return m_updatedFrame == m_frame ? 2 : 1; }
+    size_t m_total = 0;
+    size_t m_unstepped = 0;
+    unsigned long long m_frame = 0, m_updatedFrame = 0;
     bool m_updating = false;
+    bool m_needsCompact = false;
 };
 
 }  // namespace eng

@@ -1,11 +1,16 @@
 // What the two sound backends share: the id sequence, the volumes and the trace events, so a
 // headless run and a window run of the same play write the same lines and hand out the same ids.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
 
 namespace eng::audio_detail {
+
+// Length in seconds of mp3 data in memory (see mp3DurationSeconds).
+double mp3Duration(const uint8_t* data, size_t size);
 
 class TracedAudio : public AudioEngine {
 public:

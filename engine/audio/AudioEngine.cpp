@@ -137,7 +137,11 @@ double mp3DurationSeconds(const std::string& fullPath) {
     std::ifstream in(fullPath, std::ios::binary);
     if (!in) return 0;
     std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t pos = 0, n = data.size();
+    return audio_detail::mp3Duration(data.data(), data.size());
+}
+
+double audio_detail::mp3Duration(const uint8_t* data, size_t n) {
+    size_t pos = 0;
     // ID3v2 tags at the start (there may be more than one).
     while (n - pos >= 10 && data[pos] == 'I' && data[pos + 1] == 'D' && data[pos + 2] == '3') {
         size_t size = (size_t(data[pos + 6] & 0x7F) << 21) | (size_t(data[pos + 7] & 0x7F) << 14) |
@@ -170,7 +174,7 @@ double mp3DurationSeconds(const std::string& fullPath) {
             // A Xing / Info / VBRI frame describes the stream and holds no sound.
             size_t tag = pos + 4 + (h.crc ? 2 : 0) + h.sideInfo;
             auto has = [&](size_t at, const char* id) {
-                return at + 4 <= pos + h.length && std::equal(id, id + 4, data.begin() + static_cast<long>(at));
+                return at + 4 <= pos + h.length && std::equal(id, id + 4, data + at);
             };
             if (has(tag, "Xing") || has(tag, "Info") || has(pos + 36, "VBRI")) {
                 pos += h.length;

@@ -82,6 +82,9 @@ public:
     void queueBackKey();
     void queueAcceleration(const Acceleration& acc);
 
+    // Runs `fn` at the next step in the order of the queued input (replayed host calls).
+    void queueCall(std::function<void()> fn);
+
     // ---- threads: post a function to run on the main thread at the next step (thread-safe)
     void performInMainThread(std::function<void()> fn);
 
@@ -93,7 +96,8 @@ private:
     ~Director();
     void dispatchInput();
     void applyPendingScene();
-    void setRunningScene(Scene* scene);
+    void setRunningScene(Scene* scene, bool cleanupOld);
+    void requestScene(int kind, Scene* scene);
 
     struct InputEvent;
     struct Impl;

@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/action/ActionManager.h"
@@ -31,18 +32,27 @@ public:
     ActionManager& actionManager() { return m_actions; }
     size_t timerCount() const;
 
-private:
-    struct Timer;
-    std::vector<Timer*> m_timers;  // in scheduling order, so firing order is deterministic
-    std::vector<const Node*> m_pausedTargets;
-    ActionManager m_actions;
-    bool m_updating = false;
+    // The director opens each frame before dispatching input: a timer scheduled during frame n
+    // first counts time in frame n + 1, so a one-shot with delay 0 fires on the next frame.
+    void beginFrame();
 
-public:
     Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
+
+private:
+    struct Timer;
+    Timer* find(const Node* target, const std::string& key) const;
+    void compact();
+    std::vector<Timer*> m_timers;  // in scheduling order, so firing order is deterministic
+    std::unordered_map<const Node*, size_t> m_perTarget;  // live timers per target (look-ups only)
+    std::vector<const Node*> m_pausedTargets;
+    ActionManager m_actions;
+    unsigned long long m_frame = 0;
+    bool m_frameOpen = false;
+    bool m_updating = false;
+    bool m_needsCompact = false;
 };
 
 }  // namespace eng

@@ -15,7 +15,7 @@ public:
     Scene* getInScene() const { return m_in.get(); }
     Scene* getOutScene() const { return m_out.get(); }
     float getDuration() const { return m_duration; }
-    float getElapsed() const { return m_elapsed; }
+    float getElapsed() const { return static_cast<float>(m_elapsed); }
     bool isFinished() const { return m_finished; }
     // 0..1 progress of the transition.
     float progress() const;
@@ -33,7 +33,8 @@ protected:
     void tick(float dt);
     void finish();
     RefPtr<Scene> m_in, m_out;
-    float m_duration = 0, m_elapsed = 0;
+    float m_duration = 0;
+    double m_elapsed = 0;
     bool m_finished = false;
 };
 

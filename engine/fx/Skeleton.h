@@ -39,8 +39,10 @@ public:
     bool addAnimation(int track, const std::string& name, bool loop, float delay = 0);
     void clearTracks();
     void clearTrack(int track);
-    // Name of what the track plays now, or empty.
+    // Name of what the track plays now, or empty. A non-looping entry with nothing queued after
+    // it leaves the track when it ends, so the tracks below show through again.
     std::string getCurrentAnimation(int track) const;
+    // Entries waiting behind the current one.
     size_t queuedCount(int track) const;
     void setTimeScale(float scale) { m_timeScale = scale; }
 
@@ -51,14 +53,27 @@ public:
     struct TrackEntry {
         std::string animation;
         bool loop = false;
-        float delay = 0, time = 0;
+        float delay = 0;
+        float time = 0;     // seconds into the animation; negative while waiting for its delay
+        float startAt = 0;  // for the entry behind the current one: the current's time to take over
     };
+
+    // Where a bone is now, in the node's space (y up); identity for an unknown bone.
+    AffineTransform boneWorldTransform(const std::string& bone) const;
 
 protected:
     SkeletonAnimation() = default;
     std::shared_ptr<SkeletonData> m_data;
     std::map<int, std::vector<TrackEntry>> m_tracks;  // front = playing
     float m_timeScale = 1;
+
+private:
+    struct Pose {
+        float x, y, rotation, scaleX, scaleY;
+    };
+    void computePose(std::vector<AffineTransform>& world) const;
+    void scheduleTakeOver(std::vector<TrackEntry>& entries) const;
+    float durationOf(const std::string& animation) const;
 };
 
 }  // namespace eng

@@ -28,6 +28,8 @@ public:
     // `target` is retained by the request until the callback has run.
     void setResponseCallback(Ref* target, std::function<void(HttpResponse*)> callback);
     Ref* getTarget() const { return m_target.get(); }
+    // Lets go of the target and the callback (the client calls it once the callback has run).
+    void releaseTarget();
     const std::function<void(HttpResponse*)>& getCallback() const { return m_callback; }
 
 protected:

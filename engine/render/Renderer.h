@@ -25,6 +25,8 @@ struct Quad {
     uint8_t opacity = 255;
     BlendFunc blend;
     bool flipX = false, flipY = false;
+    // The colour changes every frame (particles): tint on the fly instead of caching a copy.
+    bool transientTint = false;
 };
 
 class Renderer {
@@ -44,6 +46,8 @@ public:
     static Renderer* current();
     static void pushCurrent(Renderer* renderer);
     static void popCurrent();
+    // A renderer being destroyed leaves the stack of current renderers.
+    static void forget(Renderer* renderer);
 };
 
 // Creates the pixman backend drawing into `target` (retained).

@@ -14,6 +14,10 @@ typedef union pixman_image pixman_image_t;
 
 namespace eng {
 
+namespace detail {
+struct TextureVariants;
+}
+
 class Texture : public Ref {
 public:
     // Takes premultiplied ARGB32 pixels (0xAARRGGBB in native endianness), rows top to bottom.
@@ -35,6 +39,8 @@ public:
     // The pixels changed (render textures): drop cached derived images such as tinted copies.
     void markDirty() { ++m_generation; }
     uint64_t generation() const { return m_generation; }
+    // Derived pictures (tinted, turned, alpha-only copies) the renderer keeps per texture.
+    detail::TextureVariants& variants() const;
 
 protected:
     Texture() = default;
@@ -44,6 +50,7 @@ protected:
     bool m_placeholder = false;
     std::string m_fileName;
     uint64_t m_generation = 0;
+    mutable detail::TextureVariants* m_variants = nullptr;
 };
 
 class TextureCache final {
@@ -61,7 +68,12 @@ public:
     void purge() { removeAllTextures(); }
 
 private:
-    std::map<std::string, Texture*> m_textures;
+    struct Entry {
+        Texture* texture = nullptr;
+        std::string path;         // where it was read from
+        int64_t stamp = 0, size = 0;  // files in the writable folder are re-read when they change
+    };
+    std::map<std::string, Entry> m_textures;
 };
 
 }  // namespace eng

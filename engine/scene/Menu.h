@@ -27,6 +27,7 @@ public:
     bool isEnabled() const { return m_enabled; }
     bool isSelected() const { return m_selected; }
     Rect rect() const;  // bounding box in the menu's space
+    bool init() override;
 
 protected:
     MenuItem() = default;
@@ -49,6 +50,9 @@ public:
     Node* getDisabledImage() const { return m_disabled; }
     void setNormalImage(Node* image);
     void setSelectedImage(Node* image);
+    void setDisabledImage(Node* image);
+    void setOpacity(uint8_t opacity) override;  // the images take the item's opacity
+    void setColor(const Color3B& color) override;
 
 protected:
     MenuItemSprite() = default;
@@ -82,6 +86,8 @@ public:
     void setSelectedIndex(unsigned int index);
     unsigned int getSelectedIndex() const { return m_index; }
     MenuItem* getSelectedItem() const;
+    void setOpacity(uint8_t opacity) override;
+    ~MenuItemToggle() override;
 
 protected:
     MenuItemToggle() = default;
@@ -107,6 +113,9 @@ public:
     void alignItemsVertically();
     void alignItemsVerticallyWithPadding(float padding);
     uint8_t displayedOpacityFrom(uint8_t parentOpacity) const override;
+    void setOpacity(uint8_t opacity) override;  // passed on to the items
+    void setColor(const Color3B& color) override;
+    void removeChild(Node* child, bool cleanup = true) override;
 
     // Touch claiming, called by the input dispatcher. Returns true when the menu claims the touch.
     bool touchBegan(Touch* touch);

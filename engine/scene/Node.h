@@ -179,6 +179,8 @@ protected:
     mutable std::vector<Node*> m_children;
     mutable bool m_childrenDirty = false;
     bool m_running = false;
+    // Timers and actions wait while this is set: until the node enters, or after pause().
+    bool m_timersPaused = true;
 };
 
 }  // namespace eng

@@ -1,7 +1,107 @@
-// Desktop host entry point (the headless runner and the window arrive with the engine core).
+// The desktop program: a window to play in, or (--headless) a runner on a virtual clock that
+// replays input, writes the trace and takes screenshots.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
-int main() {
-    std::fprintf(stderr, "glimmerdale: not built yet\n");
-    return 2;
+#include "app/GameApplication.h"
+#include "app/GoogleAnalytics.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Random.h"
+#include "engine/base/Trace.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/MessageBox.h"
+#include "host/desktop/Hooks.h"
+#include "host/desktop/Options.h"
+#include "host/desktop/Replay.h"
+#include "host/desktop/Runner.h"
+
+#ifndef GD_DEFAULT_ASSETS
+#define GD_DEFAULT_ASSETS "assets"
+#endif
+
+namespace {
+
+std::string defaultWritable() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/glimmerdale/";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.local/share/glimmerdale/";
+    return (std::filesystem::temp_directory_path() / "glimmerdale/").string();
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, GD_DEFAULT_ASSETS, options, error)) {
+        std::fprintf(stderr, "glimmerdale: %s\n%s", error.c_str(), usageText().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+
+    std::vector<ReplayEvent> replay;
+    if (!options.replay.empty()) {
+        std::string text;
+        if (!readFile(options.replay, text)) {
+            std::fprintf(stderr, "glimmerdale: cannot read the replay file %s\n", options.replay.c_str());
+            return 2;
+        }
+        if (!parseReplay(text, replay, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.assets, ec)) {
+        std::fprintf(stderr, "glimmerdale: the assets folder %s does not exist\n", options.assets.c_str());
+        return 2;
+    }
+
+    eng::Director& director = eng::Director::getInstance();
+    eng::trace::setClock([&director] { return director.getTotalTime(); });
+    if (!options.trace.empty() && !eng::trace::open(options.trace)) return 2;
+    eng::random::seed(options.seed);
+
+    eng::FileUtils& files = eng::FileUtils::instance();
+    files.setAssetPaths({options.assets});
+    std::string writable = options.writable.empty() ? defaultWritable() : options.writable;
+    if (writable.back() != '/') writable.push_back('/');
+    std::filesystem::create_directories(writable, ec);
+    files.setWritablePath(writable);
+    if (options.analyticsEndpointGiven) analyticsSettings().endpoint = options.analyticsEndpoint;
+
+    if (options.headless) {
+        eng::AudioEngine::install(eng::AudioEngine::createRecordingBackend());
+    } else {
+        auto mixer = eng::AudioEngine::createMixerBackend();
+        eng::AudioEngine::install(mixer ? std::move(mixer) : eng::AudioEngine::createRecordingBackend());
+        eng::useMessageBoxOverlay();
+    }
+
+    gameOnLibraryLoad(nullptr);
+    installDesktopHost();
+    gameOnRendererInit(options.frameWidth, options.frameHeight);
+
+    int code = options.headless ? runHeadless(options, replay) : runWindow(options.frameWidth, options.frameHeight);
+
+    eng::Director::reset();
+    eng::trace::close();
+    return code;
 }

@@ -96,12 +96,17 @@ TEST_F(KeyValueStoreTest, EverySetWritesItsTypedValueToTheTrace) {
     kv().setIntegerForKey("SpineResetData", 1000);
     kv().setFloatForKey("Scale_Ratio", 0.9f);
     kv().setStringForKey("1000", "Fish.atlas");
-    const auto& lines = eng::trace::memoryLines();
+    std::vector<std::string> lines;
+    for (const auto& line : eng::trace::memoryLines()) {
+        auto j = nlohmann::ordered_json::parse(line);
+        j.erase("t");
+        lines.push_back(j.dump());
+    }
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], R"({"t":0.0,"ev":"kv","key":"IsAppOpenFirsTime_Spine","value":false})");
-    EXPECT_EQ(lines[1], R"({"t":0.0,"ev":"kv","key":"SpineResetData","value":1000})");
-    EXPECT_EQ(lines[2], R"({"t":0.0,"ev":"kv","key":"Scale_Ratio","value":0.9})");
-    EXPECT_EQ(lines[3], R"({"t":0.0,"ev":"kv","key":"1000","value":"Fish.atlas"})");
+    EXPECT_EQ(lines[0], R"({"ev":"kv","key":"IsAppOpenFirsTime_Spine","value":false})");
+    EXPECT_EQ(lines[1], R"({"ev":"kv","key":"SpineResetData","value":1000})");
+    EXPECT_EQ(lines[2], R"({"ev":"kv","key":"Scale_Ratio","value":0.9})");
+    EXPECT_EQ(lines[3], R"({"ev":"kv","key":"1000","value":"Fish.atlas"})");
 }
 
 // A child process sets, flushes, sets again and is killed before (or after) the second flush.

@@ -75,15 +75,17 @@ void HintAnimation::OneWayHintAnimation(float delay, float x1, float y1, float x
                                 DelayTime::create(0.2f), Show::create());
     };
     const unsigned int times = static_cast<unsigned int>(repeats);
-    ActionInterval* loop = nullptr;
-    if (times >= 0x80000000u) {
-        loop = RepeatForever::create(glide());  // -1 and other huge counts: practically forever
-    } else {
-        loop = Repeat::create(glide(), times);
-    }
     // The two run side by side: the hand shows after the delay, and its glides start then.
     m_hand->runAction(Sequence::create(DelayTime::create(delay), Show::create()));
-    m_hand->runAction(Sequence::create(DelayTime::create(delay), FadeIn::create(0.0f), loop));
+    if (times >= 0x80000000u) {
+        // -1 and other huge counts: practically forever, so loop for good once the delay is over.
+        RefPtr<ActionInterval> loop(glide());
+        m_hand->runAction(Sequence::create(
+            DelayTime::create(delay), FadeIn::create(0.0f),
+            CallFuncN::create([loop](Node* hand) { hand->runAction(RepeatForever::create(loop.get())); })));
+    } else {
+        m_hand->runAction(Sequence::create(DelayTime::create(delay), FadeIn::create(0.0f), Repeat::create(glide(), times)));
+    }
     eng::log("OneWayHintAnimation");
 }
 

@@ -1,0 +1,152 @@
+#include "engine/render/AffineSpans.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng::detail {
+namespace {
+
+constexpr uint32_t kMask = 0x00FF00FFu;
+
+// x * a / 255 on each channel, a in 0..255.
+inline uint32_t scale255(uint32_t x, uint32_t a) {
+    uint32_t rb = (x & kMask) * a + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & kMask)) >> 8) & kMask;
+    uint32_t ag = ((x >> 8) & kMask) * a + 0x00800080u;
+    ag = (ag + ((ag >> 8) & kMask)) & ~kMask;
+    return rb | ag;
+}
+
+inline uint32_t addSaturate(uint32_t x, uint32_t y) {
+    uint32_t rb = (x & kMask) + (y & kMask);
+    rb |= 0x01000100u - ((rb >> 8) & 0x00010001u);
+    uint32_t ag = ((x >> 8) & kMask) + ((y >> 8) & kMask);
+    ag |= 0x01000100u - ((ag >> 8) & 0x00010001u);
+    return (rb & kMask) | ((ag & kMask) << 8);
+}
+
+// Colour and opacity factors (0..256) applied to a premultiplied pixel.
+struct Tint {
+    bool identity;
+    unsigned r, g, b, a;
+    uint32_t apply(uint32_t p) const {
+        if (identity || p == 0) return p;
+        unsigned pa = ((p >> 24) * a) >> 8, pr = (((p >> 16) & 0xFF) * r) >> 8, pg = (((p >> 8) & 0xFF) * g) >> 8,
+                 pb = ((p & 0xFF) * b) >> 8;
+        return (pa << 24) | (pr << 16) | (pg << 8) | pb;
+    }
+};
+
+template <SpanOp Op>
+inline void blend(uint32_t& d, uint32_t s) {
+    if (s == 0) return;
+    const uint32_t sa = s >> 24;
+    if constexpr (Op == SpanOp::Over) {
+        d = sa == 255 ? s : s + scale255(d, 255 - sa);
+    } else if constexpr (Op == SpanOp::Add) {
+        d = addSaturate(d, s);
+    } else {
+        d = scale255(d, 255 - sa);
+    }
+}
+
+inline uint32_t lerp(uint32_t p, uint32_t q, uint32_t w) {  // w in 0..256
+    uint32_t rb = (((p & kMask) * (256 - w) + (q & kMask) * w) >> 8) & kMask;
+    uint32_t ag = ((((p >> 8) & kMask) * (256 - w) + ((q >> 8) & kMask) * w) >> 8) & kMask;
+    return rb | (ag << 8);
+}
+
+// Bilinear blend of the 2x2 pixels at p (row stride in pixels) with weights 0..255, SSE2 (part
+// of every x86-64).
+inline uint32_t bilinear2x2(const uint32_t* p, int stride, uint32_t wx, uint32_t wy) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    __m128i bot = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
+    __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - wy))),
+                              _mm_mullo_epi16(bot, _mm_set1_epi16(short(wy))));
+    v = _mm_srli_epi16(v, 8);
+    const short l = short(256 - wx), r = short(wx);
+    __m128i h = _mm_mullo_epi16(v, _mm_set_epi16(r, r, r, r, l, l, l, l));
+    h = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 8);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(h, h)));
+}
+
+// The x range [xs, xe) of a row where lo <= f0 + fx * (x + 0.5) < hi.
+inline void solveRange(double f0, double fx, double lo, double hi, double& xs, double& xe) {
+    if (std::fabs(fx) < 1e-12) {
+        if (f0 < lo || f0 >= hi) xs = 1e9, xe = -1e9;
+        return;
+    }
+    double p = (lo - f0) / fx - 0.5, q = (hi - f0) / fx - 0.5;
+    if (p > q) std::swap(p, q);
+    xs = std::max(xs, p);
+    xe = std::min(xe, q);
+}
+
+template <SpanOp Op, bool Bilinear>
+void run(const SpanTarget& dst, const SpanSource& src, const SpanMap& m, const Tint& tint) {
+    const int W = src.width, H = src.height;
+    // Bilinear samples reach half a pixel past the edge, fading to transparent there.
+    const double lo = Bilinear ? -0.5 : 0.0, hiU = Bilinear ? W + 0.5 : W, hiV = Bilinear ? H + 0.5 : H;
+    const int64_t dU = std::llround(m.a * 65536.0), dV = std::llround(m.b * 65536.0);
+    auto texel = [&](int x, int y) -> uint32_t {
+        if (unsigned(x) >= unsigned(W) || unsigned(y) >= unsigned(H)) return 0;
+        return src.pixels[size_t(y) * size_t(src.stride) + size_t(x)];
+    };
+    for (int y = dst.y0; y < dst.y1; ++y) {
+        const double yc = y + 0.5;
+        const double u0 = m.c * yc + m.tx, v0 = m.d * yc + m.ty;  // at x = 0 (before the +0.5)
+        double xs = dst.x0, xe = dst.x1;
+        solveRange(u0, m.a, lo, hiU, xs, xe);
+        solveRange(v0, m.b, lo, hiV, xs, xe);
+        if (!(xe > xs)) continue;
+        const int ix0 = int(std::ceil(xs)), ix1 = int(std::ceil(xe));  // xs, xe lie within [x0, x1]
+        if (ix1 <= ix0) continue;
+        int64_t U = std::llround((m.a * (ix0 + 0.5) + u0) * 65536.0);
+        int64_t V = std::llround((m.b * (ix0 + 0.5) + v0) * 65536.0);
+        uint32_t* row = dst.pixels + size_t(y) * size_t(dst.stride);
+        for (int x = ix0; x < ix1; ++x, U += dU, V += dV) {
+            uint32_t s;
+            if constexpr (Bilinear) {
+                const int64_t uu = U - 32768, vv = V - 32768;
+                const int tx = int(uu >> 16), ty = int(vv >> 16);
+                const uint32_t wx = uint32_t((uu >> 8) & 0xFF), wy = uint32_t((vv >> 8) & 0xFF);
+                if (tx >= 0 && ty >= 0 && tx + 1 < W && ty + 1 < H) {
+                    s = bilinear2x2(src.pixels + size_t(ty) * size_t(src.stride) + size_t(tx), src.stride, wx, wy);
+                } else {
+                    uint32_t p00 = texel(tx, ty), p01 = texel(tx + 1, ty), p10 = texel(tx, ty + 1),
+                             p11 = texel(tx + 1, ty + 1);
+                    s = lerp(lerp(p00, p01, wx), lerp(p10, p11, wx), wy);
+                }
+            } else {
+                const int tx = std::clamp(int(U >> 16), 0, W - 1), ty = std::clamp(int(V >> 16), 0, H - 1);
+                s = src.pixels[size_t(ty) * size_t(src.stride) + size_t(tx)];
+            }
+            blend<Op>(row[x], tint.apply(s));
+        }
+    }
+}
+
+template <SpanOp Op>
+void runFiltered(const SpanTarget& dst, const SpanSource& src, const SpanMap& m, const Tint& tint, bool bilinear) {
+    if (bilinear) run<Op, true>(dst, src, m, tint);
+    else run<Op, false>(dst, src, m, tint);
+}
+
+}  // namespace
+
+void drawAffine(const SpanTarget& dst, const SpanSource& src, const SpanMap& inv, SpanOp op, unsigned r, unsigned g,
+                unsigned b, unsigned alpha, bool bilinear) {
+    if (src.width <= 0 || src.height <= 0 || dst.x1 <= dst.x0 || dst.y1 <= dst.y0) return;
+    // Colour scales the colour channels; opacity scales all four (premultiplied).
+    Tint t{r == 256 && g == 256 && b == 256 && alpha == 256, (r * alpha) >> 8, (g * alpha) >> 8, (b * alpha) >> 8, alpha};
+    switch (op) {
+    case SpanOp::Over: runFiltered<SpanOp::Over>(dst, src, inv, t, bilinear); break;
+    case SpanOp::Add: runFiltered<SpanOp::Add>(dst, src, inv, t, bilinear); break;
+    case SpanOp::OutReverse: runFiltered<SpanOp::OutReverse>(dst, src, inv, t, bilinear); break;
+    }
+}
+
+}  // namespace eng::detail

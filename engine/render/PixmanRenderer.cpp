@@ -1,0 +1,436 @@
+// The pixman backend of the drawing contract.
+//
+// The transform from texture pixels to target pixels is classified first, because pixman's
+// fast paths only cover some shapes of it:
+//   - mirrored or turned by quarter turns: drawn from a cached copy turned the right way, so it
+//     becomes a plain blit or a scale;
+//   - unit scale: the translation is snapped to whole pixels and the picture is blitted with no
+//     transform at all (pixman's SIMD OVER / ADD / OUT_REVERSE loops);
+//   - other axis-aligned scales: bilinear with the edge pixels padded (pixman's scaled paths);
+//   - true rotations, and particles: our own span loop (AffineSpans), which visits only the
+//     covered pixels and folds colour and opacity into each sample, bilinear for large
+//     pictures and nearest for small ones, where the difference does not show and the cost does.
+// On the pixman paths opacity is a solid mask and a tint is a cached pre-tinted copy, except
+// for white brushes, which are drawn as a solid colour through their alpha.
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/AffineSpans.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureVariants.h"
+
+namespace eng {
+namespace {
+
+using detail::Variant;
+using detail::VariantKey;
+using detail::VariantKind;
+
+// Rotated pictures whose drawn area is below this many pixels sample nearest.
+constexpr double kNearestRotatedArea = 96.0 * 96.0;
+constexpr size_t kMaxVariantsPerTexture = 8;
+
+// A 2D affine map in double precision: x' = a x + c y + tx, y' = b x + d y + ty.
+struct M2 {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    M2 operator*(const M2& o) const {
+        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+    std::pair<double, double> apply(double x, double y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
+    bool inverse(M2& out) const {
+        double det = a * d - b * c;
+        if (std::fabs(det) < 1e-12) return false;
+        double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+        out = {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+        return true;
+    }
+};
+
+// The eight ways to lay a w x h picture on the pixel grid (the dihedral group of the square).
+// Bit 0: swap axes, bit 1: mirror x, bit 2: mirror y (applied after the swap).
+M2 orientationMap(uint8_t o, int w, int h) {
+    bool swap = o & 1, mx = o & 2, my = o & 4;
+    int ow = swap ? h : w, oh = swap ? w : h;
+    M2 m = swap ? M2{0, 1, 1, 0, 0, 0} : M2{};
+    if (mx) m = M2{-1, 0, 0, 1, double(ow), 0} * m;
+    if (my) m = M2{1, 0, 0, -1, 0, double(oh)} * m;
+    return m;
+}
+
+inline uint32_t mulPixel(uint32_t p, unsigned r, unsigned g, unsigned b, unsigned a) {
+    // Channels times factors in 0..256 (256 = unchanged).
+    unsigned pa = p >> 24, pr = (p >> 16) & 0xFF, pg = (p >> 8) & 0xFF, pb = p & 0xFF;
+    pa = (pa * a) >> 8;
+    pr = (((pr * r) >> 8) * a) >> 8;
+    pg = (((pg * g) >> 8) * a) >> 8;
+    pb = (((pb * b) >> 8) * a) >> 8;
+    return (pa << 24) | (pr << 16) | (pg << 8) | pb;
+}
+
+inline unsigned factor(uint8_t v) { return unsigned(v) + (v >> 7); }  // 0..255 -> 0..256
+
+bool isWhitePicture(const Texture& t) {
+    const uint32_t* p = t.data();
+    size_t n = size_t(t.getPixelsWide()) * size_t(t.getPixelsHigh());
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t a = p[i] >> 24;
+        if (((p[i] >> 16) & 0xFF) != a || ((p[i] >> 8) & 0xFF) != a || (p[i] & 0xFF) != a) return false;
+    }
+    return true;
+}
+
+pixman_transform_t toPixman(const M2& m) {
+    pixman_f_transform_t f;
+    f.m[0][0] = m.a; f.m[0][1] = m.c; f.m[0][2] = m.tx;
+    f.m[1][0] = m.b; f.m[1][1] = m.d; f.m[1][2] = m.ty;
+    f.m[2][0] = 0;   f.m[2][1] = 0;   f.m[2][2] = 1;
+    pixman_transform_t t;
+    pixman_transform_from_pixman_f_transform(&t, &f);
+    return t;
+}
+
+inline int roundi(double v) { return int(std::floor(v + 0.5)); }
+
+class PixmanRenderer final : public Renderer {
+public:
+    explicit PixmanRenderer(Texture* target) : m_target(target) {}
+    ~PixmanRenderer() override {
+        for (pixman_image_t* m : m_opacity)
+            if (m) pixman_image_unref(m);
+        Renderer::forget(this);
+    }
+
+    int width() const override { return m_target->getPixelsWide(); }
+    int height() const override { return m_target->getPixelsHigh(); }
+    Texture* target() const override { return m_target.get(); }
+
+    void clear(const Color4F& color) override {
+        auto ch = [](float v) { return unsigned(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        unsigned a = ch(color.a);
+        uint32_t p = mulPixel((0xFFu << 24) | (ch(color.r) << 16) | (ch(color.g) << 8) | ch(color.b), 256, 256, 256,
+                              a + (a >> 7));
+        uint32_t* d = m_target->data();
+        std::fill(d, d + size_t(width()) * size_t(height()), p);
+        m_target->markDirty();
+    }
+
+    void applyCircleMask(Vec2 centre, float radius) override {
+        const int W = width(), H = height();
+        const double cx = centre.x, cy = double(H) - centre.y, r = std::max(0.0f, radius);
+        uint32_t* d = m_target->data();
+        for (int y = 0; y < H; ++y) {
+            uint32_t* row = d + size_t(y) * size_t(W);
+            double dy = y + 0.5 - cy;
+            if (std::fabs(dy) >= r) {
+                std::fill(row, row + W, 0xFF000000u);
+                continue;
+            }
+            double half = std::sqrt(r * r - dy * dy);
+            int x0 = std::clamp(int(std::ceil(cx - half - 0.5)), 0, W);
+            int x1 = std::clamp(int(std::floor(cx + half - 0.5)) + 1, 0, W);
+            if (x1 < x0) x1 = x0;
+            std::fill(row, row + x0, 0xFF000000u);
+            std::fill(row + x1, row + W, 0xFF000000u);
+        }
+        m_target->markDirty();
+    }
+
+    void drawQuad(const Quad& q) override;
+
+private:
+    pixman_op_t operatorFor(const BlendFunc& b);
+    pixman_image_t* opacityMask(uint8_t opacity);
+    pixman_image_t* variant(Texture& t, const VariantKey& key);
+    void drawSolid(const Quad& q, pixman_op_t op);
+
+    RefPtr<Texture> m_target;
+    pixman_image_t* m_opacity[256] = {};
+};
+
+pixman_op_t PixmanRenderer::operatorFor(const BlendFunc& b) {
+    using BF = BlendFunc;
+    if (b.dst == BF::ONE_MINUS_SRC_ALPHA && (b.src == BF::ONE || b.src == BF::SRC_ALPHA)) return PIXMAN_OP_OVER;
+    if (b.dst == BF::ONE_MINUS_SRC_ALPHA && b.src == BF::ZERO) return PIXMAN_OP_OUT_REVERSE;
+    if (b.dst == BF::ONE && (b.src == BF::ONE || b.src == BF::SRC_ALPHA)) return PIXMAN_OP_ADD;
+    static std::set<std::pair<unsigned, unsigned>> reported;
+    if (reported.insert({b.src, b.dst}).second)
+        log("blend pair (0x%x, 0x%x) is not supported; drawing with normal blending", b.src, b.dst);
+    return PIXMAN_OP_OVER;
+}
+
+pixman_image_t* PixmanRenderer::opacityMask(uint8_t opacity) {
+    pixman_image_t*& m = m_opacity[opacity];
+    if (!m) {
+        pixman_color_t c = {0, 0, 0, uint16_t(opacity * 257)};
+        m = pixman_image_create_solid_fill(&c);
+    }
+    return m;
+}
+
+pixman_image_t* PixmanRenderer::variant(Texture& t, const VariantKey& key) {
+    detail::TextureVariants& vs = t.variants();
+    ++vs.useCounter;
+    for (Variant& v : vs.items) {
+        if (v.key == key) {
+            v.lastUse = vs.useCounter;
+            return v.image;
+        }
+    }
+    // Drop stale generations, then the least recently used beyond the limit.
+    std::erase_if(vs.items, [&](Variant& v) {
+        bool stale = v.key.kind != VariantKind::View && v.key.generation != t.generation();
+        if (stale && v.image) pixman_image_unref(v.image);
+        return stale;
+    });
+    if (vs.items.size() >= kMaxVariantsPerTexture) {
+        auto oldest = std::min_element(vs.items.begin(), vs.items.end(),
+                                       [](const Variant& a, const Variant& b) { return a.lastUse < b.lastUse; });
+        if (oldest->image) pixman_image_unref(oldest->image);
+        vs.items.erase(oldest);
+    }
+
+    Variant v;
+    v.key = key;
+    v.lastUse = vs.useCounter;
+    const int tw = t.getPixelsWide();
+    if (key.kind == VariantKind::View) {
+        v.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, key.w, key.h,
+                                           t.data() + size_t(key.y) * size_t(tw) + size_t(key.x), tw * 4);
+    } else {
+        const bool swap = key.orientation & 1;
+        const int ow = swap ? key.h : key.w, oh = swap ? key.w : key.h;
+        M2 inv;
+        orientationMap(key.orientation, key.w, key.h).inverse(inv);
+        const unsigned fr = key.tinted ? factor(key.color.r) : 256, fg = key.tinted ? factor(key.color.g) : 256,
+                       fb = key.tinted ? factor(key.color.b) : 256;
+        auto fetch = [&](int ox, int oy) {
+            auto [sx, sy] = inv.apply(ox + 0.5, oy + 0.5);
+            int x = std::clamp(int(std::floor(sx)), 0, key.w - 1), y = std::clamp(int(std::floor(sy)), 0, key.h - 1);
+            return t.pixelAt(key.x + x, key.y + y);
+        };
+        if (key.kind == VariantKind::Alpha) {
+            v.alpha.resize(size_t(ow) * size_t(oh));
+            for (int y = 0; y < oh; ++y)
+                for (int x = 0; x < ow; ++x) v.alpha[size_t(y) * size_t(ow) + size_t(x)] = uint8_t(fetch(x, y) >> 24);
+            int stride = (ow + 3) & ~3;
+            if (stride != ow) {
+                std::vector<uint8_t> padded(size_t(stride) * size_t(oh));
+                for (int y = 0; y < oh; ++y)
+                    std::copy_n(v.alpha.data() + size_t(y) * size_t(ow), ow, padded.data() + size_t(y) * size_t(stride));
+                v.alpha = std::move(padded);
+            }
+            v.image = pixman_image_create_bits(PIXMAN_a8, ow, oh, reinterpret_cast<uint32_t*>(v.alpha.data()), stride);
+        } else {
+            v.pixels.resize(size_t(ow) * size_t(oh));
+            for (int y = 0; y < oh; ++y)
+                for (int x = 0; x < ow; ++x) {
+                    uint32_t p = fetch(x, y);
+                    v.pixels[size_t(y) * size_t(ow) + size_t(x)] = key.tinted ? mulPixel(p, fr, fg, fb, 256) : p;
+                }
+            v.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, ow, oh, v.pixels.data(), ow * 4);
+        }
+    }
+    vs.items.push_back(std::move(v));
+    return vs.items.back().image;
+}
+
+void PixmanRenderer::drawSolid(const Quad& q, pixman_op_t op) {
+    const int W = width(), H = height();
+    M2 T{q.transform.a, q.transform.b, q.transform.c, q.transform.d, q.transform.tx, q.transform.ty};
+    M2 M = M2{1, 0, 0, -1, 0, double(H)} * T;
+    const double w = q.texRect.size.width, h = q.texRect.size.height;
+    if (w <= 0 || h <= 0) return;
+    unsigned a = factor(q.opacity);
+    auto ch = [&](uint8_t v) { return uint16_t(((unsigned(v) * a) >> 8) * 257); };
+    pixman_color_t c = {ch(q.color.r), ch(q.color.g), ch(q.color.b), uint16_t(q.opacity * 257)};
+    pixman_image_t* src = pixman_image_create_solid_fill(&c);
+    const double scale = std::fabs(M.a) + std::fabs(M.b) + std::fabs(M.c) + std::fabs(M.d);
+    if (std::fabs(M.b) <= 1e-6 * scale && std::fabs(M.c) <= 1e-6 * scale) {
+        auto [x0f, y0f] = M.apply(0, 0);
+        auto [x1f, y1f] = M.apply(w, h);
+        int x0 = std::clamp(roundi(std::min(x0f, x1f)), 0, W), x1 = std::clamp(roundi(std::max(x0f, x1f)), 0, W);
+        int y0 = std::clamp(roundi(std::min(y0f, y1f)), 0, H), y1 = std::clamp(roundi(std::max(y0f, y1f)), 0, H);
+        if (x1 > x0 && y1 > y0)
+            pixman_image_composite32(op, src, nullptr, m_target->image(), 0, 0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+    } else {
+        auto pt = [&](double x, double y) {
+            auto [px, py] = M.apply(x, y);
+            return pixman_point_fixed_t{pixman_double_to_fixed(px), pixman_double_to_fixed(py)};
+        };
+        pixman_triangle_t tris[2] = {{pt(0, 0), pt(w, 0), pt(w, h)}, {pt(0, 0), pt(w, h), pt(0, h)}};
+        pixman_composite_triangles(op, src, m_target->image(), PIXMAN_a8, 0, 0, 0, 0, 2, tris);
+    }
+    pixman_image_unref(src);
+    m_target->markDirty();
+}
+
+void PixmanRenderer::drawQuad(const Quad& q) {
+    if (q.opacity == 0) return;
+    const pixman_op_t op = operatorFor(q.blend);
+    if (!q.texture) return drawSolid(q, op);
+    Texture& tex = *q.texture;
+    if (&tex == m_target.get()) return;  // a canvas cannot be drawn into itself
+
+    // The texture rectangle in whole pixels, inside the texture.
+    const int TW = tex.getPixelsWide(), TH = tex.getPixelsHigh();
+    const int rx = std::clamp(roundi(q.texRect.origin.x), 0, TW), ry = std::clamp(roundi(q.texRect.origin.y), 0, TH);
+    const int rw = std::clamp(roundi(q.texRect.origin.x + q.texRect.size.width), 0, TW) - rx;
+    const int rh = std::clamp(roundi(q.texRect.origin.y + q.texRect.size.height), 0, TH) - ry;
+    if (rw <= 0 || rh <= 0) return;
+    const double w = rw, h = rh;
+    const int W = width(), H = height();
+
+    // Texture pixel (top-left origin) -> quad space (bottom-left, y up, flips) -> design units
+    // -> target pixels (top-left origin).
+    M2 Q{q.flipX ? -1.0 : 1.0, 0, 0, q.flipY ? 1.0 : -1.0, q.flipX ? w : 0.0, q.flipY ? 0.0 : h};
+    M2 T{q.transform.a, q.transform.b, q.transform.c, q.transform.d, q.transform.tx, q.transform.ty};
+    M2 M = M2{1, 0, 0, -1, 0, double(H)} * T * Q;
+
+    const bool tinted = !(q.color == Color3B::WHITE);
+    detail::TextureVariants& vs = tex.variants();
+    if (tinted && !q.transientTint && vs.whiteGeneration != tex.generation()) {
+        vs.white = isWhitePicture(tex);
+        vs.whiteGeneration = tex.generation();
+    }
+    const bool whiteBrush = tinted && vs.white;
+
+    // Classify the linear part.
+    const double mag = std::fabs(M.a) + std::fabs(M.b) + std::fabs(M.c) + std::fabs(M.d);
+    if (mag < 1e-9) return;
+    const double eps = 1e-5 * mag;
+    uint8_t orientation = 0;
+    bool axisAligned = false;
+    M2 Mp = M;  // the map from the (re-oriented) picture to target pixels
+    if ((std::fabs(M.b) <= eps && std::fabs(M.c) <= eps) || (std::fabs(M.a) <= eps && std::fabs(M.d) <= eps)) {
+        for (uint8_t o = 0; o < 8; ++o) {
+            M2 P = orientationMap(o, rw, rh), Pinv;
+            P.inverse(Pinv);
+            M2 cand = M * Pinv;
+            if (std::fabs(cand.b) <= eps && std::fabs(cand.c) <= eps && cand.a > 0 && cand.d > 0) {
+                orientation = o;
+                Mp = cand;
+                Mp.b = Mp.c = 0;
+                axisAligned = true;
+                break;
+            }
+        }
+    }
+    const int pw = (orientation & 1) ? rh : rw, ph = (orientation & 1) ? rw : rh;
+
+    // Where it lands.
+    int x0, y0, x1, y1;
+    if (axisAligned) {
+        x0 = roundi(Mp.tx);
+        y0 = roundi(Mp.ty);
+        x1 = roundi(Mp.tx + Mp.a * pw);
+        y1 = roundi(Mp.ty + Mp.d * ph);
+    } else {
+        double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300;
+        for (auto [cx, cy] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
+            auto [px, py] = M.apply(cx, cy);
+            minx = std::min(minx, px); maxx = std::max(maxx, px);
+            miny = std::min(miny, py); maxy = std::max(maxy, py);
+        }
+        x0 = int(std::floor(minx)); y0 = int(std::floor(miny));
+        x1 = int(std::ceil(maxx));  y1 = int(std::ceil(maxy));
+    }
+    const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0), cx1 = std::min(x1, W), cy1 = std::min(y1, H);
+    if (cx1 <= cx0 || cy1 <= cy0) return;
+
+    // True rotations (and particles, whose colour changes every frame) go through the span
+    // loop, which folds colour and opacity into each sample.
+    if (!axisAligned || q.transientTint) {
+        M2 inv;
+        if (!M.inverse(inv)) return;
+        detail::SpanTarget target{m_target->data(), W, cx0, cy0, cx1, cy1};
+        detail::SpanSource source{tex.data() + size_t(ry) * size_t(TW) + size_t(rx), TW, rw, rh};
+        detail::SpanMap map{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
+        detail::SpanOp spanOp = op == PIXMAN_OP_ADD           ? detail::SpanOp::Add
+                                : op == PIXMAN_OP_OUT_REVERSE ? detail::SpanOp::OutReverse
+                                                              : detail::SpanOp::Over;
+        const double area = double(cx1 - cx0) * double(cy1 - cy0);
+        detail::drawAffine(target, source, map, spanOp, factor(q.color.r), factor(q.color.g), factor(q.color.b),
+                           factor(q.opacity), area >= kNearestRotatedArea);
+        m_target->markDirty();
+        return;
+    }
+
+    // The picture to draw from.
+    VariantKey key;
+    key.generation = tex.generation();
+    key.x = rx; key.y = ry; key.w = rw; key.h = rh;
+    key.orientation = axisAligned ? orientation : 0;
+    pixman_image_t* picture = nullptr;
+    pixman_image_t* solid = nullptr;
+    const uint8_t maskOpacity = q.opacity;
+    if (whiteBrush) {
+        key.kind = VariantKind::Alpha;
+        picture = variant(tex, key);
+        unsigned a = factor(q.opacity);
+        auto ch = [&](uint8_t v) { return uint16_t(((unsigned(v) * a) >> 8) * 257); };
+        pixman_color_t c = {ch(q.color.r), ch(q.color.g), ch(q.color.b), uint16_t(q.opacity * 257)};
+        solid = pixman_image_create_solid_fill(&c);
+        pixman_image_ref(picture);
+    } else if (!tinted && key.orientation == 0 && rx == 0 && ry == 0 && rw == TW && rh == TH) {
+        picture = tex.image();
+        pixman_image_ref(picture);
+    } else {
+        key.kind = (tinted || key.orientation) ? VariantKind::Rgba : VariantKind::View;
+        key.tinted = tinted;
+        key.color = tinted ? q.color : Color3B::WHITE;
+        if (key.kind == VariantKind::View) key.generation = 0;
+        picture = variant(tex, key);
+        pixman_image_ref(picture);
+    }
+    if (!picture) return;
+
+    // How it is sampled.
+    int srcX = cx0, srcY = cy0;
+    if (axisAligned && std::fabs(Mp.a - 1) < 1e-4 && std::fabs(Mp.d - 1) < 1e-4) {
+        pixman_image_set_transform(picture, nullptr);
+        pixman_image_set_filter(picture, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_set_repeat(picture, PIXMAN_REPEAT_NONE);
+        srcX = cx0 - x0;
+        srcY = cy0 - y0;
+    } else {
+        M2 inv;
+        if (!Mp.inverse(inv)) {
+            pixman_image_unref(picture);
+            if (solid) pixman_image_unref(solid);
+            return;
+        }
+        pixman_transform_t t = toPixman(inv);
+        pixman_image_set_transform(picture, &t);
+        pixman_image_set_filter(picture, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(picture, PIXMAN_REPEAT_PAD);
+    }
+
+    pixman_image_t* dst = m_target->image();
+    if (solid) {
+        pixman_image_composite32(op, solid, picture, dst, 0, 0, srcX, srcY, cx0, cy0, cx1 - cx0, cy1 - cy0);
+        pixman_image_unref(solid);
+    } else {
+        pixman_image_t* mask = maskOpacity < 255 ? opacityMask(maskOpacity) : nullptr;
+        pixman_image_composite32(op, picture, mask, dst, srcX, srcY, 0, 0, cx0, cy0, cx1 - cx0, cy1 - cy0);
+    }
+    pixman_image_set_transform(picture, nullptr);
+    pixman_image_unref(picture);
+    m_target->markDirty();
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> createPixmanRenderer(Texture* target) {
+    if (!target) return nullptr;
+    return std::make_unique<PixmanRenderer>(target);
+}
+
+}  // namespace eng

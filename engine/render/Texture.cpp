@@ -1,0 +1,170 @@
+// Textures in memory and the cache that loads each picture file once.
+#include "engine/render/Texture.h"
+
+#include <pixman.h>
+#include <sys/stat.h>
+
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureVariants.h"
+
+namespace eng {
+
+Texture* Texture::createWithPixels(int width, int height, std::vector<uint32_t> pixels) {
+    if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height)) {
+        log("texture: %dx%d with %zu pixels refused", width, height, pixels.size());
+        return nullptr;
+    }
+    auto* t = new Texture();
+    t->m_width = width;
+    t->m_height = height;
+    t->m_pixels = std::move(pixels);
+    t->m_image = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, t->m_pixels.data(), width * 4);
+    if (!t->m_image) {
+        log("texture: cannot wrap %dx%d picture", width, height);
+        delete t;
+        return nullptr;
+    }
+    t->autorelease();
+    return t;
+}
+
+Texture* Texture::createPlaceholder() {
+    // Magenta and dark checks: impossible to mistake for a finished picture.
+    constexpr int kSide = 64, kCheck = 8;
+    std::vector<uint32_t> px(kSide * kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            px[size_t(y * kSide + x)] = ((x / kCheck + y / kCheck) % 2) ? 0xFFFF00FFu : 0xFF202020u;
+    Texture* t = createWithPixels(kSide, kSide, std::move(px));
+    t->m_placeholder = true;
+    t->m_fileName = "<placeholder>";
+    return t;
+}
+
+Texture::~Texture() {
+    delete m_variants;
+    if (m_image) pixman_image_unref(m_image);
+}
+
+detail::TextureVariants& Texture::variants() const {
+    if (!m_variants) m_variants = new detail::TextureVariants();
+    return *m_variants;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+Texture* sharedPlaceholder() {
+    static Texture* placeholder = [] {
+        Texture* t = Texture::createPlaceholder();
+        t->retain();  // lives for the whole run
+        return t;
+    }();
+    return placeholder;
+}
+
+bool statFile(const std::string& path, int64_t& stamp, int64_t& size) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    stamp = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    size = int64_t(st.st_size);
+    return true;
+}
+
+bool inWritableFolder(const std::string& path) {
+    const std::string& w = FileUtils::instance().getWritablePath();
+    return !w.empty() && path.compare(0, w.size(), w) == 0;
+}
+
+}  // namespace
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+Texture* TextureCache::addImage(const std::string& file) {
+    auto it = m_textures.find(file);
+    if (it != m_textures.end()) {
+        // Photos in the writable folder are rewritten under the same name: re-read on change.
+        Entry& e = it->second;
+        int64_t stamp = 0, size = 0;
+        if (!inWritableFolder(e.path) || (statFile(e.path, stamp, size) && stamp == e.stamp && size == e.size))
+            return e.texture;
+        e.texture->release();
+        m_textures.erase(it);
+    }
+    std::string path = FileUtils::instance().fullPathForFilename(file);
+    if (path.empty()) {
+        log("image not found: %s", file.c_str());
+        trace::missing(file);
+        return sharedPlaceholder();
+    }
+    std::optional<image::Decoded> decoded = image::decodeFile(path);
+    Texture* texture = decoded ? Texture::createWithPixels(decoded->width, decoded->height, std::move(decoded->pixels))
+                               : nullptr;
+    if (!texture) {
+        log("image cannot be decoded: %s", file.c_str());
+        trace::missing(file);
+        return sharedPlaceholder();
+    }
+    texture->setFileName(file);
+    texture->retain();
+    Entry e;
+    e.texture = texture;
+    e.path = path;
+    statFile(path, e.stamp, e.size);
+    m_textures[file] = e;
+    return texture;
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& file) const {
+    auto it = m_textures.find(file);
+    return it == m_textures.end() ? nullptr : it->second.texture;
+}
+
+Size TextureCache::imageSizeFromHeader(const std::string& fullPath) {
+    int w = 0, h = 0;
+    if (!image::readSize(fullPath, w, h)) return Size::ZERO;
+    return Size(float(w), float(h));
+}
+
+void TextureCache::removeTexture(Texture* texture) {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second.texture == texture) {
+            it->second.texture->release();
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& file) {
+    auto it = m_textures.find(file);
+    if (it == m_textures.end()) return;
+    it->second.texture->release();
+    m_textures.erase(it);
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& [name, e] : m_textures) e.texture->release();
+    m_textures.clear();
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second.texture->getReferenceCount() == 1) {
+            it->second.texture->release();
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace eng

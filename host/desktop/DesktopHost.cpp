@@ -1,0 +1,67 @@
+// The desktop host bridge. Each call is already in the trace as a `host` event (the game writes
+// it); here the desktop does what its user would expect of each.
+#include "host/desktop/DesktopHost.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <memory>
+
+#include "app/demoClass.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+
+namespace {
+
+std::atomic<bool> g_quit{false};
+
+class DesktopHostBridge final : public HostBridge {
+public:
+    bool call(const std::string& hostClass, const std::string& method,
+              const std::optional<std::string>& arg) override {
+        (void)hostClass;
+        if (method == "getInstance") {
+            // The Back key on the splash or the main screen: a phone leaves the game.
+            eng::log("Host: Back on the first screens, leaving the game");
+            requestQuit();
+        } else if (method == "SaveImageAndroidJNI") {
+            const std::string file = arg.value_or("");
+            eng::log("Host: share sheet for %s", eng::FileUtils::instance().writablePathFor(file).c_str());
+            // The desktop has no share sheet: it is done at once, answered on the next frame
+            // the way a phone answers on its GL thread.
+            eng::Director::getInstance().performInMainThread([] { hostCallback_saveShareCallback(); });
+        } else if (method == "showMore") {
+            eng::log("Host: more-games button shown");
+        } else if (method == "hideMore") {
+            eng::log("Host: more-games button hidden");
+        } else if (method == "mainScreenTrue") {
+            eng::log("Host: home-screen promotion shown");
+        } else if (method == "mainScreenFalse") {
+            eng::log("Host: home-screen promotion hidden");
+        } else if (method == "showInterstitialAd") {
+            eng::log("Host: full-screen ad");
+        } else if (method == "call_multilang") {
+            eng::log("Host: language %s", arg.value_or("").c_str());
+        } else {
+            return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+void installDesktopHost() { setHostBridge(std::make_unique<DesktopHostBridge>()); }
+
+void requestQuit() {
+    g_quit = true;
+    if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+}
+
+bool quitRequested() { return g_quit; }
+void clearQuitRequestForTests() { g_quit = false; }

@@ -1,0 +1,24 @@
+// What the desktop program needs from the modules that own each piece. main() and the headless
+// runner call these; Standins.cpp gives each a weak stand-in until its owner's definition links.
+#pragma once
+#include <string>
+
+// The window (SDL2): opens a window of the frame size, plays until it is closed, returns the
+// exit code. The game is already launched (renderer initialised) when this is called.
+int runWindow(int frameWidth, int frameHeight);
+
+// Writes the current frame (Director::getFramebuffer, drawn this frame) as a PNG file.
+// Returns false, with a line on stderr, when it cannot.
+bool writeScreenshot(const std::string& path);
+
+// Autoplay: plays from the splash through `level` ("1".."6", or "all") the way a player would.
+// Returns false for a level it does not know.
+bool startAutoplay(const std::string& level);
+// Called before every headless frame while autoplaying.
+enum class AutoplayState { Playing, Done, Failed };
+AutoplayState autoplayTick();
+
+// The desktop host bridge, and its request to end the program after the current frame.
+void installDesktopHost();
+void requestQuit();
+bool quitRequested();

@@ -1,0 +1,33 @@
+// Command-line options of the desktop program.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct Screenshot {
+    double time = 0;   // seconds of virtual time
+    std::string path;
+};
+
+struct Options {
+    bool headless = false;
+    std::string replay;
+    std::string trace;
+    std::vector<Screenshot> screenshots;
+    double seconds = -1;        // < 0: not given
+    uint64_t seed = 0;
+    int frameWidth = 768, frameHeight = 1024;
+    std::string writable;       // empty: the user's data folder
+    std::string assets;
+    std::string autoplay;
+    std::string analyticsEndpoint;
+    bool analyticsEndpointGiven = false;
+    bool help = false;
+};
+
+// Parses argv into `out` (assets defaults to `defaultAssets`). On failure returns false and
+// sets `error` to one line saying what is wrong.
+bool parseOptions(int argc, const char* const* argv, const std::string& defaultAssets, Options& out,
+                  std::string& error);
+std::string usageText();

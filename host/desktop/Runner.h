@@ -1,0 +1,10 @@
+// The headless runner: the virtual clock (exactly 1/60 s a frame), replay delivery, screenshots,
+// autoplay and the end of the run.
+#pragma once
+#include <vector>
+
+#include "host/desktop/Options.h"
+#include "host/desktop/Replay.h"
+
+// Runs the launched game headless. Returns the process exit code.
+int runHeadless(const Options& options, const std::vector<ReplayEvent>& replay);

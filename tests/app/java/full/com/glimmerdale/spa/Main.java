@@ -1,0 +1,78 @@
+package com.glimmerdale.spa;
+
+import java.nio.file.Files;
+import java.util.List;
+
+// Drives the game library as a host would and checks each call across the bridge.
+public final class Main {
+    static void frames(int n) { for (int i = 0; i < n; i++) Bridge.nativeRender(); }
+
+    public static void main(String[] args) throws Exception {
+        System.load(args[0]);   // the game library
+        System.load(args[1]);   // the test probe
+        String dir = Files.createTempDirectory("gd_jvm_").toString() + "/";
+        Probe.setUp(dir, args[2]);
+
+        Bridge.nativeInit(720, 1280);
+        frames(2);
+        // Launch tells the host the language first (the splash may then hide the promotion).
+        List<String> atLaunch = Calls.take();
+        Calls.check(!atLaunch.isEmpty() && atLaunch.get(0).equals("call_multilang:13"),
+                    "launch tells the host the language: " + atLaunch);
+        String app = Probe.query("apps");
+
+        String[][] table = {
+            {"getInstance", "getInstance"},
+            {"ZorviPromotion_ShowMoreButton", "showMore"},
+            {"ZorviPromotion_HideMoreButton", "hideMore"},
+            {"ZorviPromotion_ShowHomeScreenPopup:true", "mainScreenTrue"},
+            {"ZorviPromotion_ShowHomeScreenPopup:false", "mainScreenFalse"},
+            {"ShowFullScreenAd", "showInterstitialAd"},
+            {"Open_Share_Sheet", "SaveImageAndroidJNI:Image_Save.png"},
+            {"My_LanguageCodeIs:6", "call_multilang:6"},
+        };
+        for (String[] row : table) {
+            Probe.call(row[0], 1);
+            Calls.checkEq(List.of(row[1]), Calls.take(), row[0]);
+        }
+        // Many calls in one native frame: a leaked local reference per call would overflow the
+        // frame's capacity and -Xcheck:jni would say so.
+        Probe.call("ZorviPromotion_ShowMoreButton", 100);
+        Probe.call("My_LanguageCodeIs:3", 100);
+        Calls.checkEq(200, Calls.take().size(), "repeated calls all arrive");
+
+        Probe.setSharing(true);
+        Bridge.saveShareCallback();
+        Calls.checkEq("false", Probe.query("isSharing"), "share done clears isSharing");
+
+        Bridge.ScaleMyView("89");
+        Calls.checkEq("90", Probe.query("ScalePixels"), "banner report sets ScalePixels");
+        Calls.checkEq("1", Probe.query("sceneAnchorY"), "bottom banner keeps the top edge");
+        frames(40);
+        Calls.checkEq("0.9", Probe.query("sceneScaleY"), "running scene squeezed");
+        Calls.checkEq("0.9", Probe.query("kvFloat:Scale_Ratio"), "Scale_Ratio stored");
+        for (String bad : new String[] {"abc", "", "99999999999"}) {
+            Bridge.ScaleMyView(bad);
+            frames(40);
+            Calls.checkEq("90", Probe.query("ScalePixels"), "bad report \"" + bad + "\" ignored");
+            Calls.checkEq("0.9", Probe.query("sceneScaleY"), "scene unchanged by \"" + bad + "\"");
+        }
+        Bridge.ScaleMyView(null);
+        Calls.checkEq("90", Probe.query("ScalePixels"), "null report ignored");
+
+        Bridge.isAdColonyAdAvailable();
+        Calls.checkEq("true", Probe.query("kvBool:isAdColonyAdAvailable"), "ad available stored");
+        Calls.checkEq("1", Probe.query("logged:AdColony ad Available"), "ad available message");
+        Bridge.AdColonyVideoShown();
+        Calls.checkEq("false", Probe.query("kvBool:isAdColonyAdAvailable"), "video shown stored");
+        Calls.checkEq("1", Probe.query("logged:AdColony Video Compelte"), "video shown message");
+
+        // The GL context comes back after a pause: no second application, no second launch.
+        Bridge.nativeInit(720, 1280);
+        frames(1);
+        Calls.checkEq(app, Probe.query("apps"), "one application");
+        Calls.checkEq(List.of(), Calls.take(), "no second launch");
+
+        System.exit(Calls.finish("jni host"));
+    }
+}

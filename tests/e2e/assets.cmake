@@ -1,0 +1,14 @@
+# The generated asset folder: complete for the game's sources, incremental, reproducible.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_FOUND AND TARGET assetgen)
+  add_test(NAME assets_generate
+    COMMAND assetgen --manifest ${ASSETGEN_MANIFEST} --out ${GD_ASSET_DIR})
+  set_tests_properties(assets_generate PROPERTIES FIXTURES_SETUP gd_assets TIMEOUT 300)
+  add_test(NAME assets_cover_the_game
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/assetgen/check_assets.py
+            --manifest ${ASSETGEN_MANIFEST} --sources ${PROJECT_SOURCE_DIR} --assets ${GD_ASSET_DIR})
+  set_tests_properties(assets_cover_the_game PROPERTIES FIXTURES_REQUIRED gd_assets TIMEOUT 120)
+  add_test(NAME assets_generator_is_incremental
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/assetgen/test_incremental.py $<TARGET_FILE:assetgen>)
+  set_tests_properties(assets_generator_is_incremental PROPERTIES TIMEOUT 120)
+endif()

@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Checks of the headless runner: refused input and repeatable traces."""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+
+BAD_REPLAYS = [
+    # (replay text, line the message must name, words it must contain)
+    ("1.0 jump 3 4\n", 1, "unknown event"),
+    ("# a comment\n\nsoon down 1 2\n", 3, "not a time"),
+    ("1.0 down 5\n", 1, "X Y"),
+    ("1.0 down 5 six\n", 1, "numbers"),
+    ("2.0 back\n1.0 back\n", 2, "before"),
+    ("1.0 host openTheDoor\n", 1, "unknown host callback"),
+    ("1.0 accel 0 1\n", 1, "X Y Z"),
+    ("-1 back\n", 1, "not a time"),
+    ("1.0 back now\n", 1, "no arguments"),
+    ("1.0\n", 1, "kind"),
+]
+
+DETERMINISM_REPLAY = """# through the first screens with taps, a drag, tilts and host calls
+0.50 down 398 236
+0.55 up 398 236
+1.20 accel 0.2 -0.5 -0.8
+1.50 host isAdColonyAdAvailable
+2.00 host ScaleMyView 89
+3.00 background
+3.50 foreground
+4.00 down 153 429
+4.05 up 153 429
+5.00 down 300 300
+5.10 move 320 340
+5.20 move 360 380
+5.30 up 360 380
+6.50 down 95 776
+6.55 up 95 776
+9.00 down 710 965
+9.05 up 710 965
+12.50 end
+"""
+
+
+def run(exe, args, work):
+    return subprocess.run([exe] + args, cwd=work, capture_output=True, text=True, timeout=60)
+
+
+def assets_folder(requested, work):
+    if os.path.isdir(requested):
+        return requested
+    empty = os.path.join(work, "no_assets")
+    os.makedirs(empty, exist_ok=True)
+    return empty
+
+
+def check_bad_input(exe, assets, work):
+    failures = []
+    for i, (text, line, words) in enumerate(BAD_REPLAYS):
+        path = os.path.join(work, f"bad{i}.replay")
+        with open(path, "w") as f:
+            f.write(text)
+        r = run(exe, ["--headless", "--replay", path, "--assets", assets, "--writable", work], work)
+        lines = [l for l in r.stderr.splitlines() if l.strip()]
+        if r.returncode != 2 or len(lines) != 1 or not lines[0].startswith(f"replay:{line}: ") or words not in lines[0]:
+            failures.append(f"{text!r}: exit {r.returncode}, stderr {r.stderr!r}")
+    r = run(exe, ["--headless", "--no-such-flag"], work)
+    if r.returncode != 2 or "usage" not in r.stderr:
+        failures.append(f"unknown flag: exit {r.returncode}, stderr {r.stderr!r}")
+    r = run(exe, ["--headless", "--seconds"], work)
+    if r.returncode != 2:
+        failures.append(f"flag without value: exit {r.returncode}")
+    r = run(exe, ["--headless", "--frame", "wide", "--assets", assets], work)
+    if r.returncode != 2:
+        failures.append(f"bad frame: exit {r.returncode}")
+    for args, what in ((["--replay", os.path.join(work, "missing.replay")], "missing replay"),
+                       (["--assets", os.path.join(work, "missing_assets")], "missing assets")):
+        r = run(exe, ["--headless", "--assets", assets] + args, work)
+        lines = [l for l in r.stderr.splitlines() if l.strip()]
+        if r.returncode != 2 or len(lines) != 1:
+            failures.append(f"{what}: exit {r.returncode}, stderr {r.stderr!r}")
+    return failures
+
+
+def check_determinism(exe, assets, work):
+    replay = os.path.join(work, "play.replay")
+    with open(replay, "w") as f:
+        f.write(DETERMINISM_REPLAY)
+    traces = []
+    for n in range(2):
+        writable = os.path.join(work, f"writable{n}")
+        shutil.rmtree(writable, ignore_errors=True)
+        trace = os.path.join(work, f"trace{n}.jsonl")
+        r = run(exe, ["--headless", "--replay", replay, "--seed", "7", "--trace", trace, "--assets", assets,
+                      "--writable", writable], work)
+        if r.returncode != 0:
+            return [f"run {n}: exit {r.returncode}, stderr {r.stderr[-2000:]!r}"]
+        with open(trace, "rb") as f:
+            traces.append(f.read())
+    failures = []
+    if traces[0] != traces[1]:
+        failures.append("the two traces differ")
+    text = traces[0].decode()
+    if text.count('"ev":"scene"') < 2:
+        failures.append("the replay did not get past the first scene")
+    import json
+    times = [json.loads(l)["t"] for l in text.splitlines() if l]
+    if max(times) > 12.5 + 1e-9:
+        failures.append(f"events after the replay's end: {max(times)}")
+    return failures
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("check", choices=["bad_input", "determinism"])
+    p.add_argument("--exe", required=True)
+    p.add_argument("--assets", required=True)
+    p.add_argument("--work", required=True)
+    a = p.parse_args()
+    os.makedirs(a.work, exist_ok=True)
+    assets = assets_folder(a.assets, a.work)
+    failures = check_bad_input(a.exe, assets, a.work) if a.check == "bad_input" else check_determinism(a.exe, assets, a.work)
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

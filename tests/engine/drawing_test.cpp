@@ -1,0 +1,344 @@
+// Sprites, render textures, labels and particle systems drawn into small canvases.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Trace.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/gd_drawing_XXXXXX";
+        m_dir = mkdtemp(tmpl);
+        m_dir += "/";
+        fs::create_directories(m_dir + "assets/fonts");
+        fs::create_directories(m_dir + "writable");
+        FileUtils::instance().setAssetPaths({m_dir + "assets"});
+        FileUtils::instance().setWritablePath(m_dir + "writable");
+        setLogToStderr(false);
+        trace::captureToMemory(true);
+        trace::clearMemory();
+    }
+    void TearDown() override {
+        AutoreleasePool::instance().drain();
+        TextureCache::instance().removeAllTextures();
+        trace::captureToMemory(false);
+        trace::clearMemory();
+        setLogToStderr(true);
+        fs::remove_all(m_dir);
+    }
+    void writeAsset(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(m_dir + "assets/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    void writePicture(const std::string& name, int w, int h, uint32_t pixel) {
+        std::vector<uint32_t> px(size_t(w) * size_t(h), pixel);
+        writeAsset(name, image::encodePNG(w, h, px.data()));
+    }
+    static int countEvents(const std::string& needle) {
+        int n = 0;
+        for (const std::string& line : trace::memoryLines()) n += line.find(needle) != std::string::npos;
+        return n;
+    }
+    std::string m_dir;
+};
+
+struct Canvas {
+    RefPtr<Texture> texture;
+    std::unique_ptr<Renderer> renderer;
+    Canvas(int w, int h) : texture(Texture::createWithPixels(w, h, std::vector<uint32_t>(size_t(w) * size_t(h), 0))),
+                           renderer(createPixmanRenderer(texture.get())) {}
+    uint32_t at(int x, int y) const { return texture->pixelAt(x, y); }
+    void draw(Node* n) { n->visit(*renderer, AffineTransform::identity(), 255); }
+};
+
+}  // namespace
+
+TEST_F(DrawingTest, SpriteTakesPictureSizeAndMissingFileShowsPlaceholder) {
+    writePicture("box.png", 12, 8, 0xFFFF0000u);
+    Sprite* s = Sprite::create("box.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), Size(12, 8));
+    EXPECT_EQ(countEvents("\"missing\""), 0);
+
+    Sprite* missing = Sprite::create("nowhere/ghost.png");
+    ASSERT_NE(missing, nullptr);
+    ASSERT_NE(missing->getTexture(), nullptr);
+    EXPECT_TRUE(missing->getTexture()->isPlaceholder());
+    EXPECT_GT(missing->getContentSize().width, 0);
+    EXPECT_EQ(countEvents("\"ev\":\"missing\",\"file\":\"nowhere/ghost.png\""), 1);
+    EXPECT_EQ(countEvents("ghost.png"), 2);  // the log line and the missing event
+}
+
+TEST_F(DrawingTest, SpriteDrawsCentredWithFlipColourAndOpacity) {
+    // Left half red, right half blue.
+    std::vector<uint32_t> px(4 * 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) px[size_t(y * 4 + x)] = x < 2 ? 0xFFFF0000u : 0xFF0000FFu;
+    RefPtr<Texture> t(Texture::createWithPixels(4, 2, px));
+    Canvas c(8, 8);
+    Sprite* s = Sprite::createWithTexture(t.get());
+    s->setPosition(4, 4);  // anchor in the middle: covers (2,3)-(6,5)
+    c.draw(s);
+    EXPECT_EQ(c.at(2, 3), 0xFFFF0000u);
+    EXPECT_EQ(c.at(5, 4), 0xFF0000FFu);
+    EXPECT_EQ(c.at(1, 3), 0u);
+    EXPECT_EQ(c.at(2, 2), 0u);
+
+    Rect before = s->getBoundingBox();
+    s->setFlippedX(true);
+    EXPECT_EQ(s->getBoundingBox(), before);
+    c.draw(s);
+    EXPECT_EQ(c.at(2, 3), 0xFF0000FFu);
+    EXPECT_EQ(c.at(5, 4), 0xFFFF0000u);
+
+    Canvas d(8, 8);
+    s->setFlippedX(false);
+    s->setColor(Color3B{0, 255, 255});
+    s->setOpacity(128);
+    d.draw(s);
+    EXPECT_NEAR(double(d.at(2, 3)), double(0x80000000u), double(1u << 24)) << "red tinted cyan is black at half";
+    EXPECT_NEAR(double(d.at(5, 4) & 0xFF), 128, 2);
+    EXPECT_NEAR(double(d.at(5, 4) >> 24), 128, 2);
+}
+
+TEST_F(DrawingTest, FramesSwitchPictureAndSize) {
+    RefPtr<Texture> sheet(Texture::createWithPixels(8, 4, std::vector<uint32_t>(32, 0xFFFFFFFFu)));
+    SpriteFrame* a = SpriteFrame::createWithTexture(sheet.get(), Rect(0, 0, 4, 4));
+    SpriteFrame* b = SpriteFrame::createWithTexture(sheet.get(), Rect(4, 0, 2, 3));
+    Sprite* s = Sprite::createWithSpriteFrame(a);
+    EXPECT_EQ(s->getContentSize(), Size(4, 4));
+    EXPECT_TRUE(s->isFrameDisplayed(a));
+    s->setDisplayFrame(b);
+    EXPECT_EQ(s->getContentSize(), Size(2, 3));
+    EXPECT_TRUE(s->isFrameDisplayed(b));
+    EXPECT_FALSE(s->isFrameDisplayed(a));
+    Animation* anim = Animation::createWithSpriteFrames({a, b}, 0.25f);
+    anim->setLoops(3);
+    EXPECT_FLOAT_EQ(anim->getDuration(), 1.5f);
+}
+
+TEST_F(DrawingTest, RenderTextureVisitIgnoresAncestorsTransforms) {
+    RenderTexture* rt = RenderTexture::create(16, 16);
+    ASSERT_NE(rt, nullptr);
+    RefPtr<Texture> white(Texture::createWithPixels(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu)));
+    // A brush inside a moved, scaled, rotated parent.
+    RefPtr<Node> parent(Node::create());
+    parent->setPosition(100, 50);
+    parent->setScale(3);
+    parent->setRotation(30);
+    Node* holder = Node::create();
+    holder->setPosition(4, 4);  // own transform: applies
+    parent->addChild(holder);
+    Sprite* brush = Sprite::createWithTexture(white.get());
+    brush->setPosition(2, 2);  // descendant's transform: applies
+    holder->addChild(brush);
+
+    rt->begin();
+    holder->visit();
+    rt->end();
+    // Brush centre at design (6,6): pixels x 5..6, rows 16-7..16-6 = 9..10.
+    const Texture* t = rt->getTexture();
+    int painted = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) painted += t->pixelAt(x, y) != 0;
+    EXPECT_EQ(painted, 4);
+    EXPECT_EQ(t->pixelAt(5, 9), 0xFFFFFFFFu);
+    EXPECT_EQ(t->pixelAt(6, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(Renderer::current(), nullptr);
+
+    // Outside begin/end, visit() draws nowhere.
+    rt->clear(0, 0, 0, 0);
+    holder->visit();
+    EXPECT_EQ(rt->getTexture()->pixelAt(5, 9), 0u);
+}
+
+TEST_F(DrawingTest, RenderTextureShowsAsCentredSpriteAndErases) {
+    RenderTexture* rt = RenderTexture::create(4, 4);
+    rt->beginWithClear(0, 1, 0, 1);
+    rt->end();
+    Canvas c(8, 8);
+    rt->setPosition(4, 4);
+    c.draw(rt);
+    EXPECT_EQ(c.at(2, 2), 0xFF00FF00u);
+    EXPECT_EQ(c.at(5, 5), 0xFF00FF00u);
+    EXPECT_EQ(c.at(1, 1), 0u);
+    EXPECT_EQ(c.at(6, 6), 0u);
+
+    // The eraser brush clears where it is opaque.
+    RefPtr<Texture> white(Texture::createWithPixels(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu)));
+    RefPtr<Sprite> eraser(Sprite::createWithTexture(white.get()));
+    eraser->setBlendFunc(BlendFunc::ERASE);
+    eraser->setPosition(1, 1);
+    rt->begin();
+    eraser->visit();
+    rt->end();
+    std::vector<uint8_t> rgba = rt->readPixelsRGBA();
+    EXPECT_EQ(rgba[(2 * 4 + 0) * 4 + 3], 0);    // bottom-left 2x2 erased (rows 2..3 from the top)
+    EXPECT_EQ(rgba[(3 * 4 + 1) * 4 + 3], 0);
+    EXPECT_EQ(rgba[(0 * 4 + 0) * 4 + 3], 255);  // the rest kept
+    EXPECT_EQ(rgba[(3 * 4 + 2) * 4 + 1], 255);
+}
+
+TEST_F(DrawingTest, RenderTextureSavesPngAndJpegAtomicallyWithSaveEvent) {
+    RenderTexture* rt = RenderTexture::create(10, 6);
+    rt->beginWithClear(1, 0, 0, 1);
+    rt->end();
+    ASSERT_TRUE(rt->saveToFile("photo.png", RenderTexture::Format::PNG));
+    ASSERT_TRUE(rt->saveToFile("photo.jpg", RenderTexture::Format::JPEG));
+    EXPECT_EQ(countEvents("\"ev\":\"save\",\"file\":\"photo.png\""), 1);
+    EXPECT_EQ(countEvents("\"ev\":\"save\",\"file\":\"photo.jpg\""), 1);
+    for (const char* name : {"photo.png", "photo.jpg"}) {
+        auto d = image::decodeFile(m_dir + "writable/" + name);
+        ASSERT_TRUE(d) << name;
+        EXPECT_EQ(d->width, 10);
+        EXPECT_EQ(d->height, 6);
+        EXPECT_GT((d->pixels[20] >> 16) & 0xFF, 240u) << name;
+        EXPECT_LT(d->pixels[20] & 0xFF, 16u) << name;
+    }
+    for (const auto& entry : fs::directory_iterator(m_dir + "writable"))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
+
+    // Saving again under the same name: a sprite made afterwards shows the new picture.
+    Sprite* shown = Sprite::create(m_dir + "writable/photo.png");
+    EXPECT_EQ(shown->getTexture()->pixelAt(0, 0), 0xFFFF0000u);
+    rt->clear(0, 0, 1, 1);
+    ASSERT_TRUE(rt->saveToFile("photo.png"));
+    Sprite* again = Sprite::create(m_dir + "writable/photo.png");
+    EXPECT_EQ(again->getTexture()->pixelAt(0, 0), 0xFF0000FFu);
+
+    EXPECT_FALSE(rt->saveToFile("../escape.png"));
+    EXPECT_EQ(RenderTexture::create(0, 5), nullptr);
+}
+
+TEST_F(DrawingTest, LabelRasterisesTextAndFallsBackToADefaultFont) {
+    Label* l = Label::createWithTTF("Hello", "Carter One", 32);
+    ASSERT_NE(l, nullptr);
+    ASSERT_NE(l->getTexture(), nullptr);
+    const Size one = l->getContentSize();
+    EXPECT_GT(one.width, 40);
+    EXPECT_GT(one.height, 20);
+    int inked = 0;
+    const Texture* t = l->getTexture();
+    for (int y = 0; y < t->getPixelsHigh(); ++y)
+        for (int x = 0; x < t->getPixelsWide(); ++x) inked += (t->pixelAt(x, y) >> 24) > 128;
+    EXPECT_GT(inked, 50);
+    EXPECT_EQ(countEvents("Carter One"), 1);  // one line about the missing font
+
+    l->setString("Hello\nHello");
+    EXPECT_NEAR(l->getContentSize().height, 2 * one.height, 2);
+    EXPECT_FLOAT_EQ(l->getContentSize().width, one.width);
+
+    // Wrapped into a box: no line wider than the box.
+    Label* boxed = Label::createWithTTF("one two three four five six", "Carter One", 20, Size(90, 0));
+    EXPECT_FLOAT_EQ(boxed->getContentSize().width, 90);
+    EXPECT_GT(boxed->getContentSize().height, 3 * 20);
+}
+
+TEST_F(DrawingTest, ParticlesRepeatUnderTheSameSeed) {
+    const char* plist = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>maxParticles</key><real>60</real>
+  <key>duration</key><real>-1</real>
+  <key>emitterType</key><integer>0</integer>
+  <key>angle</key><real>90</real><key>angleVariance</key><real>40</real>
+  <key>speed</key><real>80</real><key>speedVariance</key><real>20</real>
+  <key>gravityx</key><real>0</real><key>gravityy</key><real>-50</real>
+  <key>radialAcceleration</key><real>5</real><key>tangentialAcceleration</key><real>3</real>
+  <key>particleLifespan</key><real>1.5</real><key>particleLifespanVariance</key><real>0.5</real>
+  <key>startParticleSize</key><real>12</real><key>startParticleSizeVariance</key><real>4</real>
+  <key>finishParticleSize</key><real>2</real>
+  <key>startColorRed</key><real>1</real><key>startColorGreen</key><real>0.5</real>
+  <key>startColorBlue</key><real>0.2</real><key>startColorAlpha</key><real>1</real>
+  <key>finishColorAlpha</key><real>0</real>
+  <key>sourcePositionVariancex</key><real>10</real><key>sourcePositionVariancey</key><real>0</real>
+  <key>blendFuncSource</key><integer>770</integer><key>blendFuncDestination</key><integer>1</integer>
+  <key>textureFileName</key><string>spark.png</string>
+</dict></plist>)";
+    fs::create_directories(m_dir + "assets/fx");
+    writeAsset("fx/sparks.plist", {plist, plist + std::strlen(plist)});
+    writePicture("fx/spark.png", 8, 8, 0xFFFFFFFFu);
+
+    auto run = [&](uint64_t seed) {
+        random::seed(seed);
+        RefPtr<ParticleSystem> ps(ParticleSystem::create("fx/sparks.plist"));
+        EXPECT_TRUE(ps->isLoaded());
+        EXPECT_EQ(ps->getBlendFunc(), BlendFunc::ADDITIVE);
+        ps->setPosition(32, 20);
+        for (int i = 0; i < 45; ++i) ps->update(1.0f / 60);
+        Canvas c(64, 64);
+        c.draw(ps.get());
+        return std::vector<uint32_t>(c.texture->data(), c.texture->data() + 64 * 64);
+    };
+    std::vector<uint32_t> a = run(42), b = run(42), other = run(43);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, other);
+    size_t lit = 0;
+    for (uint32_t p : a) lit += p != 0;
+    EXPECT_GT(lit, 20u);
+    EXPECT_EQ(countEvents("\"missing\""), 0);
+}
+
+TEST_F(DrawingTest, ParticleSystemStopsRestartsAndEmitsFromWhereTheEmitterIs) {
+    RefPtr<ParticleSystem> ps(ParticleSystem::createWithTotalParticles(50));
+    ps->setEmissionRate(100);
+    ps->setLife(10);
+    ps->setDuration(0.2f);
+    for (int i = 0; i < 30; ++i) ps->update(1.0f / 60);
+    EXPECT_FALSE(ps->isActive());  // ran its duration
+    size_t emitted = ps->getParticleCount();
+    EXPECT_NEAR(double(emitted), 20, 2);
+    for (int i = 0; i < 10; ++i) ps->update(1.0f / 60);
+    EXPECT_EQ(ps->getParticleCount(), emitted);  // stopped: live ones stay, no new ones
+
+    ps->resetSystem();
+    EXPECT_TRUE(ps->isActive());
+    EXPECT_EQ(ps->getParticleCount(), 0u);
+    ps->setDuration(ParticleSystem::DURATION_INFINITY);
+    ps->setPosition(100, 0);
+    for (int i = 0; i < 6; ++i) ps->update(1.0f / 60);
+    ps->setPosition(-100, 0);
+    for (int i = 0; i < 6; ++i) ps->update(1.0f / 60);
+    // Free movement: the earlier particles stay where they were emitted.
+    int right = 0, left = 0;
+    for (const auto& p : ps->particles()) (p.start.x > 0 ? right : left)++;
+    EXPECT_GT(right, 0);
+    EXPECT_GT(left, 0);
+    ps->stopSystem();
+    EXPECT_FALSE(ps->isActive());
+}
+
+TEST_F(DrawingTest, UnreadableParticleFileGivesInactiveSystemAndMissingEvent) {
+    writeAsset("broken.plist", {'<', 'p', 'l', 'i'});
+    for (const char* name : {"broken.plist", "absent.plist"}) {
+        trace::clearMemory();
+        ParticleSystem* ps = ParticleSystem::create(name);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_FALSE(ps->isLoaded());
+        EXPECT_FALSE(ps->isActive());
+        ps->update(0.5f);
+        EXPECT_EQ(ps->getParticleCount(), 0u);
+        EXPECT_EQ(countEvents(std::string("\"ev\":\"missing\",\"file\":\"") + name + "\""), 1) << name;
+    }
+}

@@ -1,0 +1,233 @@
+#include "draw.h"
+
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace assetgen {
+
+Col hexc(const std::string& s, Col def) {
+  unsigned r, g, b, a = 255;
+  if (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) return {r / 255.0, g / 255.0, b / 255.0, 1};
+  if (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4)
+    return {r / 255.0, g / 255.0, b / 255.0, a / 255.0};
+  return def;
+}
+Col mix(Col a, Col b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t}; }
+void src(cairo_t* cr, Col c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+namespace pal {
+const Col ink = hexc("#5b3a4a"), white = hexc("#ffffff"), skin = hexc("#ffdcc6"), skinShade = hexc("#f4b8a0"),
+          skinLight = hexc("#ffece0"), blush = hexc("#ff8fb0"), hair = hexc("#ffc94d"), hairShade = hexc("#e8982e"),
+          lip = hexc("#ff5f8f"), iris = hexc("#7b6cff"), irisDark = hexc("#3b2b8f"), pink = hexc("#ff7bac"),
+          pinkDark = hexc("#d94f86"), purple = hexc("#a66cff"), mint = hexc("#5ed6b2"), sky = hexc("#6ec6ff"),
+          yellow = hexc("#ffd166"), orange = hexc("#ff9f43"), wood = hexc("#d9955b"), woodDark = hexc("#9c5e33"),
+          grey = hexc("#b9b4c7"), towel = hexc("#fff6fa"), towelStripe = hexc("#ffb3cf"), water = hexc("#9fdcff");
+}
+
+void ell(cairo_t* cr, double cx, double cy, double rx, double ry) {
+  if (rx <= 0 || ry <= 0) return;
+  cairo_new_sub_path(cr);
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
+  cairo_close_path(cr);
+}
+
+void rrect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  r = std::min(r, std::min(w, h) / 2);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, x + r, y + r, r, M_PI, 1.5 * M_PI);
+  cairo_close_path(cr);
+}
+
+void fillStroke(cairo_t* cr, Col fill, Col line, double lw) {
+  src(cr, fill);
+  if (lw > 0) {
+    cairo_fill_preserve(cr);
+    src(cr, line);
+    cairo_set_line_width(cr, lw);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+  } else {
+    cairo_fill(cr);
+  }
+}
+void fillOnly(cairo_t* cr, Col fill) {
+  src(cr, fill);
+  cairo_fill(cr);
+}
+
+void gradStroke(cairo_t* cr, double y0, double y1, Col top, Col bottom, Col line, double lw) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+  cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, top.a);
+  cairo_pattern_add_color_stop_rgba(g, 1, bottom.r, bottom.g, bottom.b, bottom.a);
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  if (lw > 0) {
+    src(cr, line);
+    cairo_set_line_width(cr, lw);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+  } else {
+    cairo_new_path(cr);
+  }
+}
+
+void gloss(cairo_t* cr, double cx, double cy, double rx, double ry, double a) {
+  ell(cr, cx, cy, rx, ry);
+  src(cr, {1, 1, 1, a});
+  cairo_fill(cr);
+}
+
+void starPath(cairo_t* cr, double cx, double cy, double r1, double r2, int n, double rotDeg) {
+  cairo_new_sub_path(cr);
+  for (int i = 0; i < 2 * n; ++i) {
+    double a = (rotDeg + i * 180.0 / n) * M_PI / 180;
+    double r = i % 2 ? r2 : r1;
+    if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+  }
+  cairo_close_path(cr);
+}
+
+void heartPath(cairo_t* cr, double cx, double cy, double s) {
+  cairo_new_sub_path(cr);
+  cairo_move_to(cr, cx, cy + s * 0.9);
+  cairo_curve_to(cr, cx - s * 1.4, cy, cx - s * 0.9, cy - s * 1.1, cx, cy - s * 0.45);
+  cairo_curve_to(cr, cx + s * 0.9, cy - s * 1.1, cx + s * 1.4, cy, cx, cy + s * 0.9);
+  cairo_close_path(cr);
+}
+
+void dropPath(cairo_t* cr, double cx, double cy, double w, double h) {
+  double r = w / 2, by = cy + h / 2 - r;
+  cairo_new_sub_path(cr);
+  cairo_move_to(cr, cx, cy - h / 2);
+  cairo_curve_to(cr, cx + r * 0.4, cy - h / 2 + h * 0.25, cx + r, by - r * 0.6, cx + r, by);
+  cairo_arc(cr, cx, by, r, 0, M_PI);
+  cairo_curve_to(cr, cx - r, by - r * 0.6, cx - r * 0.4, cy - h / 2 + h * 0.25, cx, cy - h / 2);
+  cairo_close_path(cr);
+}
+
+void sparkle(cairo_t* cr, double cx, double cy, double r, Col c) {
+  cairo_new_sub_path(cr);
+  cairo_move_to(cr, cx, cy - r);
+  cairo_curve_to(cr, cx + r * 0.12, cy - r * 0.12, cx + r * 0.12, cy - r * 0.12, cx + r, cy);
+  cairo_curve_to(cr, cx + r * 0.12, cy + r * 0.12, cx + r * 0.12, cy + r * 0.12, cx, cy + r);
+  cairo_curve_to(cr, cx - r * 0.12, cy + r * 0.12, cx - r * 0.12, cy + r * 0.12, cx - r, cy);
+  cairo_curve_to(cr, cx - r * 0.12, cy - r * 0.12, cx - r * 0.12, cy - r * 0.12, cx, cy - r);
+  cairo_close_path(cr);
+  src(cr, c);
+  cairo_fill(cr);
+}
+
+void bubbleCluster(cairo_t* cr, double cx, double cy, double r, int seed) {
+  Rand rnd(static_cast<uint32_t>(seed));
+  struct B {
+    double x, y, r;
+  } bs[7] = {{0, 0, 0.5}, {-0.45, 0.2, 0.36}, {0.45, 0.18, 0.38}, {-0.2, -0.42, 0.34}, {0.28, -0.4, 0.3}, {-0.55, -0.2, 0.22}, {0.58, -0.15, 0.2}};
+  for (auto& b : bs) {
+    double x = cx + (b.x + rnd.range(-0.05, 0.05)) * r, y = cy + (b.y + rnd.range(-0.05, 0.05)) * r, rr = b.r * r;
+    ell(cr, x, y, rr, rr);
+    cairo_pattern_t* g = cairo_pattern_create_radial(x - rr * 0.3, y - rr * 0.3, rr * 0.1, x, y, rr);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0.7, 0.93, 0.97, 1, 0.95);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0.78, 0.88, 1, 0.95);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    src(cr, alpha(hexc("#8ab6e8"), 0.9));
+    cairo_set_line_width(cr, std::max(1.5, r * 0.04));
+    cairo_stroke(cr);
+    gloss(cr, x - rr * 0.35, y - rr * 0.35, rr * 0.22, rr * 0.14, 0.9);
+  }
+}
+
+static PangoLayout* makeLayout(cairo_t* cr, const std::string& s, const char* family, double px, double wrapW) {
+  PangoLayout* l = pango_cairo_create_layout(cr);
+  PangoFontDescription* d = pango_font_description_from_string(family);
+  pango_font_description_set_absolute_size(d, px * PANGO_SCALE);
+  pango_layout_set_font_description(l, d);
+  pango_font_description_free(d);
+  if (wrapW > 0) {
+    pango_layout_set_width(l, static_cast<int>(wrapW * PANGO_SCALE));
+    pango_layout_set_wrap(l, PANGO_WRAP_WORD);
+  }
+  pango_layout_set_alignment(l, PANGO_ALIGN_CENTER);
+  pango_layout_set_text(l, s.c_str(), -1);
+  return l;
+}
+
+void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, double px, Col fill, Col line, double lw,
+          int lines) {
+  PangoLayout* l = nullptr;
+  PangoRectangle ink, logical;
+  for (int tries = 0; tries < 30; ++tries) {
+    if (l) g_object_unref(l);
+    l = makeLayout(cr, s, "Comic Neue Bold", px, lines > 1 ? maxW : -1);
+    pango_layout_get_pixel_extents(l, &ink, &logical);
+    if ((logical.width <= maxW || lines > 1) && pango_layout_get_line_count(l) <= lines) break;
+    px *= 0.92;
+  }
+  cairo_save(cr);
+  double x = cx - (lines > 1 ? maxW / 2 : logical.width / 2.0) - logical.x, y = cy - logical.height / 2.0 - logical.y;
+  cairo_move_to(cr, x, y);
+  pango_cairo_layout_path(cr, l);
+  if (lw > 0) {
+    src(cr, line);
+    cairo_set_line_width(cr, lw);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+  }
+  src(cr, fill);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  g_object_unref(l);
+}
+
+void emoji(cairo_t* cr, const std::string& e, double cx, double cy, double size) {
+  if (size <= 1) return;
+  PangoLayout* l = makeLayout(cr, e, "Noto Color Emoji", 100, -1);
+  PangoRectangle ink, logical;
+  pango_layout_get_pixel_extents(l, &ink, &logical);
+  double big = std::max(1, std::max(ink.width, ink.height));
+  double k = size / big;
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, k, k);
+  cairo_move_to(cr, -(ink.x + ink.width / 2.0), -(ink.y + ink.height / 2.0));
+  pango_cairo_show_layout(cr, l);
+  cairo_restore(cr);
+  g_object_unref(l);
+}
+
+void emojiSticker(cairo_t* cr, const std::string& e, double cx, double cy, double size, double rim) {
+  // Draw the emoji into a scratch surface, then stamp its shape in white around itself.
+  int S = static_cast<int>(size + 4 * rim + 8);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, S, S);
+  cairo_t* c = cairo_create(s);
+  emoji(c, e, S / 2.0, S / 2.0, size);
+  cairo_destroy(c);
+  cairo_save(cr);
+  double ox = cx - S / 2.0, oy = cy - S / 2.0;
+  src(cr, pal::white);
+  for (int i = 0; i < 16; ++i) {
+    double a = i * M_PI / 8;
+    cairo_mask_surface(cr, s, ox + rim * std::cos(a), oy + rim * std::sin(a));
+  }
+  src(cr, alpha(pal::ink, 0.25));
+  cairo_restore(cr);
+  cairo_set_source_surface(cr, s, ox, oy);
+  cairo_paint(cr);
+  cairo_surface_destroy(s);
+}
+
+}  // namespace assetgen

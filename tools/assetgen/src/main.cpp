@@ -1,0 +1,161 @@
+// assetgen: writes the game's whole asset folder from tools/assetgen/manifest.tsv.
+//
+//   assetgen --manifest manifest.tsv --out <build>/assets [--jobs N] [--only NAME] [--force]
+//
+// Each output has a stamp (.stamps/<hash of its name>) holding the hash of its recipe: the
+// manifest line plus the version of the code that produces that kind. A file is produced
+// again only when it is missing or its recipe changed, so an unchanged rebuild costs
+// little more than reading the manifest. Work runs on a pool of threads; sounds call
+// espeak-ng, sox and lame as child processes.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "common.h"
+
+namespace fs = std::filesystem;
+using namespace assetgen;
+
+namespace {
+
+std::string hex64(uint64_t v) {
+  char b[17];
+  std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(v));
+  return b;
+}
+
+// Pictures depend on the drawing code, so their recipe hash includes the generator itself.
+uint64_t codeHash() {
+  std::string exe;
+  if (!readFile("/proc/self/exe", exe)) return 1;
+  return fnv1a(exe);
+}
+
+int cost(const Entry& e) {  // run the slow ones first so the pool drains evenly
+  if (e.kind == "music") return 100;
+  if (e.kind == "voice") return 50;
+  if (e.kind == "sfx") return 20;
+  if (e.kind == "png") return 1 + e.width * e.height / 100000;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string manifest, out, only;
+  unsigned jobs = std::max(2u, std::thread::hardware_concurrency());
+  bool force = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (a == "--manifest") manifest = next();
+    else if (a == "--out") out = next();
+    else if (a == "--jobs") jobs = static_cast<unsigned>(std::max(1, std::atoi(next().c_str())));
+    else if (a == "--only") only = next();
+    else if (a == "--force") force = true;
+    else {
+      std::fprintf(stderr, "assetgen: unknown argument '%s'\n", a.c_str());
+      return 2;
+    }
+  }
+  if (manifest.empty() || out.empty()) {
+    std::fprintf(stderr, "usage: assetgen --manifest FILE --out DIR [--jobs N] [--only NAME] [--force]\n");
+    return 2;
+  }
+  std::vector<Entry> entries;
+  std::string err;
+  if (!loadManifest(manifest, entries, err)) {
+    std::fprintf(stderr, "assetgen: %s\n", err.c_str());
+    return 1;
+  }
+  auto t0 = std::chrono::steady_clock::now();
+  std::error_code ec;
+  fs::create_directories(fs::path(out) / ".stamps", ec);
+  std::string tmpDir = (fs::path(out) / ".tmp").string();
+  fs::create_directories(tmpDir, ec);
+  if (ec) {
+    std::fprintf(stderr, "assetgen: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
+    return 1;
+  }
+  const std::string pictureCode = hex64(codeHash());
+
+  struct Job {
+    const Entry* e;
+    std::string path, stampPath, hash;
+  };
+  std::vector<Job> todo;
+  for (const Entry& e : entries) {
+    if (e.kind == "runtime") continue;  // the game writes these itself
+    if (!only.empty() && e.name != only) continue;
+    std::string version = e.kind == "png" ? pictureCode
+                          : (e.kind == "voice" || e.kind == "sfx") ? kSoundVersion
+                          : e.kind == "music" ? kMusicVersion : kTextVersion;
+    Job j{&e, (fs::path(out) / e.name).string(), (fs::path(out) / ".stamps" / hex64(fnv1a(e.name))).string(),
+          hex64(fnv1a(e.line + "\n" + version))};
+    std::string old;
+    if (!force && fs::exists(j.path) && readFile(j.stampPath, old) && old == j.hash) continue;
+    todo.push_back(std::move(j));
+  }
+  std::stable_sort(todo.begin(), todo.end(), [](const Job& a, const Job& b) { return cost(*a.e) > cost(*b.e); });
+
+  std::atomic<size_t> next{0};
+  std::atomic<int> failures{0};
+  std::mutex logMutex;
+  auto worker = [&](unsigned id) {
+    std::string myTmp = tmpDir + "/w" + std::to_string(id);
+    std::error_code wec;
+    fs::create_directories(myTmp, wec);
+    for (size_t i; (i = next++) < todo.size();) {
+      const Job& j = todo[i];
+      const Entry& e = *j.e;
+      std::error_code dec;
+      fs::create_directories(fs::path(j.path).parent_path(), dec);
+      std::string msg;
+      bool ok = false;
+      if (e.kind == "png") ok = renderPicture(e, j.path, msg);
+      else if (e.kind == "voice") ok = makeVoice(e, j.path, myTmp, msg);
+      else if (e.kind == "sfx") ok = makeEffect(e, j.path, myTmp, msg);
+      else if (e.kind == "music") ok = makeMusic(e, j.path, myTmp, msg);
+      else if (e.kind == "plist") ok = makeParticles(e, j.path, msg);
+      else if (e.kind == "skeleton" || e.kind == "atlas") ok = makeSkeleton(e, j.path, e.kind == "atlas", msg);
+      else if (e.kind == "font" || e.kind == "licence") {
+        std::string data;
+        ok = readFile(e.params.get("src"), data) && writeFileAtomic(j.path, data);
+        if (ok && e.params.has("licence")) {
+          std::string lic;
+          std::string stem = j.path.substr(0, j.path.rfind('.'));
+          ok = readFile(e.params.get("licence"), lic) &&
+               writeFileAtomic(stem + ".LICENSE.txt",
+                               "This file is " + fs::path(e.params.get("src")).filename().string() +
+                                   " from the Debian package's fonts, renamed so the game finds it.\n\n" + lic);
+        }
+        if (!ok) msg = "cannot copy " + e.params.get("src");
+      } else {
+        msg = "unknown kind '" + e.kind + "'";
+      }
+      if (ok) ok = writeFileAtomic(j.stampPath, j.hash);
+      if (!ok) {
+        ++failures;
+        std::lock_guard<std::mutex> lk(logMutex);
+        std::fprintf(stderr, "assetgen: %s: %s\n", e.name.c_str(), msg.empty() ? "failed" : msg.c_str());
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  unsigned n = std::min<unsigned>(jobs, static_cast<unsigned>(std::max<size_t>(1, todo.size())));
+  for (unsigned t = 0; t < n; ++t) pool.emplace_back(worker, t);
+  for (auto& t : pool) t.join();
+  fs::remove_all(tmpDir, ec);
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("assetgen: %zu of %zu assets produced in %.2f s%s\n", todo.size() - static_cast<size_t>(failures.load()),
+              entries.size(), secs, failures ? ", with failures" : "");
+  return failures ? 1 : 0;
+}
