@@ -144,6 +144,8 @@ void Level_Screen::onTouchesBegan(const TouchSet& touches) {
         if (!sign->getBoundingBox().containsPoint(m_touchPoint)) continue;
         setTouchEnabled(false);
         setKeypadEnabled(false);
+        // A level is chosen: the opening timer must not re-arm the Back key behind the story.
+        unschedule("keyPadTouch");
         demoClass::ZorviPromotion_HideMoreButton();
         Which_level = i;
         eng::log("%d", i);

@@ -205,12 +205,12 @@ void splash(Pic& pc) {
   gradStroke(cr, 0, h, hexc("#ffe3f1"), hexc("#c9a8ff"), pal::ink, 0);
   Rand r(8);
   for (int i = 0; i < 40; ++i) sparkle(cr, r.range(0, w), r.range(0, h), r.range(6, 18), alpha(pal::white, r.range(0.4, 0.9)));
-  double cx = w / 2, cy = h * 0.42, R = std::min(w, h) * 0.28;
+  double cx = w / 2, cy = h * 0.36, R = std::min(w, h) * 0.26;
   ell(cr, cx, cy, R, R);
   gradStroke(cr, cy - R, cy + R, pal::white, hexc("#ffd6ea"), pal::pinkDark, 8);
   emoji(cr, "👑", cx, cy - R * 0.25, R * 0.9);
   text(cr, "Glimmerdale", cx, cy + R * 0.45, R * 1.7, R * 0.32, pal::pink, pal::white, 6);
-  text(cr, "games for little stars", cx, cy + R * 1.3, w * 0.8, R * 0.16, pal::purple, pal::white, 4);
+  text(cr, "games for little stars", cx, cy + R * 1.16, w * 0.8, R * 0.14, pal::purple, pal::white, 4);
 }
 
 void storyCard(Pic& pc) {
