@@ -13,6 +13,7 @@
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/render/Texture.h"
 #include "host/desktop/Hooks.h"
 #include "host/desktop/Options.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     } else {
         auto mixer = eng::AudioEngine::createMixerBackend();
         eng::AudioEngine::install(mixer ? std::move(mixer) : eng::AudioEngine::createRecordingBackend());
+        eng::useMessageBoxOverlay();
     }
 
     gameOnLibraryLoad(nullptr);

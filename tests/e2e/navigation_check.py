@@ -109,17 +109,32 @@ def check_launch_to_hands(c):
     c.never("no missing asset", ev("missing"))
 
 
+def check_splash_background(c):
+    names = [e["name"] for e in c.find(ev("scene"))]
+    if names != ["SplashActivity", "Main_Screen"]:
+        c.fail(f"scene order: expected splash then title, got {names}")
+    c.at("backgrounded", ev("volume", which="music", value=0), 1.0)
+    c.never("music volume up on the splash",
+            lambda e: ev("volume", which="music")(e) and e.get("value", 0) > 0 and e["t"] < 2.0)
+    c.at("title music", ev("music", file="main screen.mp3", loop=True), 3.55)
+    c.never("no missing asset", ev("missing"))
+
+
+CHECKS = {"launch_to_hands": check_launch_to_hands, "splash_background": check_splash_background}
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--exe", required=True)
     ap.add_argument("--replay", required=True)
+    ap.add_argument("--check", required=True, choices=sorted(CHECKS))
     ap.add_argument("--seconds", type=float, default=13)
     ap.add_argument("--assets", help="asset folder (the game's default otherwise)")
     args = ap.parse_args()
     with tempfile.TemporaryDirectory() as workdir:
         events = run(args.exe, args.replay, workdir, args.seconds, args.assets)
     c = Checker(events)
-    check_launch_to_hands(c)
+    CHECKS[args.check](c)
     if c.failures:
         print("\n".join(c.failures))
         sys.exit(1)

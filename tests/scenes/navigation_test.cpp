@@ -3,12 +3,14 @@
 #include "scenes/NavFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/Globals.h"
 #include "app/demoClass.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Transition.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "treatments/common/ParticleSetup.h"
 #include "scenes/Level_Screen.h"
@@ -190,6 +192,54 @@ TEST_F(NavigationTest, SharingTwiceBeforeTheHostAnswersSharesOnce) {
     EXPECT_EQ(count("host", "call", "SaveImageAndroidJNI"), 2u);
 }
 
+TEST_F(NavigationTest, SharedPictureIsTheScreenWithoutItsButtons) {
+    start(Main_Screen::scene());
+    auto* title = layer<Main_Screen>();
+    wait(3.2);
+    eng::Sprite* buttons[4] = {title->getPlayButton(), title->getMusicButton(), title->getSoundButton(),
+                               title->getShareButton()};
+    auto frame = [&](bool shown) {
+        for (eng::Sprite* b : buttons) b->setVisible(shown);
+        eng::Director::getInstance().drawFrame();
+        eng::Texture* fb = eng::Director::getInstance().getFramebuffer();
+        EXPECT_NE(fb, nullptr);
+        return std::vector<uint32_t>(fb->data(), fb->data() + fb->getPixelsWide() * fb->getPixelsHigh());
+    };
+    const std::vector<uint32_t> hidden = frame(false), shown = frame(true);
+    tapNode(title->getShareButton());
+    auto saved = eng::image::decodeFile(harness->writablePath() + "Image_Save.png");
+    ASSERT_TRUE(saved.has_value());
+    ASSERT_EQ(saved->width, 768);
+    ASSERT_EQ(saved->height, 1024);
+
+    auto distance = [](uint32_t a, uint32_t b) {
+        int d = 0;
+        for (int shift : {0, 8, 16}) d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+        return d;
+    };
+    // Colour difference summed over a small grid around a point (design units).
+    auto patch = [&](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, eng::Vec2 c) {
+        int sum = 0;
+        for (int dy = -12; dy <= 12; dy += 6)
+            for (int dx = -12; dx <= 12; dx += 6) {
+                const size_t at = size_t(1024 - int(c.y) + dy) * 768 + size_t(int(c.x) + dx);
+                sum += distance(a[at], b[at]);
+            }
+        return sum / 25;
+    };
+    int telling = 0;  // buttons whose picture differs from what lies under them
+    for (eng::Sprite* b : buttons) {
+        const eng::Vec2 c = centre(b);
+        SCOPED_TRACE(testing::Message() << "button at " << c.x << "," << c.y);
+        EXPECT_LT(patch(saved->pixels, hidden, c), 40);
+        if (patch(hidden, shown, c) > 120) {
+            ++telling;
+            EXPECT_GT(patch(saved->pixels, shown, c), 80);
+        }
+    }
+    EXPECT_GT(telling, 0);
+}
+
 TEST_F(NavigationTest, TitleBackKeyOnlyCallsTheHost) {
     start(Main_Screen::scene());
     wait(0.5);
@@ -248,6 +298,32 @@ TEST_F(NavigationTest, LevelMapBackTwiceWithinThreeSecondsLeavesOnce) {
     wait(0.3);
     EXPECT_EQ(runningName(), "Main_Screen");
     EXPECT_EQ(count("scene", "name", "Main_Screen"), 1u);
+}
+
+TEST_F(NavigationTest, BackAfterAChoiceDoesNotStartASecondSceneChange) {
+    // A sign tapped just before the Back key comes on: the story still opens, alone.
+    start(Level_Screen::scene());
+    auto* map = layer<Level_Screen>();
+    wait(2.85);
+    tapNode(map->getLevelSign(6));
+    wait(0.2);
+    back();
+    wait(2.0);
+    EXPECT_EQ(runningName(), "Story_view");
+    EXPECT_EQ(count("scene", "name", "Main_Screen"), 0u);
+
+    // Next on the card just before its Back key comes on: the treatment opens, alone.
+    harness->reset();
+    Which_level = 2;
+    start(Story_view::scene());
+    auto* story = layer<Story_view>();
+    wait(2.6);
+    tapNode(story->getNextButton());
+    wait(0.4);
+    back();
+    wait(2.5);
+    EXPECT_EQ(runningName(), "phase_2");
+    EXPECT_EQ(count("scene", "name", "Level_Screen"), 0u);
 }
 
 TEST_F(NavigationTest, LevelMapHomeSignLeadsBackToTheTitle) {

@@ -1,0 +1,43 @@
+#include "engine/platform/MessageBox.h"
+
+#include "engine/scene/Scene.h"
+#include "support/Harness.h"
+
+namespace {
+
+using MessageBoxTest = gdtest::HarnessTest;
+
+eng::Node* overlayIn(eng::Scene* scene) {
+    for (eng::Node* child : scene->getChildren())
+        if (child->getName() == "MessageBox") return child;
+    return nullptr;
+}
+
+TEST_F(MessageBoxTest, HeadlessMessageIsALogLine) {
+    eng::setMessageBoxPresenter(nullptr);
+    eng::MessageBox("AdColony ad Available", "AdColony ad Available");
+    eng::MessageBox("Saved to the album", "Photo");
+    auto logs = h.events("log");
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_EQ(logs[0]["text"], "AdColony ad Available");
+    EXPECT_EQ(logs[1]["text"], "Photo: Saved to the album");
+}
+
+TEST_F(MessageBoxTest, WindowOverlayShowsOverTheSceneAndClosesOnATap) {
+    eng::Scene* scene = eng::Scene::create();
+    h.run(scene);
+    eng::useMessageBoxOverlay();
+    eng::MessageBox("AdColony Video Compelte", "AdColony Video Compelte");
+    eng::Node* overlay = overlayIn(scene);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->getLocalZOrder(), 100000);
+    EXPECT_EQ(h.count("log"), 1u);
+    h.step(3);
+    EXPECT_NE(overlayIn(scene), nullptr) << "it stays until tapped; the game runs on";
+    h.tap({100, 100});
+    h.step();
+    EXPECT_EQ(overlayIn(scene), nullptr);
+    eng::setMessageBoxPresenter(nullptr);
+}
+
+}  // namespace
