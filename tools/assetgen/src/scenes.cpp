@@ -772,8 +772,8 @@ bool feetView(Pic& pc) {
 struct Finger {
   double tx, ty, w, bx, by;  // fingertip (nail), width, base
 };
-const Finger kLeftFingers[] = {{78, 370, 40, 110, 470}, {164, 293, 44, 160, 470}, {213, 267, 46, 215, 470},
-                               {271, 296, 44, 268, 470}, {368, 476, 52, 318, 600}};
+const Finger kLeftFingers[] = {{78, 370, 48, 105, 480}, {164, 293, 54, 160, 480}, {213, 267, 58, 215, 480},
+                               {271, 296, 56, 272, 480}, {368, 476, 62, 318, 610}};
 
 void handShape(cairo_t* cr, int side) {
   auto X = [&](double x) { return side < 0 ? x : 775 - x; };
@@ -823,6 +823,12 @@ bool handsView(Pic& pc) {
       cairo_stroke(cr);
       ell(cr, X(f.tx), f.ty, f.w * 0.34, f.w * 0.45);
       fillOnly(cr, hexc("#ffe9e3"));
+      double mx = X(f.bx + (f.tx - f.bx) * 0.45), my = f.by + (f.ty - f.by) * 0.45;  // a knuckle crease
+      cairo_move_to(cr, mx - f.w * 0.25, my);
+      cairo_curve_to(cr, mx - f.w * 0.1, my - 5, mx + f.w * 0.1, my - 5, mx + f.w * 0.25, my);
+      src(cr, alpha(pal::skinShade, 0.9));
+      cairo_set_line_width(cr, 3);
+      cairo_stroke(cr);
     }
     rrect(cr, X(side < 0 ? 90 : 330), 900, 240, 40, 20);  // a bracelet
     fillStroke(cr, pal::mint);
