@@ -155,13 +155,16 @@ void background(Pic& pc) {
   if (th == "bath") {
     room(cr, w, h, hexc("#ffc2dc"), hexc("#bfe6ff"), h * 0.72);
     tiles(cr, 0, h * 0.35, w, h * 0.7, 48, alpha(pal::white, 0.45));
-    rrect(cr, w * 0.1, h * 0.05, w * 0.35, h * 0.22, 20);  // window
-    gradStroke(cr, h * 0.05, h * 0.27, hexc("#dff6ff"), hexc("#9fdcff"), pal::ink, 5);
-    cairo_move_to(cr, w * 0.275, h * 0.05);
-    cairo_line_to(cr, w * 0.275, h * 0.27);
-    src(cr, pal::ink);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
+    for (int i = 0; i < 3; ++i) {  // towels hanging on a rail
+      double x = w * 0.58 + i * 70;
+      rrect(cr, x, h * 0.36, 56, 120, 12);
+      gradStroke(cr, h * 0.36, h * 0.36 + 120, lighter(i == 1 ? pal::sky : pal::pink, 0.5), i == 1 ? pal::sky : pal::pink);
+      rrect(cr, x, h * 0.36 + 84, 56, 12, 4);
+      fillOnly(cr, alpha(pal::white, 0.7));
+    }
+    rrect(cr, w * 0.54, h * 0.35, w * 0.42, 12, 6);
+    fillStroke(cr, pal::yellow);
+    shelf(cr, w * 0.06, h * 0.5, w * 0.3, {"🧴", "🧼", "🦆"});
     floatingBubbles(cr, w, h, 30, 11);
     return;
   }
@@ -772,8 +775,8 @@ bool feetView(Pic& pc) {
 struct Finger {
   double tx, ty, w, bx, by;  // fingertip (nail), width, base
 };
-const Finger kLeftFingers[] = {{78, 370, 40, 110, 470}, {164, 293, 44, 160, 470}, {213, 267, 46, 215, 470},
-                               {271, 296, 44, 268, 470}, {368, 476, 52, 318, 600}};
+const Finger kLeftFingers[] = {{78, 370, 48, 105, 480}, {164, 293, 54, 160, 480}, {213, 267, 58, 215, 480},
+                               {271, 296, 56, 272, 480}, {368, 476, 62, 318, 610}};
 
 void handShape(cairo_t* cr, int side) {
   auto X = [&](double x) { return side < 0 ? x : 775 - x; };
@@ -823,6 +826,12 @@ bool handsView(Pic& pc) {
       cairo_stroke(cr);
       ell(cr, X(f.tx), f.ty, f.w * 0.34, f.w * 0.45);
       fillOnly(cr, hexc("#ffe9e3"));
+      double mx = X(f.bx + (f.tx - f.bx) * 0.45), my = f.by + (f.ty - f.by) * 0.45;  // a knuckle crease
+      cairo_move_to(cr, mx - f.w * 0.25, my);
+      cairo_curve_to(cr, mx - f.w * 0.1, my - 5, mx + f.w * 0.1, my - 5, mx + f.w * 0.25, my);
+      src(cr, alpha(pal::skinShade, 0.9));
+      cairo_set_line_width(cr, 3);
+      cairo_stroke(cr);
     }
     rrect(cr, X(side < 0 ? 90 : 330), 900, 240, 40, 20);  // a bracelet
     fillStroke(cr, pal::mint);

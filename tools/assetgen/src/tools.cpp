@@ -215,6 +215,7 @@ void drawTool(cairo_t* cr, const std::string& tool, double cx, double cy, double
             : tool == "remover" ? hexc("#b8f0e0") : hexc("#ff5fa2");
     double bs = std::min(w, h * 0.85);
     if (tool == "deodorant") {
+      w = std::min(w, h * 0.42);
       rrect(cr, -0.42 * w, -0.3 * h, 0.84 * w, 0.74 * h, 0.2 * w);
       gradStroke(cr, -0.3 * h, 0.44 * h, lighter(c, 0.5), c);
       rrect(cr, -0.3 * w, -0.42 * h, 0.6 * w, 0.13 * h, 0.1 * w);
