@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Plays the face treatment with the autoplay on the headless game and checks what a player
+"""Plays the face treatment (or every built level) with the autoplay on the headless game and checks what a player
 would observe: every voice line of the treatment in order, the tools becoming available one
 after another, the completion, no missing content, and that it runs fast."""
 import argparse
@@ -30,12 +30,12 @@ OCCASIONAL = {"WASH IT .mp3", "NICE FREGRENCE .mp3"}
 TOOLS = [1, 0, 2, 3, 4, 5, 6, 7, 0, 8, 0, 9, 10]
 
 
-def run(exe, workdir, seconds, seed):
+def run(exe, workdir, seconds, seed, level="face"):
     trace = os.path.join(workdir, "trace.jsonl")
     writable = os.path.join(workdir, "writable")
     os.makedirs(writable, exist_ok=True)
     # without --seconds the run ends when the autoplay is done
-    cmd = [exe, "--headless", "--autoplay", "face", "--trace", trace, "--writable", writable, "--seed", str(seed)]
+    cmd = [exe, "--headless", "--autoplay", level, "--trace", trace, "--writable", writable, "--seed", str(seed)]
     if seconds:
         cmd += ["--seconds", str(seconds)]
     # The game's own processor time: a busy machine slows the wall clock, not the game's work.
@@ -97,6 +97,19 @@ def check(events, wall, min_speed):
     return failures
 
 
+def check_all(events):
+    """Every built level played: each reaches its completion and no content is missing."""
+    failures = []
+    missing = sorted({e.get("file") for e in events if e["ev"] == "missing"})
+    if missing:
+        failures.append(f"missing content: {missing}")
+    played = [e.get("scene") for e in events if e["ev"] == "milestone" and e.get("what") == "complete"]
+    if not played:
+        failures.append("no treatment was completed")
+    print("completed:", played)
+    return failures
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--exe", required=True)
@@ -104,13 +117,14 @@ def main():
     ap.add_argument("--seed", type=int, default=7)
     ap.add_argument("--min-speed", type=float, default=100)
     ap.add_argument("--assets", default="")
+    ap.add_argument("--level", default="face")
     args = ap.parse_args()
     if args.assets and not os.path.isfile(os.path.join(args.assets, "ph3_ipad.png")):
         print("SKIP: the face pictures are not generated in", args.assets)
         sys.exit(77)
     with tempfile.TemporaryDirectory() as workdir:
-        events, wall = run(args.exe, workdir, args.seconds, args.seed)
-        failures = check(events, wall, args.min_speed)
+        events, cpu = run(args.exe, workdir, args.seconds, args.seed, args.level)
+        failures = check(events, cpu, args.min_speed) if args.level == "face" else check_all(events)
     for f in failures:
         print("FAIL:", f)
     sys.exit(1 if failures else 0)

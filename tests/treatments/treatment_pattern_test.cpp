@@ -151,3 +151,99 @@ TEST_F(FaceTest, TheBackKeyTwiceLeavesOnce) {
     for (auto& e : scenes) toLevels += e.value("name", "") == "Level_Screen";
     EXPECT_EQ(toLevels, 1u);
 }
+
+namespace {
+
+// A bare family-B scene: the shared elements and two panel icons.
+class HandOverProbe : public treatment::TreatmentFamilyB {
+public:
+    static HandOverProbe* create() {
+        auto* p = new HandOverProbe();
+        if (!p->init()) {
+            p->release();
+            return nullptr;
+        }
+        p->autorelease();
+        return p;
+    }
+    bool init() override {
+        if (!initTreatment()) return false;
+        createParticleLayer(100000);
+        createSettingPanel(100000, false, true);
+        createHintBoard(0, 2);
+        createDoneAndPaintButtons(110, 1070);
+        icons = {nullptr, eng::Sprite::create("ph1_toolitem1.png"), eng::Sprite::create("ph1_toolitem2.png")};
+        for (size_t i = 1; i < icons.size(); ++i) addChild(icons[i]);
+        use = eng::Sprite::create("ph1_tool1.png");
+        addChild(use);
+        return true;
+    }
+    using TreatmentFamilyB::enableToolFrom;
+    using TreatmentFamilyB::rubSoundBurst;
+    using TreatmentLayer::toolComplete;
+    std::vector<eng::Sprite*> icons;
+    eng::Sprite* use = nullptr;
+
+private:
+    HandOverProbe() : TreatmentFamilyB(treatment::kLegsScene) {}
+};
+
+std::vector<int> toolsAnnounced(const gdtest::Harness& h) {
+    std::vector<int> tools;
+    for (auto& e : h.events("milestone"))
+        if (e.value("what", "") == "tool_available") tools.push_back(e.value("tool", -1));
+    return tools;
+}
+
+}  // namespace
+
+TEST(TreatmentHandOver, AFinishedToolIsDoneAndTheNextOnePulsesOnce) {
+    gdtest::Harness h;
+    resetGlobals();
+    My_ScreenSize = Size(768, 1024);
+    eng::Scene* scene = eng::Scene::create();
+    HandOverProbe* p = HandOverProbe::create();
+    scene->addChild(p);
+    h.run(scene);
+
+    p->enableToolFrom(p->icons, treatment::Integer::create(1));
+    EXPECT_EQ(p->icons[1]->getOpacity(), 255);
+    EXPECT_EQ(p->icons[2]->getOpacity(), treatment::opacity::Locked);
+    p->use->setPosition(300, 300);
+    p->toolComplete(p->icons[1], p->icons[2], 2, p->use, Vec2(40, 60), "APPLY SOAP .mp3");
+    EXPECT_EQ(p->icons[1]->getOpacity(), treatment::opacity::Done);
+    EXPECT_FALSE(treatment::isPickable(p->icons[1]));
+    EXPECT_TRUE(treatment::isPickable(p->icons[2]));
+    EXPECT_EQ(p->use->getPosition(), Vec2(40, 60));
+    EXPECT_FALSE(p->use->isVisible());
+    h.stepSeconds(0.5);
+    EXPECT_NEAR(p->icons[2]->getScaleX(), 1.1f, 0.01f);  // pulsing up
+    // a second announcement of the same tool is not a new milestone
+    p->enableToolFrom(p->icons, treatment::Integer::create(2));
+    EXPECT_EQ(toolsAnnounced(h), (std::vector<int>{1, 2}));
+}
+
+TEST(TreatmentHandOver, TheRubSoundPlaysInBurstsEndedBySetIsSFX) {
+    gdtest::Harness h;
+    resetGlobals();
+    My_ScreenSize = Size(768, 1024);
+    eng::Scene* scene = eng::Scene::create();
+    HandOverProbe* p = HandOverProbe::create();
+    scene->addChild(p);
+    h.run(scene);
+
+    auto starts = [&] {
+        size_t n = 0;
+        for (auto& e : h.events("effect")) n += e.value("file", "") == "soap rub.mp3";
+        return n;
+    };
+    for (int k = 0; k < 60; ++k) {  // rubbing for a second: one burst
+        p->rubSoundBurst("soap rub.mp3", 1.3f);
+        h.step();
+    }
+    EXPECT_EQ(starts(), 1u);
+    h.stepSeconds(0.4);  // the burst ends: its sound is stopped by id
+    ASSERT_GE(h.count("stop_effect"), 1u);
+    p->rubSoundBurst("soap rub.mp3", 1.3f);
+    EXPECT_EQ(starts(), 2u);
+}

@@ -97,12 +97,19 @@ void RubTargets::reset() {
 
 // ---------------------------------------------------------------- rub sound
 
-bool RubSound::burst(eng::Node* owner, const std::string& file, float burst, const std::string& resetKey) {
+bool RubSound::burst(eng::Node* owner, const std::string& file, float burst, const std::string& resetKey,
+                     std::function<void()> reset) {
     if (m_playing) return false;
     m_playing = true;
     m_id = eng::AudioEngine::getInstance().playEffect(file, false);
-    owner->scheduleOnce([this](float) { clear(); }, burst, resetKey);
+    if (!reset) reset = [this] { stopSound(); };
+    owner->scheduleOnce([reset = std::move(reset)](float) { reset(); }, burst, resetKey);
     return true;
+}
+
+void RubSound::stopSound() {
+    m_playing = false;
+    if (m_id) eng::AudioEngine::getInstance().stopEffect(m_id);
 }
 
 void RubSound::stop(eng::Node* owner, const std::string& resetKey) {
@@ -357,6 +364,39 @@ void TreatmentLayer::openTool(const std::vector<eng::Sprite*>& icons, int n, flo
     pulseForever(pulsing, low, high);
 }
 
+void TreatmentLayer::toolComplete(eng::Sprite* finished, eng::Sprite* next, int nextTool, eng::Node* useSprite,
+                                  eng::Vec2 slot, const char* nextLine, eng::Vec2 burstAt) {
+    if (m_settingPanel) m_settingPanel->ShowSettingPanel();
+    HideAllHint();
+    if (m_particle) m_particle->ResetParticle(false, burstAt, 0.5f);
+    if (finished) finished->setOpacity(opacity::Done);
+    if (next) next->setOpacity(opacity::Available);
+    if (useSprite) {
+        useSprite->setPosition(slot);
+        useSprite->setVisible(false);
+    }
+    if (finished) finished->setVisible(true);
+    if (nextLine) eng::AudioEngine::getInstance().playEffect(nextLine, false);
+    if (next) {
+        next->stopAllActions();
+        pulseForever(next, 1.1f, 1.0f);
+        announceToolAvailable(nextTool);
+    }
+}
+
+void TreatmentLayer::completeScene(eng::Node* character, const std::vector<eng::Node*>& panelNodes) {
+    HideAllHint();
+    if (m_particle) m_particle->ResetParticle(true, eng::Vec2(384, 512), 0);
+    if (character && m_info.closingLine)
+        character->runAction(eng::Sequence::create(eng::DelayTime::create(2.0f), SoundAction::create(m_info.closingLine, 3.0f)));
+    if (m_settingPanel) m_settingPanel->HideSettingPanel();
+    if (m_doneButton) m_doneButton->setVisible(true);
+    if (m_paintButton) m_paintButton->setVisible(true);
+    for (eng::Node* n : panelNodes)
+        if (n) n->setVisible(false);
+    announceComplete();
+}
+
 void TreatmentLayer::announceToolAvailable(int tool) {
     if (tool == m_lastAnnouncedTool) return;
     m_lastAnnouncedTool = tool;
@@ -390,5 +430,11 @@ void TreatmentFamilyA::touchOnAfter(float delay) {
 }
 
 TreatmentFamilyB::TreatmentFamilyB(const SceneInfo& info) : TreatmentLayer(info) { m_backKeyName = "start_keyback"; }
+
+void TreatmentFamilyB::enableToolFrom(const std::vector<eng::Sprite*>& icons, Integer* tool) {
+    if (!tool) return;
+    openTool(icons, tool->getValue(), 0.8f, 1.0f);
+    announceToolAvailable(tool->getValue());
+}
 
 }  // namespace treatment

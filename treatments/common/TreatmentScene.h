@@ -8,6 +8,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,10 +105,14 @@ private:
 // starts it again.
 class RubSound {
 public:
-    // Starts `file` if no burst is playing and schedules `resetKey` on `owner` after `burst` s
-    // (that one-shot calls clear()). Returns true when it started the sound.
-    bool burst(eng::Node* owner, const std::string& file, float burst, const std::string& resetKey);
+    // Starts `file` if no burst is playing and schedules `resetKey` on `owner` after `burst` s.
+    // That one-shot runs `reset`, or by default stops the sound and clears the flag (the
+    // family-B setIsSFX). Returns true when it started the sound.
+    bool burst(eng::Node* owner, const std::string& file, float burst, const std::string& resetKey,
+               std::function<void()> reset = {});
     void clear() { m_playing = false; }
+    // Stops the sound by its id and clears the flag.
+    void stopSound();
     // Clears the flag, cancels the pending reset and stops the sound by its id.
     void stop(eng::Node* owner, const std::string& resetKey);
     bool isPlaying() const { return m_playing; }
@@ -190,6 +195,16 @@ protected:
     void openTool(const std::vector<eng::Sprite*>& icons, int n, float low, float high, eng::Node* pulse = nullptr);
     static void pulseForever(eng::Node* node, float low, float high, float half = 0.5f);
 
+    // The hand-over after a finished tool (legs): setting panel back, hint board away, a burst
+    // at `burstAt` after 0.5 s, the finished icon done (254) and the next available (255), the
+    // use sprite hidden back in its slot, the finished icon shown, the next tool's line, the
+    // next icon pulsing between 1 and 1.1 times (POSX, POSY). `nextTool` is announced.
+    void toolComplete(eng::Sprite* finished, eng::Sprite* next, int nextTool, eng::Node* useSprite, eng::Vec2 slot,
+                      const char* nextLine, eng::Vec2 burstAt = eng::Vec2(416, 486));
+    // The end of a family-B scene: hint board away, the full-screen shower, the closing line
+    // 2 s later on `character`, setting panel hidden, Done and Paint shown, `panelNodes` hidden.
+    void completeScene(eng::Node* character, const std::vector<eng::Node*>& panelNodes);
+
     // Trace milestones: `tool_available` when the pickable tool changes (0 = shower), and
     // `complete` once.
     void announceToolAvailable(int tool);
@@ -237,9 +252,17 @@ class TreatmentFamilyB : public TreatmentLayer {
 public:
     void start_touch() { setTouchEnabled(true); }
     void start_keyback() { reopenBackKey(); }
+    // Stops the rub sound by its id and clears its flag.
+    void setIsSFX() { m_rubSound.stopSound(); }
 
 protected:
     explicit TreatmentFamilyB(const SceneInfo& info);
+    // enableTool(n) of the back and hands scenes, the tool number as the engine's integer.
+    void enableToolFrom(const std::vector<eng::Sprite*>& icons, Integer* tool);
+    // A burst of the rub sound while the player rubs; setIsSFX ends it after `seconds`.
+    void rubSoundBurst(const std::string& file, float seconds) { m_rubSound.burst(this, file, seconds, "setIsSFX"); }
+
+    RubSound m_rubSound;
 };
 
 }  // namespace treatment
