@@ -16,8 +16,9 @@ public:
                       const std::optional<std::string>& arg) = 0;
 };
 
-// Installs the host bridge (the desktop host's by default). Every call also writes a `host`
-// trace event with the method name and argument.
+// Installs the host bridge (the JNI library and the desktop program each install theirs; with
+// none, calls are only traced). Every call also writes a `host` trace event with the method
+// name and argument.
 void setHostBridge(std::unique_ptr<HostBridge> bridge);
 HostBridge* hostBridge();
 

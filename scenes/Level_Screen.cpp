@@ -24,10 +24,10 @@ namespace {
 const Vec2 kSignAt[7] = {{}, {300, 63}, {356, 317}, {175, 415}, {415, 587}, {95, 776}, {413, 948}};
 const Vec2 kHouseAt[7] = {{}, {597, -5}, {217, 52}, {522, 250}, {176, 463}, {591, 570}, {385, 643}};
 const Vec2 kFrontTrees[3] = {{393, 357}, {453, 388}, {505, 423}};
-// The woods around the houses, drawn over them; kept clear of the signs.
-const Vec2 kBackTrees[16] = {{30, 10},   {70, 180},  {470, 20},  {720, 200}, {20, 330},  {300, 470},
-                             {725, 470}, {40, 560},  {280, 650}, {700, 690}, {230, 790}, {530, 780},
-                             {60, 900},  {250, 940}, {560, 960}, {720, 80}};
+// The woods around the houses, drawn over them; kept off the signs, the path and the water.
+const Vec2 kBackTrees[16] = {{40, 20},   {-10, 140}, {40, 250},  {30, 420},  {30, 600},  {-20, 750},
+                             {40, 880},  {200, 880}, {300, 900}, {490, 790}, {560, 880}, {560, 430},
+                             {410, 130}, {255, 240}, {620, 165}, {465, -40}};
 
 }  // namespace
 
@@ -144,6 +144,8 @@ void Level_Screen::onTouchesBegan(const TouchSet& touches) {
         if (!sign->getBoundingBox().containsPoint(m_touchPoint)) continue;
         setTouchEnabled(false);
         setKeypadEnabled(false);
+        // A level is chosen: the opening timer must not re-arm the Back key behind the story.
+        unschedule("keyPadTouch");
         demoClass::ZorviPromotion_HideMoreButton();
         Which_level = i;
         eng::log("%d", i);

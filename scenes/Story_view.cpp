@@ -122,6 +122,12 @@ void Story_view::TapSound() { ::TapSound(); }
 
 void Story_view::Enable_KeyBack() { setKeypadEnabled(true); }
 
+void Story_view::holdBackKey() {
+    // The card is already leaving: a Back press must not start a second scene change.
+    setKeypadEnabled(false);
+    unschedule("Enable_KeyBack");
+}
+
 void Story_view::onTouchesBegan(const TouchSet& touches) {
     if (touches.empty() || !touches.front()) return;
     m_touchPoint = convertToNodeSpace(touches.front()->getLocation());
@@ -129,6 +135,7 @@ void Story_view::onTouchesBegan(const TouchSet& touches) {
     if (m_close->getBoundingBox().containsPoint(m_touchPoint)) {
         TapSound();
         setTouchEnabled(false);
+        holdBackKey();
         scheduleOnce(SEL0(RemoveStory), 1.0f);
         if (Scene* level = Level_Screen::scene())
             Director::getInstance().replaceScene(TransitionRoundFade::create(1.5f, level));
@@ -139,6 +146,7 @@ void Story_view::onTouchesBegan(const TouchSet& touches) {
         m_next->runAction(Sequence::create(ScaleTo::create(0.1f, 0.95f * mean * set_Scale_Y),
                                            ScaleTo::create(0.1f, POSX, 0.8f * POSY)));
         setTouchEnabled(false);
+        holdBackKey();
         scheduleOnce(SEL0(viewreplace), 1.0f);
     }
 }

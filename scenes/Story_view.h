@@ -31,6 +31,7 @@ public:
 
 protected:
     Story_view() = default;
+    void holdBackKey();
 
     eng::Vec2 m_touchPoint;
     eng::Sprite* m_background = nullptr;

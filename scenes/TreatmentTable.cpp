@@ -1,36 +1,20 @@
 #include "scenes/TreatmentTable.h"
 
 #include "scenes/Level_Screen.h"
-#include "scenes/TreatmentStandIn.h"
 #include "treatments/back/phase_2.h"
+#include "treatments/face/Face_Spa.h"
 #include "treatments/feet/Leg_Spa.h"
 #include "treatments/hands/phase_5_handSpa.h"
 #include "treatments/legs/Phase_1_legView.h"
 #include "treatments/underarm/UnderArm.h"
 
-// The face treatment is built in its own folder; until it arrives its level opens a stand-in.
-#if __has_include("treatments/face/Face_Spa.h")
-#include "treatments/face/Face_Spa.h"
-#define GD_HAVE_FACE_SPA 1
-#else
-#define GD_HAVE_FACE_SPA 0
-#endif
-
 namespace {
-
-#if !GD_HAVE_FACE_SPA
-eng::Scene* faceStandIn() { return TreatmentStandIn::scene(3, "Face_Spa"); }
-#endif
 
 SceneFactory builtIn(int level) {
     switch (level) {
     case 1: return &Phase_1_legView::scene;
     case 2: return &phase_2::scene;
-#if GD_HAVE_FACE_SPA
     case 3: return &Face_Spa::scene;
-#else
-    case 3: return &faceStandIn;
-#endif
     case 4: return &Leg_Spa::scene;
     case 5: return &phase_5_handSpa::scene;
     case 6: return &UnderArm::scene;

@@ -2,7 +2,9 @@
 // Its panels (pens, palettes, stickers) live in Design_PortraitPanels.cpp.
 #include "studio/Design_Portrait.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <cstdio>
 
 #include "app/EntryEffects.h"
@@ -206,8 +208,57 @@ MenuItem* Design_Portrait::getTopButton(int tag) const {
 void Design_Portrait::stamp(Sprite* sprite, Vec2 point, RenderTexture* canvas) {
     sprite->setPosition(point);
     canvas->begin();
-    sprite->visit();
+    drawStamp(sprite);
     canvas->end();
+}
+
+void Design_Portrait::drawStamp(Sprite* sprite) {
+    StampCopy* copy = sprite == m_brush ? &m_stampCopies[0]
+                      : sprite == m_halo ? &m_stampCopies[1]
+                      : sprite == m_eraserBrush ? &m_stampCopies[2]
+                                                : nullptr;
+    Texture* source = sprite->getTexture();
+    const float sx = sprite->getScaleX(), sy = sprite->getScaleY();
+    const Rect rect = sprite->getTextureRect();
+    if (!copy || !source || sprite->getRotation() != 0 || sprite->isFlippedX() || sprite->isFlippedY() || sx <= 0 ||
+        sy <= 0 || rect.size.width <= 0 || rect.size.height <= 0 || !sprite->getChildren().empty()) {
+        sprite->visit();
+        return;
+    }
+    if (copy->source.get() != source || copy->generation != source->generation() || !(copy->rect == rect) ||
+        copy->scaleX != sx || copy->scaleY != sy || !copy->stamp) {
+        const int w = std::max(1, int(std::lround(rect.size.width * sx)));
+        const int h = std::max(1, int(std::lround(rect.size.height * sy)));
+        RefPtr<Texture> scaled = Texture::createWithPixels(w, h, std::vector<uint32_t>(size_t(w) * size_t(h), 0));
+        std::unique_ptr<Renderer> painter = createPixmanRenderer(scaled.get());
+        if (!scaled || !painter) {
+            sprite->visit();
+            return;
+        }
+        Quad quad;
+        quad.texture = source;
+        quad.texRect = rect;
+        quad.transform = AffineTransform::scaling(float(w) / rect.size.width, float(h) / rect.size.height);
+        painter->drawQuad(quad);
+        copy->source = source;
+        copy->generation = source->generation();
+        copy->rect = rect;
+        copy->scaleX = sx;
+        copy->scaleY = sy;
+        copy->stamp = Sprite::createWithTexture(scaled.get());
+        if (!copy->stamp) {
+            sprite->visit();
+            return;
+        }
+    }
+    Sprite* s = copy->stamp.get();
+    s->setAnchorPoint(sprite->getAnchorPoint());
+    s->setPosition(sprite->getPosition());
+    s->setColor(sprite->getColor());
+    s->setOpacity(sprite->getOpacity());
+    s->setBlendFunc(sprite->getBlendFunc());
+    s->setVisible(sprite->isVisible());
+    s->visit();
 }
 
 void Design_Portrait::stampSticker(Vec2 point) {
@@ -276,7 +327,7 @@ void Design_Portrait::onTouchesMoved(const TouchSet& touches) {
             m_underCanvas->begin();
             for (int n = steps; n >= 0; --n) {
                 under->setPosition(pointAt(n));
-                under->visit();
+                drawStamp(under);
             }
             m_underCanvas->end();
         }
@@ -286,11 +337,11 @@ void Design_Portrait::onTouchesMoved(const TouchSet& touches) {
             const Vec2 p = pointAt(n);
             if (m_eraser) {
                 m_eraserBrush->setPosition(p);
-                m_eraserBrush->visit();
+                drawStamp(m_eraserBrush);
                 continue;
             }
             m_brush->setPosition(p);
-            if (!m_chalk || (random::arc4random() & 1u)) m_brush->visit();
+            if (!m_chalk || (random::arc4random() & 1u)) drawStamp(m_brush);
             if (m_rainbow) Change_Color_Scheduler();
         }
         m_mainCanvas->end();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/base/RefPtr.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/RenderTexture.h"
@@ -125,6 +126,9 @@ protected:
 
     void createTopMenu();
     void stamp(eng::Sprite* sprite, eng::Vec2 point, eng::RenderTexture* canvas);
+    // Draws `sprite` once into the current canvas. Brushes are drawn from a copy of their
+    // picture already at their scale, so each stamp is a plain unscaled blend.
+    void drawStamp(eng::Sprite* sprite);
     void stampSticker(eng::Vec2 point);
     void openPanel(eng::Layer* panel);
     void closePanel(eng::Layer* panel);
@@ -172,6 +176,15 @@ protected:
     eng::MenuItem* m_stickerThumbs[kColours] = {};
     eng::Sprite* m_backButton = nullptr;
     SettingPanel* m_settingPanel = nullptr;
+
+    struct StampCopy {
+        eng::RefPtr<eng::Texture> source;
+        uint64_t generation = 0;
+        eng::Rect rect;
+        float scaleX = 0, scaleY = 0;
+        eng::RefPtr<eng::Sprite> stamp;  // shows the scaled copy, outside the node tree
+    };
+    StampCopy m_stampCopies[3];  // brush, halo, eraser
 
     bool m_openNoted = false;
     bool m_ownsPopupFlag = false;  // this overlay set ispaintpopupopen and has not cleared it

@@ -9,6 +9,8 @@ namespace eng::detail {
 namespace {
 
 constexpr uint32_t kMask = 0x00FF00FFu;
+constexpr size_t kWarmLimit = 512 * 1024;
+volatile uint32_t g_sink;
 
 // x * a / 255 on each channel, a in 0..255.
 inline uint32_t scale255(uint32_t x, uint32_t a) {
@@ -140,6 +142,17 @@ void runFiltered(const SpanTarget& dst, const SpanSource& src, const SpanMap& m,
 void drawAffine(const SpanTarget& dst, const SpanSource& src, const SpanMap& inv, SpanOp op, unsigned r, unsigned g,
                 unsigned b, unsigned alpha, bool bilinear) {
     if (src.width <= 0 || src.height <= 0 || dst.x1 <= dst.x0 || dst.y1 <= dst.y0) return;
+    // A turned picture is read across its rows, which the hardware prefetcher cannot follow; one
+    // straight pass first brings a picture that fits the cache in at memory speed.
+    if (size_t(src.width) * size_t(src.height) * 4 <= kWarmLimit) {
+        uint32_t sink = 0;
+        for (int y = 0; y < src.height; ++y) {
+            const uint32_t* row = src.pixels + size_t(y) * size_t(src.stride);
+            for (int x = 0; x < src.width; x += 16) sink |= row[x];
+            sink |= row[src.width - 1];
+        }
+        g_sink = sink;
+    }
     // Colour scales the colour channels; opacity scales all four (premultiplied).
     Tint t{r == 256 && g == 256 && b == 256 && alpha == 256, (r * alpha) >> 8, (g * alpha) >> 8, (b * alpha) >> 8, alpha};
     switch (op) {

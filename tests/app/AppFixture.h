@@ -26,6 +26,10 @@ protected:
     // A running scene of our own (no transition), for tests that need one without launching.
     eng::Scene* runPlainScene(const std::string& name = "TestScene");
 
+    // A one-bone skeleton with the animation "swim" (1 s) in the writable folder:
+    // <name>.json, <name>.atlas and the atlas page <name>.png.
+    void writeSkeleton(const std::string& name);
+
     // Trace events of one kind, parsed.
     std::vector<nlohmann::json> events(const std::string& kind) const;
     bool logged(const std::string& text) const;

@@ -13,6 +13,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
+#include "engine/fx/Skeleton.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Layer.h"
@@ -232,13 +233,25 @@ TEST_F(ActionsTest, ZorderChangeReordersWithoutTakingTime) {
     EXPECT_TRUE(ranAfter);
 }
 
-TEST_F(ActionsTest, AddAnimationLogsItsTrackAndCopiesItsValues) {
+TEST_F(ActionsTest, AddAnimationQueuesOnItsTrackAfterWhatPlays) {
+    writeSkeleton("Fish");
+    eng::SkeletonAnimation* fish = eng::SkeletonAnimation::createWithFile(m_dir + "Fish.json", m_dir + "Fish.atlas");
+    ASSERT_TRUE(fish->hasData());
+    m_layer->addChild(fish);
+    fish->setAnimation(1, "swim", false);
     std::string name = "swim";
-    AddAnimation* action = AddAnimation::create(nullptr, name.c_str(), true, 2);
+    AddAnimation* action = AddAnimation::create(fish, name.c_str(), true, 1);
     name = "gone";  // the step keeps its own copy of the name
-    m_node->runAction(action->clone());
-    step(1);
-    EXPECT_TRUE(logged("Track No:2"));
+    m_node->runAction(eng::Sequence::create(eng::DelayTime::create(0.2f), action->clone()));
+    step(6);
+    EXPECT_EQ(fish->queuedCount(1), 0u);
+    EXPECT_FALSE(logged("Track No:1"));
+    step(10);
+    EXPECT_TRUE(logged("Track No:1"));
+    EXPECT_EQ(fish->queuedCount(1), 1u);
+    EXPECT_EQ(fish->queuedCount(0), 0u);
+    stepSeconds(3.0f);  // the queued entry loops: still swimming
+    EXPECT_EQ(fish->getCurrentAnimation(1), "swim");
 }
 
 TEST_F(ActionsTest, FactoriesScaleUnderLayersAndInheritUnderOtherNodes) {

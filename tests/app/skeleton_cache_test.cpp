@@ -5,9 +5,7 @@
 #include "AppFixture.h"
 #include "app/GameApplication.h"
 #include "app/SkeletonCache.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/render/Image.h"
 
 namespace {
 
@@ -16,20 +14,6 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         writeSkeleton("Fish");
-    }
-    // A one-bone skeleton: <name>.json, <name>.atlas and its page picture.
-    void writeSkeleton(const std::string& name) {
-        eng::FileUtils& files = eng::FileUtils::instance();
-        std::vector<uint32_t> pixels(16 * 16, 0xFF00FF00u);
-        ASSERT_TRUE(files.writeToWritableFolder(name + ".png", eng::image::encodePNG(16, 16, pixels.data())));
-        const std::string atlas = name + ".png\nsize: 16,16\nbody\n  xy: 0,0\n  size: 16,16\n";
-        ASSERT_TRUE(files.writeToWritableFolder(name + ".atlas", {atlas.begin(), atlas.end()}));
-        const std::string json =
-            R"({"skeleton":{"width":16,"height":16},"bones":[{"name":"root"}],)"
-            R"("slots":[{"name":"body","bone":"root","attachment":"body"}],)"
-            R"("skins":{"default":{"body":{"body":{"region":"body"}}}},)"
-            R"("animations":{"swim":{"duration":1,"bones":{"root":{"rotate":[{"time":0,"angle":0},{"time":1,"angle":10}]}}}}})";
-        ASSERT_TRUE(files.writeToWritableFolder(name + ".json", {json.begin(), json.end()}));
     }
     eng::SkeletonAnimation* build(const std::string& name) {
         return createSkeletonWithCache(m_dir + name + ".json", m_dir + name + ".atlas", 1.0f);

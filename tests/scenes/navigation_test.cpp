@@ -300,6 +300,32 @@ TEST_F(NavigationTest, LevelMapBackTwiceWithinThreeSecondsLeavesOnce) {
     EXPECT_EQ(count("scene", "name", "Main_Screen"), 1u);
 }
 
+TEST_F(NavigationTest, BackAfterAChoiceDoesNotStartASecondSceneChange) {
+    // A sign tapped just before the Back key comes on: the story still opens, alone.
+    start(Level_Screen::scene());
+    auto* map = layer<Level_Screen>();
+    wait(2.85);
+    tapNode(map->getLevelSign(6));
+    wait(0.2);
+    back();
+    wait(2.0);
+    EXPECT_EQ(runningName(), "Story_view");
+    EXPECT_EQ(count("scene", "name", "Main_Screen"), 0u);
+
+    // Next on the card just before its Back key comes on: the treatment opens, alone.
+    harness->reset();
+    Which_level = 2;
+    start(Story_view::scene());
+    auto* story = layer<Story_view>();
+    wait(2.6);
+    tapNode(story->getNextButton());
+    wait(0.4);
+    back();
+    wait(2.5);
+    EXPECT_EQ(runningName(), "phase_2");
+    EXPECT_EQ(count("scene", "name", "Level_Screen"), 0u);
+}
+
 TEST_F(NavigationTest, LevelMapHomeSignLeadsBackToTheTitle) {
     start(Level_Screen::scene());
     auto* map = layer<Level_Screen>();

@@ -5,7 +5,9 @@
 #include "app/SkeletonCache.h"
 #include "app/demoClass.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 
 void AppTest::SetUp() {
@@ -29,6 +31,20 @@ void AppTest::TearDown() {
     eng::KeyValueStore::getInstance().close();
     // Pictures these tests write live in a folder that goes away with the test.
     eng::TextureCache::instance().removeAllTextures();
+}
+
+void AppTest::writeSkeleton(const std::string& name) {
+    eng::FileUtils& files = eng::FileUtils::instance();
+    std::vector<uint32_t> pixels(16 * 16, 0xFF00FF00u);
+    ASSERT_TRUE(files.writeToWritableFolder(name + ".png", eng::image::encodePNG(16, 16, pixels.data())));
+    const std::string atlas = name + ".png\nsize: 16,16\nbody\n  xy: 0,0\n  size: 16,16\n";
+    ASSERT_TRUE(files.writeToWritableFolder(name + ".atlas", {atlas.begin(), atlas.end()}));
+    const std::string json =
+        R"({"skeleton":{"width":16,"height":16},"bones":[{"name":"root"}],)"
+        R"("slots":[{"name":"body","bone":"root","attachment":"body"}],)"
+        R"("skins":{"default":{"body":{"body":{"region":"body"}}}},)"
+        R"("animations":{"swim":{"duration":1,"bones":{"root":{"rotate":[{"time":0,"angle":0},{"time":1,"angle":10}]}}}}})";
+    ASSERT_TRUE(files.writeToWritableFolder(name + ".json", {json.begin(), json.end()}));
 }
 
 void AppTest::step(int frames) { h.step(frames); }

@@ -178,7 +178,8 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, 
     px *= 0.92;
   }
   cairo_save(cr);
-  double x = cx - (lines > 1 ? maxW / 2 : logical.width / 2.0) - logical.x, y = cy - logical.height / 2.0 - logical.y;
+  // A wrapped layout is centred inside its own box of width maxW; a single line by its extent.
+  double x = lines > 1 ? cx - maxW / 2 : cx - logical.width / 2.0 - logical.x, y = cy - logical.height / 2.0 - logical.y;
   cairo_move_to(cr, x, y);
   pango_cairo_layout_path(cr, l);
   if (lw > 0) {

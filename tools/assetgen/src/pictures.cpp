@@ -14,7 +14,7 @@
 
 namespace assetgen {
 
-void drawLongShower(cairo_t* cr, double W, double H, double nx, double ny, double sq);
+void drawLongShower(cairo_t* cr, double W, double H, double nx, double ny, double gx, double gy, double sq);
 
 namespace {
 
@@ -458,12 +458,12 @@ void fxTexture(Pic& pc) {
       starPath(cr, cx, cy, w * 0.45, w * 0.2, 6);
       fillOnly(cr, {1, 1, 1, 0.9});
     }
-  } else if (s == "ripple") {
-    ell(cr, cx, cy, w * 0.44, h * 0.44);
+  } else if (s == "ripple") {  // flat rings: the water waves are stretched twice as tall by the scene
+    ell(cr, cx, cy, w * 0.44, h * 0.16);
     src(cr, {1, 1, 1, 0.9});
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-    ell(cr, cx, cy, w * 0.34, h * 0.34);
+    ell(cr, cx, cy, w * 0.32, h * 0.11);
     src(cr, {1, 1, 1, 0.35});
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
@@ -513,7 +513,8 @@ void toolPic(Pic& pc) {
   std::string tool = p.get("tool");
   if (tool == "longshower") {
     cairo_identity_matrix(pc.cr);
-    drawLongShower(pc.cr, pc.e.width, pc.e.height, p.num("nx", pc.e.width * 0.5), p.num("ny", pc.e.height * 0.9), pc.sq);
+    drawLongShower(pc.cr, pc.e.width, pc.e.height, p.num("nx", pc.e.width * 0.5), p.num("ny", pc.e.height * 0.9),
+                   p.num("gx", pc.e.width * 0.8), p.num("gy", pc.e.height * 0.8), pc.sq);
     return;
   }
   drawTool(pc.cr, tool, pc.vw / 2, pc.vh / 2, pc.vw * 0.95, pc.vh * 0.95, p);
@@ -672,7 +673,7 @@ void bathPic(Pic& pc) {
     ell(cr, w / 2, h * 0.25, w * 0.47, h * 0.14);
     fillStroke(cr, lighter(c, 0.75), pal::ink, 5);
     ell(cr, w / 2, h * 0.27, w * 0.42, h * 0.1);
-    fillOnly(cr, alpha(pal::water, 0.9));
+    fillOnly(cr, p.has("milk") ? hexc("#fffaf0") : alpha(pal::water, 0.9));
     for (int i = 0; i < 7; ++i) {
       heartPath(cr, w * (0.15 + i * 0.117), h * 0.62 + (i % 2) * 18, 14);
       fillOnly(cr, alpha(pal::white, 0.6));
@@ -694,8 +695,7 @@ void bathPic(Pic& pc) {
     Rand r(3);
     for (int i = 0; i < 10; ++i) gloss(cr, r.range(w * 0.15, w * 0.85), r.range(h * 0.2, h * 0.8), r.range(12, 30), 4, milk ? 0.9 : 0.45);
   } else if (part == "icon") {
-    drawTool(cr, p.has("milk") ? "maskbowl" : (p.get("e") == "🐟" ? "fishbath" : "flowerbath"), w / 2, h / 2, w * 0.95, h * 0.95,
-             p.has("milk") ? Params{{{"color", "#fffaf0"}}} : p);
+    drawTool(cr, p.has("milk") ? "milkbowl" : (p.get("e") == "🐟" ? "fishbath" : "flowerbath"), w / 2, h / 2, w * 0.95, h * 0.95, p);
   }
 }
 

@@ -70,6 +70,7 @@ static void cheeks(cairo_t* cr, const FaceGeom& g) {
 
 void drawFaceSkin(cairo_t* cr, const FaceGeom& g) {
   double s = g.s;
+  cairo_push_group(cr);  // the eye openings are cut out of the skin alone
   for (int sd = -1; sd <= 1; sd += 2) {  // ears
     ell(cr, g.cx + sd * 176 * s, g.cy + 10 * s, 22 * s, 34 * s);
     fillStroke(cr, pal::skin, pal::ink, kLine * s);
@@ -94,6 +95,16 @@ void drawFaceSkin(cairo_t* cr, const FaceGeom& g) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_stroke(cr);
   // eye openings stay clear: the eye whites and lenses lie underneath
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  for (int sd = -1; sd <= 1; sd += 2) eyeHolePath(cr, g, sd, 0);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_pop_group_to_source(cr);
+  cairo_paint(cr);
+}
+
+void cutEyeHoles(cairo_t* cr, const FaceGeom& g) {
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
   for (int sd = -1; sd <= 1; sd += 2) eyeHolePath(cr, g, sd, 0);

@@ -19,6 +19,8 @@ void facePath(cairo_t* cr, const FaceGeom& g);
 void eyeHolePath(cairo_t* cr, const FaceGeom& g, int side, double grow);
 void drawHairBack(cairo_t* cr, const FaceGeom& g);
 void drawFaceSkin(cairo_t* cr, const FaceGeom& g);  // skin, blush, nose; eye openings left clear
+// Clears the eye openings through everything drawn so far (the eyes lie under the picture).
+void cutEyeHoles(cairo_t* cr, const FaceGeom& g);
 void drawEyeWhite(cairo_t* cr, const FaceGeom& g, int side);
 void drawLens(cairo_t* cr, const FaceGeom& g, int side, double lookX = 0, double lookY = 0);
 void drawLiner(cairo_t* cr, const FaceGeom& g);

@@ -155,13 +155,16 @@ void background(Pic& pc) {
   if (th == "bath") {
     room(cr, w, h, hexc("#ffc2dc"), hexc("#bfe6ff"), h * 0.72);
     tiles(cr, 0, h * 0.35, w, h * 0.7, 48, alpha(pal::white, 0.45));
-    rrect(cr, w * 0.1, h * 0.05, w * 0.35, h * 0.22, 20);  // window
-    gradStroke(cr, h * 0.05, h * 0.27, hexc("#dff6ff"), hexc("#9fdcff"), pal::ink, 5);
-    cairo_move_to(cr, w * 0.275, h * 0.05);
-    cairo_line_to(cr, w * 0.275, h * 0.27);
-    src(cr, pal::ink);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
+    for (int i = 0; i < 3; ++i) {  // towels hanging on a rail
+      double x = w * 0.58 + i * 70;
+      rrect(cr, x, h * 0.36, 56, 120, 12);
+      gradStroke(cr, h * 0.36, h * 0.36 + 120, lighter(i == 1 ? pal::sky : pal::pink, 0.5), i == 1 ? pal::sky : pal::pink);
+      rrect(cr, x, h * 0.36 + 84, 56, 12, 4);
+      fillOnly(cr, alpha(pal::white, 0.7));
+    }
+    rrect(cr, w * 0.54, h * 0.35, w * 0.42, 12, 6);
+    fillStroke(cr, pal::yellow);
+    shelf(cr, w * 0.06, h * 0.5, w * 0.3, {"🧴", "🧼", "🦆"});
     floatingBubbles(cr, w, h, 30, 11);
     return;
   }
@@ -205,12 +208,12 @@ void splash(Pic& pc) {
   gradStroke(cr, 0, h, hexc("#ffe3f1"), hexc("#c9a8ff"), pal::ink, 0);
   Rand r(8);
   for (int i = 0; i < 40; ++i) sparkle(cr, r.range(0, w), r.range(0, h), r.range(6, 18), alpha(pal::white, r.range(0.4, 0.9)));
-  double cx = w / 2, cy = h * 0.42, R = std::min(w, h) * 0.28;
+  double cx = w / 2, cy = h * 0.36, R = std::min(w, h) * 0.26;
   ell(cr, cx, cy, R, R);
   gradStroke(cr, cy - R, cy + R, pal::white, hexc("#ffd6ea"), pal::pinkDark, 8);
   emoji(cr, "👑", cx, cy - R * 0.25, R * 0.9);
   text(cr, "Glimmerdale", cx, cy + R * 0.45, R * 1.7, R * 0.32, pal::pink, pal::white, 6);
-  text(cr, "games for little stars", cx, cy + R * 1.3, w * 0.8, R * 0.16, pal::purple, pal::white, 4);
+  text(cr, "games for little stars", cx, cy + R * 1.16, w * 0.8, R * 0.14, pal::purple, pal::white, 4);
 }
 
 void storyCard(Pic& pc) {
@@ -236,7 +239,7 @@ void storyCard(Pic& pc) {
   std::string row = p.get("row");
   std::vector<std::string> items;
   for (size_t a = 0; a <= row.size();) {
-    size_t b = row.find('|', a);
+    size_t b = row.find(',', a);
     if (b == std::string::npos) b = row.size();
     if (b > a) items.push_back(row.substr(a, b - a));
     a = b + 1;
@@ -429,6 +432,7 @@ bool faceView(Pic& pc) {
       cairo_stroke(cr);
     }
     drawFaceSkin(cr, g);
+    cutEyeHoles(cr, g);
     return true;
   }
   if (part == "facecopy") {
@@ -487,8 +491,8 @@ void legPath(cairo_t* cr) {
   cairo_curve_to(cr, right[1].x, right[1].y - 20, right[1].x + 10, right[1].y, right[2].x, right[2].y);
   cairo_line_to(cr, right[3].x, right[3].y);
   cairo_line_to(cr, left[3].x, left[3].y);
-  cairo_line_to(cr, left[2].x, left[2].y);
-  cairo_curve_to(cr, left[1].x - 10, left[1].y, left[1].x, left[1].y - 20, left[0].x, left[0].y);
+  cairo_curve_to(cr, left[3].x - 30, left[3].y - 150, left[2].x - 40, left[2].y + 60, left[2].x - 30, left[2].y - 20);
+  cairo_curve_to(cr, left[1].x - 40, left[1].y + 60, left[1].x + 10, left[1].y - 40, left[0].x, left[0].y);
   // heel and foot towards the lower left
   cairo_curve_to(cr, 150, 330, 60, 230, 80, 160);
   cairo_curve_to(cr, 100, 90, 200, 80, 300, 70);
@@ -598,10 +602,10 @@ bool backView(Pic& pc) {
     backTorsoPath(cr);
     cairo_clip(cr);
     Rand r(12);
-    for (int i = 0; i < 26; ++i) {
-      double x = r.range(230, 530), y = r.range(300, 700), rr = r.range(25, 55);
+    for (int i = 0; i < 18; ++i) {
+      double x = r.range(230, 530), y = r.range(300, 700), rr = r.range(25, 50);
       ell(cr, x, y, rr, rr * 0.8);
-      fillOnly(cr, alpha(hexc("#a38463"), 0.28));
+      fillOnly(cr, alpha(hexc("#b58b5e"), 0.18));
     }
     for (int i = 0; i < 80; ++i) {
       ell(cr, r.range(220, 540), r.range(290, 720), r.range(2, 5), r.range(2, 5));
@@ -614,16 +618,17 @@ bool backView(Pic& pc) {
   designSpace(cr, pc.e, 403, 480);
   rrect(cr, 90, -20, 600, 990, 60);  // massage bed with a fluffy cover
   gradStroke(cr, 970, -20, hexc("#ffffff"), hexc("#ffd6e6"), pal::ink, 5);
-  for (int sd = -1; sd <= 1; sd += 2) {  // arms folded up beside the head
-    double x = 383 + sd * 190;
-    cairo_move_to(cr, 383 + sd * 120, 660);
-    cairo_curve_to(cr, x + sd * 40, 700, x + sd * 30, 820, x - sd * 20, 880);
+  for (int sd = -1; sd <= 1; sd += 2) {  // arms folded under her chin
+    cairo_move_to(cr, 383 + sd * 140, 655);
+    cairo_curve_to(cr, 383 + sd * 230, 700, 383 + sd * 250, 760, 383 + sd * 200, 790);
+    cairo_line_to(cr, 383 + sd * 40, 770);
     src(cr, pal::ink);
-    cairo_set_line_width(cr, 78);
+    cairo_set_line_width(cr, 74);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke_preserve(cr);
     src(cr, pal::skin);
-    cairo_set_line_width(cr, 70);
+    cairo_set_line_width(cr, 66);
     cairo_stroke(cr);
   }
   backTorsoPath(cr);
@@ -664,21 +669,26 @@ bool backView(Pic& pc) {
     cairo_stroke(cr);
   }
   // head seen from behind, turned right so one eye shows
-  ell(cr, 500, 800, 62, 58 * K);  // cheek
-  fillStroke(cr, pal::skin);
-  ell(cr, 505, 770, 20, 12 * K);
-  fillOnly(cr, alpha(pal::blush, 0.45));
-  ell(cr, 400, 805, 112, 100 * K);  // hair
-  gradStroke(cr, 930, 680, pal::hair, pal::hairShade);
-  ell(cr, 360, 900, 58, 48 * K);  // bun
-  gradStroke(cr, 960, 840, pal::hair, pal::hairShade);
+  ell(cr, 385, 818, 104, 92 * K);  // hair
+  gradStroke(cr, 930, 700, pal::hair, pal::hairShade);
+  ell(cr, 350, 905, 56, 46 * K);  // bun
+  gradStroke(cr, 960, 850, pal::hair, pal::hairShade);
   for (int i = 0; i < 4; ++i) {
-    cairo_move_to(cr, 330 + i * 30, 720);
-    cairo_curve_to(cr, 320 + i * 30, 800, 340 + i * 30, 860, 350 + i * 28, 890);
+    cairo_move_to(cr, 310 + i * 28, 730);
+    cairo_curve_to(cr, 300 + i * 28, 800, 320 + i * 28, 860, 330 + i * 26, 890);
     src(cr, alpha(pal::hairShade, 0.9));
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
   }
+  ell(cr, 476, 796, 54, 60 * K);  // her cheek and profile, over the hair
+  fillStroke(cr, pal::skin);
+  ell(cr, 488, 770, 20, 11 * K);
+  fillOnly(cr, alpha(pal::blush, 0.5));
+  cairo_move_to(cr, 430, 860);  // fringe over the forehead
+  cairo_curve_to(cr, 470, 880, 515, 870, 530, 830);
+  cairo_curve_to(cr, 500, 850, 460, 850, 430, 830);
+  cairo_close_path(cr);
+  fillStroke(cr, pal::hair);
   cairo_save(cr);
   cairo_translate(cr, 395, 930);
   cairo_scale(cr, 0.5, 0.5);
@@ -747,9 +757,9 @@ bool feetView(Pic& pc) {
     footPath(cr, side);
     cairo_clip(cr);
     Rand r(side < 0 ? 5 : 6);
-    for (int i = 0; i < 24; ++i) {
-      ell(cr, X(r.range(90, 330)), r.range(420, 880), r.range(25, 50), r.range(20, 40));
-      fillOnly(cr, alpha(hexc("#a38463"), 0.3));
+    for (int i = 0; i < 14; ++i) {
+      ell(cr, X(r.range(90, 330)), r.range(420, 880), r.range(20, 40), r.range(16, 32));
+      fillOnly(cr, alpha(hexc("#b58b5e"), 0.18));
     }
     for (int i = 0; i < 70; ++i) {
       ell(cr, X(r.range(80, 340)), r.range(410, 890), r.range(2, 5), r.range(2, 5));
@@ -765,8 +775,8 @@ bool feetView(Pic& pc) {
 struct Finger {
   double tx, ty, w, bx, by;  // fingertip (nail), width, base
 };
-const Finger kLeftFingers[] = {{78, 370, 40, 110, 470}, {164, 293, 44, 160, 470}, {213, 267, 46, 215, 470},
-                               {271, 296, 44, 268, 470}, {368, 476, 52, 318, 600}};
+const Finger kLeftFingers[] = {{78, 370, 48, 105, 480}, {164, 293, 54, 160, 480}, {213, 267, 58, 215, 480},
+                               {271, 296, 56, 272, 480}, {368, 476, 62, 318, 610}};
 
 void handShape(cairo_t* cr, int side) {
   auto X = [&](double x) { return side < 0 ? x : 775 - x; };
@@ -816,13 +826,15 @@ bool handsView(Pic& pc) {
       cairo_stroke(cr);
       ell(cr, X(f.tx), f.ty, f.w * 0.34, f.w * 0.45);
       fillOnly(cr, hexc("#ffe9e3"));
+      double mx = X(f.bx + (f.tx - f.bx) * 0.45), my = f.by + (f.ty - f.by) * 0.45;  // a knuckle crease
+      cairo_move_to(cr, mx - f.w * 0.25, my);
+      cairo_curve_to(cr, mx - f.w * 0.1, my - 5, mx + f.w * 0.1, my - 5, mx + f.w * 0.25, my);
+      src(cr, alpha(pal::skinShade, 0.9));
+      cairo_set_line_width(cr, 3);
+      cairo_stroke(cr);
     }
     rrect(cr, X(side < 0 ? 90 : 330), 900, 240, 40, 20);  // a bracelet
     fillStroke(cr, pal::mint);
-    for (int i = 0; i < 5; ++i) {
-      ell(cr, X(side < 0 ? 110 + i * 50 : 350 + i * 50), 920, 8, 8);
-      fillStroke(cr, pal::white, pal::ink, 2);
-    }
   }
   return true;
 }
@@ -954,6 +966,7 @@ bool armsView(Pic& pc) {
   if (part == "face") {
     designSpace(cr, e, 371, 688);
     drawFaceSkin(cr, g);
+    cutEyeHoles(cr, g);
     return true;
   }
   if (part == "white") { designSpace(cr, e, 373.03, 674.74); for (int s : {-1, 1}) drawEyeWhite(cr, g, s); return true; }

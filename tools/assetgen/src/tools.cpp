@@ -1,6 +1,7 @@
 // Tools recognisable at a glance: soap, towel, plucker, brushes, tubes, sprays, cutters...
 // Each is drawn centred in a box; a "tip" parameter turns tools whose working end matters
 // (ul = upper left, ur = upper right, left, up) so the tip sits where the game tests it.
+#include <algorithm>
 #include <cmath>
 
 #include "draw.h"
@@ -93,11 +94,13 @@ void clipper(cairo_t* cr, double s, bool closed) {  // jaws at the top
   double open = closed ? 0 : 0.08;
   rrect(cr, -0.1 * s, -0.42 * s, 0.2 * s, 0.8 * s, 0.08 * s);
   gradStroke(cr, -0.42 * s, 0.38 * s, hexc("#eef3fb"), hexc("#aab8cc"));
-  cairo_move_to(cr, -0.1 * s, -0.2 * s);
-  cairo_line_to(cr, 0.1 * s, -0.2 * s - open * s * 2);
+  cairo_move_to(cr, -0.1 * s, -0.38 * s);  // the cutting jaws
+  cairo_curve_to(cr, -0.04 * s, -0.36 * s - open * s, 0.04 * s, -0.36 * s - open * s, 0.1 * s, -0.38 * s);
   src(cr, pal::ink);
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
+  ell(cr, 0, 0.3 * s, 0.05 * s, 0.05 * s);  // the key ring hole
+  fillStroke(cr, pal::white, pal::ink, 2);
   cairo_save(cr);
   cairo_translate(cr, 0, 0.25 * s);
   cairo_rotate(cr, closed ? 0.05 : -0.25);
@@ -136,14 +139,16 @@ void shortShower(cairo_t* cr, double s) {
 
 }  // namespace
 
-// A long hand shower: head at (nx, ny) (pixels from the bottom-left of the picture), handle and
-// hose going down and off the bottom edge. Called with the picture's own pixel space.
-static void longShower(cairo_t* cr, double W, double H, double nx, double ny, double sq) {
+// A long hand shower: head at (nx, ny) and the grip, where the finger holds it, at (gx, gy)
+// (pixels from the bottom-left of the picture); the hose runs from the grip off the bottom edge.
+static void longShower(cairo_t* cr, double W, double H, double nx, double ny, double gx, double gy, double sq) {
   double hx = nx, hy = H - ny;  // head centre, y down
   double k = 1.0 / sq;          // keep round things round once squeezed
-  double handleX = std::min(W - 40, hx + 110), handleY = hy + 200 * k;
-  cairo_move_to(cr, handleX, handleY);
-  cairo_curve_to(cr, handleX + 30, handleY + 300 * k, W * 0.45, H * 0.6, W * 0.5, H + 20);
+  double px = gx, py = H - gy;  // the grip
+  double dx = px - hx, dy = py - hy, L = std::max(1.0, std::hypot(dx, dy));
+  double ex = std::clamp(px + dx / L * 40, 30.0, W - 30), ey = py + dy / L * 40;  // the handle ends past the finger
+  cairo_move_to(cr, ex, ey);
+  cairo_curve_to(cr, ex + 20, ey + 300 * k, W * 0.5, H * 0.7, W * 0.5, H + 20);
   src(cr, pal::ink);
   cairo_set_line_width(cr, 30);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -151,14 +156,15 @@ static void longShower(cairo_t* cr, double W, double H, double nx, double ny, do
   src(cr, hexc("#cfdceb"));
   cairo_set_line_width(cr, 22);
   cairo_stroke(cr);
-  cairo_move_to(cr, hx + 20, hy + 30 * k);
-  cairo_line_to(cr, handleX, handleY);
+  cairo_move_to(cr, hx + dx / L * 30, hy + dy / L * 30);
+  cairo_line_to(cr, ex, ey);
   src(cr, pal::ink);
-  cairo_set_line_width(cr, 46);
+  cairo_set_line_width(cr, 50);
   cairo_stroke_preserve(cr);
   src(cr, hexc("#ff9ecb"));
-  cairo_set_line_width(cr, 38);
+  cairo_set_line_width(cr, 42);
   cairo_stroke(cr);
+  gloss(cr, (hx + ex) / 2 - 8, (hy + ey) / 2 - 8, 10, 24, 0.5);
   ell(cr, hx, hy, 62, 46 * k);
   gradStroke(cr, hy - 46 * k, hy + 46 * k, hexc("#ffffff"), hexc("#b9cde3"));
   ell(cr, hx, hy + 6 * k, 44, 26 * k);
@@ -171,7 +177,9 @@ static void longShower(cairo_t* cr, double W, double H, double nx, double ny, do
   gloss(cr, hx - 25, hy - 25 * k, 16, 8 * k, 0.8);
 }
 
-void drawLongShower(cairo_t* cr, double W, double H, double nx, double ny, double sq) { longShower(cr, W, H, nx, ny, sq); }
+void drawLongShower(cairo_t* cr, double W, double H, double nx, double ny, double gx, double gy, double sq) {
+  longShower(cr, W, H, nx, ny, gx, gy, sq);
+}
 
 void drawTool(cairo_t* cr, const std::string& tool, double cx, double cy, double w, double h, const Params& p) {
   double s = std::min(w, h);
@@ -207,11 +215,16 @@ void drawTool(cairo_t* cr, const std::string& tool, double cx, double cy, double
             : tool == "remover" ? hexc("#b8f0e0") : hexc("#ff5fa2");
     double bs = std::min(w, h * 0.85);
     if (tool == "deodorant") {
+      w = std::min(w, h * 0.42);
       rrect(cr, -0.42 * w, -0.3 * h, 0.84 * w, 0.74 * h, 0.2 * w);
       gradStroke(cr, -0.3 * h, 0.44 * h, lighter(c, 0.5), c);
       rrect(cr, -0.3 * w, -0.42 * h, 0.6 * w, 0.13 * h, 0.1 * w);
       fillStroke(cr, pal::white);
+      rrect(cr, -0.12 * w, -0.47 * h, 0.24 * w, 0.06 * h, 0.05 * w);
+      fillStroke(cr, pal::pink, pal::ink, 2.5);
       gloss(cr, -0.2 * w, 0, 0.07 * w, 0.2 * h, 0.6);
+      heartPath(cr, 0.05 * w, 0.1 * h, 0.16 * w);
+      fillOnly(cr, alpha(pal::white, 0.85));
     } else if (tool == "polish") {
       rrect(cr, -0.3 * bs, -0.05 * bs, 0.6 * bs, 0.45 * bs, 0.12 * bs);
       gradStroke(cr, -0.05 * bs, 0.4 * bs, lighter(c, 0.4), c);
@@ -276,7 +289,7 @@ void drawTool(cairo_t* cr, const std::string& tool, double cx, double cy, double
   } else if (tool == "clipper") {
     if (tip == "left") clipper(cr, std::max(w, h) * 0.95, p.has("closed"));
     else clipper(cr, h * 0.9, p.has("closed"));
-  } else if (tool == "stone") stone(cr, s * 1.3, p.integer("seed", 1));
+  } else if (tool == "stone") stone(cr, std::max(w, h) * 0.95, p.integer("seed", 1));
   else if (tool == "plate") {
     ell(cr, 0, 0.05 * h, 0.48 * w, 0.38 * h);
     gradStroke(cr, -0.33 * h, 0.43 * h, hexc("#f0c08a"), pal::wood);
@@ -309,6 +322,15 @@ void drawTool(cairo_t* cr, const std::string& tool, double cx, double cy, double
     fillStroke(cr, hexc("#ffb3cf"));
     rrect(cr, 0.1 * s, -0.2 * s, 0.3 * s, 0.4 * s, 0.06 * s);
     fillStroke(cr, pal::sky);
+  } else if (tool == "milkbowl") {
+    cairo_move_to(cr, -0.45 * s, -0.05 * s);
+    cairo_curve_to(cr, -0.42 * s, 0.4 * s, 0.42 * s, 0.4 * s, 0.45 * s, -0.05 * s);
+    cairo_close_path(cr);
+    gradStroke(cr, -0.05 * s, 0.35 * s, pal::white, hexc("#d6c9ff"));
+    ell(cr, 0, -0.05 * s, 0.45 * s, 0.1 * s);
+    fillStroke(cr, hexc("#fffaf0"));
+    gloss(cr, -0.15 * s, -0.06 * s, 0.12 * s, 0.03 * s, 0.9);
+    emoji(cr, "🥛", 0.3 * s, -0.25 * s, 0.3 * s);
   } else if (tool == "fishbath" || tool == "flowerbath") {
     cairo_move_to(cr, -0.45 * s, -0.05 * s);
     cairo_curve_to(cr, -0.42 * s, 0.4 * s, 0.42 * s, 0.4 * s, 0.45 * s, -0.05 * s);

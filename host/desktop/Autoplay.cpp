@@ -1,0 +1,356 @@
+// Autoplay: the plan runner, scene reading helpers and the walk through the menus.
+#include "host/desktop/Autoplay.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+
+#include "engine/core/Director.h"
+#include "engine/core/Touch.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "host/desktop/Hooks.h"
+
+namespace autoplay {
+
+using eng::Vec2;
+
+// ---------------------------------------------------------------- plan
+
+namespace {
+// A touch whose target does not show up within this many frames is given up.
+constexpr int kGiveUpFrames = 1800;
+Plan* g_ticking = nullptr;
+bool g_fingerDown = false;  // a tap or drag has put the finger down and not lifted it yet  // the plan being ticked: steps that add steps add them there
+}  // namespace
+
+void Plan::addNext(std::deque<Step> steps) {
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) m_steps.push_front(std::move(*it));
+}
+
+bool Plan::tick() {
+    if (m_steps.empty()) return false;
+    Step current = std::move(m_steps.front());
+    m_steps.pop_front();
+    Plan* outer = g_ticking;
+    g_ticking = this;
+    const bool done = current();
+    g_ticking = outer;
+    if (!done) m_steps.push_front(std::move(current));
+    return !m_steps.empty();
+}
+
+void Plan::wait(std::function<bool()> condition) {
+    add([condition = std::move(condition)] { return condition(); });
+}
+
+void Plan::waitFrames(int frames) {
+    auto left = std::make_shared<int>(frames);
+    add([left] { return (*left)-- <= 0; });
+}
+
+void Plan::call(std::function<void()> fn) {
+    add([fn = std::move(fn)] {
+        fn();
+        return true;
+    });
+}
+
+namespace {
+
+struct Loop {
+    std::function<bool()> condition;
+    std::function<void(Plan&)> body;
+    int rounds;
+};
+
+Step loopStep(std::shared_ptr<Loop> l) {
+    return [l] {
+        if (l->rounds-- <= 0 || !l->condition()) return true;
+        Plan round;
+        l->body(round);
+        std::deque<Step> steps;
+        // Once the condition fails the rest of the round is dropped, but a finger that is down
+        // is always lifted first.
+        for (Step& step : round.take())
+            steps.push_back([l, step = std::move(step)] { return (!g_fingerDown && !l->condition()) || step(); });
+        steps.push_back(loopStep(l));  // the test again, after this round
+        if (g_ticking) g_ticking->addNext(std::move(steps));
+        return true;
+    };
+}
+
+}  // namespace
+
+void Plan::loop(std::function<bool()> condition, std::function<void(Plan&)> body, int rounds) {
+    add(loopStep(std::make_shared<Loop>(Loop{std::move(condition), std::move(body), rounds})));
+}
+
+void Plan::tap(Locator where) {
+    struct State {
+        bool down = false;
+        int waited = 0;
+        Vec2 at;
+    };
+    auto s = std::make_shared<State>();
+    add([s, where = std::move(where)] {
+        auto& director = eng::Director::getInstance();
+        if (!s->down) {
+            auto p = where();
+            if (!p) {
+                if (++s->waited <= kGiveUpFrames) return false;
+                noteGaveUp();
+                return true;
+            }
+            s->at = *p;
+            s->down = true;
+            g_fingerDown = true;
+            director.queueTouchGL(eng::Touch::Phase::Began, 1, s->at);
+            return false;
+        }
+        director.queueTouchGL(eng::Touch::Phase::Ended, 1, s->at);
+        g_fingerDown = false;
+        return true;
+    });
+}
+
+void Plan::drag(Locator start, Target next, std::function<bool()> stop, float speed, int maxFrames) {
+    struct State {
+        bool down = false;
+        int waited = 0;
+        int frame = 0;
+        Vec2 at;
+    };
+    auto s = std::make_shared<State>();
+    add([s, start = std::move(start), next = std::move(next), stop = std::move(stop), speed, maxFrames] {
+        auto& director = eng::Director::getInstance();
+        if (!s->down) {
+            auto p = start();
+            if (!p) {
+                if (++s->waited <= kGiveUpFrames) return false;
+                noteGaveUp();
+                return true;
+            }
+            s->at = *p;
+            s->down = true;
+            g_fingerDown = true;
+            director.queueTouchGL(eng::Touch::Phase::Began, 1, s->at);
+            return false;
+        }
+        ++s->frame;
+        std::optional<Vec2> target;
+        bool end = s->frame > maxFrames || (stop && stop());
+        if (!end) {
+            target = next(s->at);
+            end = !target;
+        }
+        if (end) {
+            director.queueTouchGL(eng::Touch::Phase::Ended, 1, s->at);
+            g_fingerDown = false;
+            return true;
+        }
+        Vec2 delta = *target - s->at;
+        float length = delta.length();
+        Vec2 to = length > speed ? s->at + delta * (speed / length) : *target;
+        // A finger held still still trembles, so every frame carries a move.
+        if ((to - s->at).length() < 0.01f) to = s->at + Vec2((s->frame % 2) ? 0.6f : -0.6f, 0);
+        s->at = to;
+        director.queueTouchGL(eng::Touch::Phase::Moved, 1, s->at);
+        return false;
+    });
+}
+
+// ---------------------------------------------------------------- reading the scene
+
+eng::Layer* runningLayer(const std::string& traceName) {
+    auto& director = eng::Director::getInstance();
+    if (director.isInTransition()) return nullptr;
+    eng::Scene* scene = director.getRunningScene();
+    if (!scene) return nullptr;
+    if (!traceName.empty() && scene->getTraceName() != traceName) return nullptr;
+    for (eng::Node* child : scene->getChildren())
+        if (auto* layer = dynamic_cast<eng::Layer*>(child)) return layer;
+    return nullptr;
+}
+
+namespace {
+
+bool sameFile(const std::string& textureName, const std::string& file) {
+    if (textureName == file) return true;
+    // the cache may key a picture by its full path
+    return textureName.size() > file.size() && textureName.compare(textureName.size() - file.size(), file.size(), file) == 0 &&
+           textureName[textureName.size() - file.size() - 1] == '/';
+}
+
+}  // namespace
+
+eng::Sprite* findSprite(eng::Node* root, const std::string& file) {
+    if (!root || !root->isVisible()) return nullptr;
+    if (auto* sprite = dynamic_cast<eng::Sprite*>(root)) {
+        if (sprite->getTexture() && sameFile(sprite->getTexture()->getFileName(), file)) return sprite;
+    }
+    for (eng::Node* child : root->getChildren())
+        if (eng::Sprite* found = findSprite(child, file)) return found;
+    return nullptr;
+}
+
+Vec2 worldOf(const eng::Node* parent, Vec2 point) { return parent ? parent->convertToWorldSpace(point) : point; }
+
+Vec2 worldCentre(const eng::Node* node) {
+    const eng::Size size = node->getContentSize();
+    return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+}
+
+void tapSpriteWhenReady(Plan& plan, const std::string& traceName, const std::string& file) {
+    plan.tap([traceName, file]() -> std::optional<Vec2> {
+        eng::Layer* layer = runningLayer(traceName);
+        if (!layer || !layer->isTouchEnabled()) return std::nullopt;
+        eng::Sprite* sprite = findSprite(layer, file);
+        if (!sprite) return std::nullopt;
+        return worldCentre(sprite);
+    });
+}
+
+// ---------------------------------------------------------------- level scripts and the run
+
+namespace {
+
+std::map<int, LevelScript>& scripts() {
+    static std::map<int, LevelScript> table;
+    return table;
+}
+
+struct Run {
+    Plan plan;
+    bool active = false;
+    bool failed = false;
+    long frames = 0;
+};
+Run& run() {
+    static Run r;
+    return r;
+}
+
+int levelFromName(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    static const std::map<std::string, int> names = {{"legs", 1}, {"leg", 1},       {"back", 2},      {"face", 3},
+                                                     {"feet", 4}, {"pedicure", 4},  {"hands", 5},     {"manicure", 5},
+                                                     {"underarms", 6}, {"underarm", 6}};
+    if (auto it = names.find(name); it != names.end()) return it->second;
+    if (name.size() == 1 && name[0] >= '1' && name[0] <= '6') return name[0] - '0';
+    return 0;
+}
+
+const char* kTreatmentNames[7] = {"", "Phase_1_legView", "phase_2", "Face_Spa", "Leg_Spa", "phase_5_handSpa", "UnderArm"};
+
+// From the level screen into the treatment of `level`, through its story card.
+void enterLevel(Plan& plan, int level) {
+    char sign[32];
+    std::snprintf(sign, sizeof sign, "level_number_%d.png", level);
+    tapSpriteWhenReady(plan, "Level_Screen", sign);
+    tapSpriteWhenReady(plan, "Story_view", "setting_next.png");
+    const std::string name = kTreatmentNames[level];
+    plan.wait([name] { return runningLayer(name) != nullptr; });
+}
+
+// The finished treatment: the studio's steps, then Done, back on the level screen.
+void leaveLevel(Plan& plan, int level) {
+    const std::string name = kTreatmentNames[level];
+    plan.wait([name] {
+        eng::Layer* layer = runningLayer(name);
+        return layer && (findSprite(layer, "common_Done-Button.png") || findSprite(layer, "common_Done-Button1.png"));
+    });
+    autoplayStudioSteps(plan, level);
+    plan.tap([name]() -> std::optional<Vec2> {
+        eng::Layer* layer = runningLayer(name);
+        if (!layer || !layer->isTouchEnabled()) return std::nullopt;
+        eng::Sprite* done = findSprite(layer, "common_Done-Button.png");
+        if (!done) done = findSprite(layer, "common_Done-Button1.png");
+        if (!done) return std::nullopt;
+        return worldCentre(done);
+    });
+    plan.wait([] { return runningLayer("Level_Screen") != nullptr; });
+}
+
+}  // namespace
+
+void setLevelScript(int level, LevelScript script) { scripts()[level] = std::move(script); }
+bool hasLevelScript(int level) { return scripts().count(level) != 0; }
+
+LevelScript levelScript(int level) {
+    addFaceScript();
+    auto it = scripts().find(level);
+    return it == scripts().end() ? LevelScript{} : it->second;
+}
+
+bool start(const std::string& level) {
+    addFaceScript();
+    std::vector<int> levels;
+    if (level == "all") {
+        for (int l = 1; l <= 6; ++l)
+            if (hasLevelScript(l)) levels.push_back(l);
+    } else {
+        int l = levelFromName(level);
+        if (l == 0) {
+            std::fprintf(stderr, "autoplay: unknown level '%s' (legs, back, face, feet, hands, underarms or all)\n",
+                         level.c_str());
+            return false;
+        }
+        if (!hasLevelScript(l)) {
+            std::fprintf(stderr, "autoplay: level '%s' is not built yet\n", level.c_str());
+            return false;
+        }
+        levels.push_back(l);
+    }
+    Run& r = run();
+    r = Run{};
+    g_fingerDown = false;
+    Plan& plan = r.plan;
+    tapSpriteWhenReady(plan, "SplashActivity", "play_portrait.png");
+    tapSpriteWhenReady(plan, "Main_Screen", "main_play.png");
+    for (int l : levels) {
+        enterLevel(plan, l);
+        scripts()[l](plan);
+        leaveLevel(plan, l);
+    }
+    r.active = true;
+    return true;
+}
+
+bool tick() {
+    Run& r = run();
+    if (!r.active) return false;
+    ++r.frames;
+    if (!r.plan.tick()) {
+        r.active = false;
+        return false;
+    }
+    return true;
+}
+
+bool running() { return run().active; }
+bool failed() { return run().failed; }
+void noteGaveUp() {
+    run().failed = true;
+    std::fprintf(stderr, "autoplay: a target did not show up; going on\n");
+}
+long frames() { return run().frames; }
+
+}  // namespace autoplay
+
+
+bool startAutoplay(const std::string& level) { return autoplay::start(level); }
+
+AutoplayState autoplayTick() {
+    if (autoplay::tick()) return AutoplayState::Playing;
+    return autoplay::failed() ? AutoplayState::Failed : AutoplayState::Done;
+}
+
+// The studio's autoplay replaces this with its own steps.
+__attribute__((weak)) void autoplayStudioSteps(autoplay::Plan& plan, int level) {
+    (void)plan;
+    (void)level;
+}

@@ -1,0 +1,501 @@
+// The painting studio over a finished treatment: strokes of every pen, the eraser, stickers,
+// the size slider, the panels' buttons, and the photo capture handed back to the treatment.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "app/Globals.h"
+#include "engine/base/Random.h"
+#include "engine/base/Trace.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "studio/Design_Portrait.h"
+#include "support/Harness.h"
+
+using namespace eng;
+
+namespace {
+
+// A treatment stand-in: an empty layer that takes the photo back.
+class FakeTreatment : public Layer, public PhotoReceiver {
+public:
+    static FakeTreatment* create() {
+        auto* layer = new FakeTreatment();
+        if (!layer->init()) {
+            layer->release();
+            return nullptr;
+        }
+        layer->autorelease();
+        return layer;
+    }
+    void Photo_Save() override { ++photoSaves; }
+    int photoSaves = 0;
+};
+
+// A solid white square, so stamp counts show in the pixels whatever the brush pictures look like.
+Texture* solidTexture(int side) {
+    return Texture::createWithPixels(side, side, std::vector<uint32_t>(size_t(side) * size_t(side), 0xFFFFFFFFu));
+}
+
+class StudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        harness = std::make_unique<gdtest::Harness>();
+        resetGlobals();
+        My_ScreenSize = Size(768, 1024);
+        Which_level = 3;
+        Scene* scene = Scene::create();
+        scene->setTraceName("FakeTreatment");
+        treatment = FakeTreatment::create();
+        scene->addChild(treatment);
+        harness->run(scene);
+        studio = Design_Portrait::create();
+        ASSERT_NE(studio, nullptr);
+        treatment->addChild(studio, 100000);
+        studio->setPositionY(studio->getPositionY() - 150);
+        harness->step(1);
+    }
+    void TearDown() override { harness.reset(); }
+
+    void touch(Touch::Phase phase, Vec2 at, Vec2 previous) {
+        Touch t;
+        t.set(0, at, previous, previous, at);
+        const TouchSet set{&t};
+        switch (phase) {
+        case Touch::Phase::Began: studio->onTouchesBegan(set); break;
+        case Touch::Phase::Moved: studio->onTouchesMoved(set); break;
+        default: studio->onTouchesEnded(set); break;
+        }
+    }
+    void tap(Vec2 at) {
+        touch(Touch::Phase::Began, at, at);
+        touch(Touch::Phase::Ended, at, at);
+    }
+    void stroke(Vec2 from, Vec2 to) {
+        touch(Touch::Phase::Began, from, from);
+        touch(Touch::Phase::Moved, to, from);
+        touch(Touch::Phase::Ended, to, to);
+    }
+    // Canvas pixel (straight RGBA) at design point (x, y) of a 768 x 1024 canvas.
+    static std::array<int, 4> pixel(RenderTexture* canvas, int x, int y) {
+        const std::vector<uint8_t> px = canvas->readPixelsRGBA();
+        const size_t i = (size_t(1023 - y) * 768 + size_t(x)) * 4;
+        return {px[i], px[i + 1], px[i + 2], px[i + 3]};
+    }
+    static int alpha(RenderTexture* canvas, int x, int y) { return pixel(canvas, x, y)[3]; }
+    void useSolidBrushes(uint8_t opacity) {
+        RefPtr<Texture> solid = solidTexture(20);
+        studio->getBrush()->setTexture(solid.get());
+        studio->getBrush()->setOpacity(opacity);
+        studio->getHalo()->setTexture(solid.get());
+        studio->getEraserBrush()->setTexture(solid.get());
+    }
+    void pickPen(int tag) { studio->Main_Button_Method(studio->getPenButton(tag)); }
+    void openPaintPanel() {
+        studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopPaintTag));
+        harness->step(70);
+    }
+    // The scene named by the last milestone `what`, or empty.
+    std::string milestoneScene(const std::string& what) const {
+        std::string scene;
+        for (const nlohmann::json& e : harness->events("milestone"))
+            if (e.value("what", "") == what) scene = e.value("scene", "");
+        return scene;
+    }
+
+    std::unique_ptr<gdtest::Harness> harness;
+    FakeTreatment* treatment = nullptr;
+    Design_Portrait* studio = nullptr;
+};
+
+TEST_F(StudioTest, OpensWithPencilWhiteAndBothPanelsAboveTheScreen) {
+    EXPECT_TRUE(ispaintpopupopen);
+    EXPECT_TRUE(studio->isPencil());
+    EXPECT_FALSE(studio->isEraser() || studio->isStickerMode() || studio->isTwoColour() || studio->isRainbow());
+    EXPECT_EQ(studio->getSelectedColour(), 2);
+    EXPECT_EQ(studio->getSelectedSticker(), 1);
+    EXPECT_EQ(studio->getPaintPanel()->getPositionY(), 1024);
+    EXPECT_FALSE(studio->getPaintPanel()->isVisible());
+    EXPECT_FALSE(studio->getStickerPanel()->isVisible());
+    EXPECT_FLOAT_EQ(studio->getSliderKnob()->getPositionX(), 366);
+    EXPECT_FLOAT_EQ(studio->getBrush()->getScaleX(), 0.45f);
+    EXPECT_EQ(studio->getEraserBrush()->getBlendFunc(), BlendFunc::ERASE);
+    // Palette buttons sit on their grid: button 8 is on the second row, second column.
+    EXPECT_EQ(studio->getColourButton(1008)->getPosition(), Vec2(250 - 384, 561 - 512));
+    EXPECT_EQ(milestoneScene("studio_open"), "FakeTreatment");
+}
+
+TEST_F(StudioTest, ColourTableMatchesThePalettePictures) {
+    EXPECT_EQ(Design_Portrait::colourFor(1), (Color3B{0, 0, 0}));
+    EXPECT_EQ(Design_Portrait::colourFor(6), (Color3B{255, 101, 165}));
+    EXPECT_EQ(Design_Portrait::colourFor(14), (Color3B{139, 239, 255}));
+    EXPECT_EQ(Design_Portrait::colourFor(24), (Color3B{231, 255, 0}));
+    EXPECT_EQ(Design_Portrait::colourFor(0), Color3B::WHITE);
+    EXPECT_EQ(Design_Portrait::colourFor(25), Color3B::WHITE);
+}
+
+TEST_F(StudioTest, TapWithoutMovementLeavesExactlyOneStamp) {
+    useSolidBrushes(100);
+    tap(Vec2(300, 400));
+    EXPECT_NEAR(alpha(studio->getMainCanvas(), 300, 400), 100, 2);  // two stamps would give ~161
+    EXPECT_EQ(alpha(studio->getUnderCanvas(), 300, 400), 0);
+    EXPECT_EQ(alpha(studio->getMainCanvas(), 330, 400), 0);
+    EXPECT_EQ(studio->getBrush()->getPosition(), Design_Portrait::kBrushPark);
+
+    pickPen(Design_Portrait::kTwoColourTag);
+    useSolidBrushes(100);
+    tap(Vec2(500, 600));
+    EXPECT_NEAR(alpha(studio->getUnderCanvas(), 500, 600), 50, 2);  // the halo's own opacity
+    EXPECT_NEAR(alpha(studio->getMainCanvas(), 500, 600), 100, 2);
+}
+
+TEST_F(StudioTest, StrokeShorterThanAPixelStillStampsOnce) {
+    useSolidBrushes(100);
+    for (Vec2 to : {Vec2(200.5f, 300), Vec2(200, 300)}) {  // D = 0.5, and D = 0 (a move in place)
+        studio->getMainCanvas()->clear(0, 0, 0, 0);
+        touch(Touch::Phase::Moved, to, Vec2(200, 300));
+        EXPECT_NEAR(alpha(studio->getMainCanvas(), 200, 300), 100, 2) << to.x;
+        EXPECT_TRUE(std::isfinite(studio->getBrush()->getPositionX()));
+    }
+}
+
+TEST_F(StudioTest, StrokeStampsEveryPixelOfTravelAndResizesTheHalo) {
+    useSolidBrushes(255);
+    studio->getBrush()->setScale(0.1f);  // a 2-pixel stamp: gaps would show
+    touch(Touch::Phase::Moved, Vec2(400, 500), Vec2(100, 500));
+    for (int x = 100; x < 400; ++x) ASSERT_GT(alpha(studio->getMainCanvas(), x, 500), 0) << x;
+    EXPECT_EQ(alpha(studio->getMainCanvas(), 100, 520), 0);
+    EXPECT_FLOAT_EQ(studio->getHalo()->getScaleX(), 0.1f + 0.4f);
+}
+
+TEST_F(StudioTest, ChalkSkipsAboutHalfOfItsStamps) {
+    random::seed(7);
+    pickPen(Design_Portrait::kChalkTag);
+    useSolidBrushes(255);
+    studio->getBrush()->setScale(0.05f);  // one-pixel stamps, one per pixel of travel
+    touch(Touch::Phase::Moved, Vec2(700.5f, 500.5f), Vec2(100.5f, 500.5f));
+    int painted = 0;
+    for (int x = 100; x < 700; ++x) painted += alpha(studio->getMainCanvas(), x, 500) > 0;
+    EXPECT_GT(painted, 200);
+    EXPECT_LT(painted, 400);
+}
+
+TEST_F(StudioTest, RainbowWalksSixPhasesOf255Stamps) {
+    struct Step { int r, g, b, phase; };
+    const Step after[6] = {{255, 0, 255, 2}, {0, 0, 255, 3}, {0, 255, 255, 4},
+                           {0, 255, 0, 5},   {255, 255, 0, 6}, {255, 0, 0, 1}};
+    for (const Step& s : after) {
+        for (int k = 0; k < 255; ++k) studio->Change_Color_Scheduler();
+        EXPECT_EQ(studio->getRainbowR(), s.r);
+        EXPECT_EQ(studio->getRainbowG(), s.g);
+        EXPECT_EQ(studio->getRainbowB(), s.b);
+        EXPECT_EQ(studio->getRainbowPhase(), s.phase);
+        EXPECT_EQ(studio->getBrush()->getColor(), (Color3B{uint8_t(s.r), uint8_t(s.g), uint8_t(s.b)}));
+    }
+}
+
+TEST_F(StudioTest, RainbowPenStepsOnceForEveryStamp) {
+    pickPen(Design_Portrait::kRainbowPenTag);
+    EXPECT_TRUE(studio->isRainbow());
+    EXPECT_FALSE(studio->isPencil());
+    touch(Touch::Phase::Moved, Vec2(300, 500), Vec2(200, 500));  // D = 100: 101 stamps
+    EXPECT_EQ(studio->getRainbowB(), 101);
+    EXPECT_EQ(studio->getBrush()->getColor(), (Color3B{255, 0, 101}));
+}
+
+TEST_F(StudioTest, StickerStampsOnTouchBeganOnlyAndStaysOnAfterTheChoice) {
+    studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopStickerTag));
+    EXPECT_TRUE(studio->isStickerMode());
+    harness->step(70);
+    studio->Sticker_Method(studio->getStickerThumb(6005));
+    EXPECT_EQ(studio->getSelectedSticker(), 5);
+    harness->step(70);
+    ASSERT_FALSE(studio->getStickerPanel()->isVisible());
+    EXPECT_TRUE(studio->isStickerMode());
+
+    const size_t children = studio->getChildrenCount();
+    touch(Touch::Phase::Began, Vec2(300, 400), Vec2(300, 400));
+    EXPECT_GT(alpha(studio->getMainCanvas(), 300, 400), 0);
+    EXPECT_EQ(studio->getChildrenCount(), children);  // the stamped sprite is gone again
+    touch(Touch::Phase::Moved, Vec2(600, 800), Vec2(300, 400));
+    EXPECT_EQ(alpha(studio->getMainCanvas(), 600, 800), 0);
+    EXPECT_EQ(alpha(studio->getMainCanvas(), 450, 600), 0);
+}
+
+TEST_F(StudioTest, EraserClearsBothCanvasesAndIgnoresTheSlider) {
+    pickPen(Design_Portrait::kTwoColourTag);
+    useSolidBrushes(255);
+    stroke(Vec2(200, 500), Vec2(500, 500));
+    ASSERT_GT(alpha(studio->getMainCanvas(), 350, 500), 0);
+    ASSERT_GT(alpha(studio->getUnderCanvas(), 350, 500), 0);
+
+    studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopEraserTag));
+    EXPECT_TRUE(studio->isEraser());
+    tap(Vec2(250, 500));
+    stroke(Vec2(330, 500), Vec2(370, 500));
+    for (int x : {250, 330, 350, 370}) {
+        EXPECT_EQ(alpha(studio->getMainCanvas(), x, 500), 0) << x;
+        EXPECT_EQ(alpha(studio->getUnderCanvas(), x, 500), 0) << x;
+    }
+    EXPECT_GT(alpha(studio->getMainCanvas(), 450, 500), 0);  // outside the rubbed part
+    EXPECT_FLOAT_EQ(studio->getEraserBrush()->getScaleX(), 1.0f);
+}
+
+TEST_F(StudioTest, SliderMovesStrictlyInsideItsTrack) {
+    openPaintPanel();
+    ASSERT_TRUE(studio->isPanelOpen(studio->getPaintPanel()));
+    Sprite* knob = studio->getSliderKnob();
+    // Touch points live in the studio's space; the studio hangs 150 units low.
+    const Rect box = knob->getBoundingBox();
+    const Vec2 onKnob(box.getMidX(), box.getMidY() - 150);
+    touch(Touch::Phase::Began, onKnob, onKnob);
+    ASSERT_TRUE(studio->isSliderDragging());
+
+    const float before = studio->getBrush()->getScaleX();
+    for (float edge : {211.0f, 540.0f}) {
+        touch(Touch::Phase::Moved, Vec2(edge, onKnob.y), onKnob);
+        EXPECT_FLOAT_EQ(studio->getBrush()->getScaleX(), before) << edge;
+        EXPECT_FLOAT_EQ(knob->getPositionX(), 366) << edge;
+    }
+    touch(Touch::Phase::Moved, Vec2(432, onKnob.y), onKnob);
+    EXPECT_FLOAT_EQ(knob->getPositionX(), 432);
+    EXPECT_FLOAT_EQ(studio->getBrush()->getScaleX(), 0.8f * 0.8f);  // d = 0.8
+    touch(Touch::Phase::Ended, Vec2(432, onKnob.y), onKnob);
+    EXPECT_FALSE(studio->isSliderDragging());
+}
+
+TEST_F(StudioTest, NothingIsDrawnWhileAPanelIsOpen) {
+    useSolidBrushes(255);
+    openPaintPanel();
+    stroke(Vec2(300, 300), Vec2(400, 300));
+    EXPECT_EQ(alpha(studio->getMainCanvas(), 300, 300), 0);
+    EXPECT_EQ(alpha(studio->getMainCanvas(), 350, 300), 0);
+}
+
+TEST_F(StudioTest, PaintDoesNothingWhileTheStickerPanelIsOpen) {
+    studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopStickerTag));
+    harness->step(70);
+    studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopPaintTag));
+    harness->step(70);
+    EXPECT_TRUE(studio->isStickerMode());
+    EXPECT_TRUE(studio->isPanelClosed(studio->getPaintPanel()));
+    EXPECT_FALSE(studio->getPaintPanel()->isVisible());
+    // Nor while a panel is still sliding.
+    studio->Sticker_Close_Method();
+    harness->step(10);
+    studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopEraserTag));
+    EXPECT_FALSE(studio->isEraser());
+}
+
+TEST_F(StudioTest, PanelsSlideInAndOut) {
+    openPaintPanel();
+    EXPECT_TRUE(studio->isPanelOpen(studio->getPaintPanel()));
+    EXPECT_TRUE(studio->getPaintPanel()->isVisible());
+    studio->Paint_Close_Method();
+    harness->step(10);
+    EXPECT_TRUE(studio->isPanelMoving(studio->getPaintPanel()));
+    harness->step(60);
+    EXPECT_TRUE(studio->isPanelClosed(studio->getPaintPanel()));
+    EXPECT_FALSE(studio->getPaintPanel()->isVisible());
+    EXPECT_TRUE(studio->isPencil());  // closing keeps the pen
+}
+
+TEST_F(StudioTest, PenChosenTwiceDoesNotReplayTheSpinIn) {
+    MenuItem* other = studio->getColourButton(1005);
+    pickPen(Design_Portrait::kPencilTag);
+    EXPECT_EQ(other->getScaleX(), 0.0f);  // spinning in from nothing
+    EXPECT_GT(other->getNumberOfRunningActions(), 0u);
+    harness->step(30);
+    EXPECT_FLOAT_EQ(other->getScaleX(), 1.0f);
+    EXPECT_EQ(studio->getCurrentMainButton(), Design_Portrait::kPencilTag);
+    // The selected colour pulses once the spin is over.
+    EXPECT_GT(studio->getColourButton(1002)->getNumberOfRunningActions(), 0u);
+
+    pickPen(Design_Portrait::kPencilTag);
+    EXPECT_FLOAT_EQ(other->getScaleX(), 1.0f);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
+    EXPECT_TRUE(studio->getPaletteMenu(Design_Portrait::kPencilTag)->isVisible());
+    EXPECT_FALSE(studio->getPaletteMenu(Design_Portrait::kChalkTag)->isVisible());
+}
+
+TEST_F(StudioTest, ColourHighlightsTheSameNumberInAllPalettesAndOutlivesAPenChange) {
+    openPaintPanel();
+    pickPen(Design_Portrait::kChalkTag);
+    harness->step(30);
+    studio->Chalk_Color_Menu_Method(studio->getColourButton(3007));
+    EXPECT_EQ(studio->getSelectedColour(), 7);
+    EXPECT_TRUE(studio->isChalk());
+    EXPECT_EQ(studio->getBrush()->getColor(), Design_Portrait::colourFor(7));
+    EXPECT_EQ(studio->getBrush()->getTexture(), TextureCache::instance().addImage("Chalk_Brush.png"));
+    for (int base : {1000, 2000, 3000, 4000}) {
+        EXPECT_GT(studio->getColourButton(base + 7)->getNumberOfRunningActions(), 0u) << base;
+        EXPECT_EQ(studio->getColourButton(base + 2)->getNumberOfRunningActions(), 0u) << base;
+    }
+    harness->step(70);  // the panel closes after a colour is chosen
+    EXPECT_TRUE(studio->isPanelClosed(studio->getPaintPanel()));
+
+    pickPen(Design_Portrait::kHighlighterTag);
+    EXPECT_EQ(studio->getSelectedColour(), 7);
+    EXPECT_EQ(studio->getBrush()->getColor(), Design_Portrait::colourFor(7));
+    EXPECT_TRUE(studio->isHighlighter());
+    EXPECT_FALSE(studio->isChalk());
+}
+
+TEST_F(StudioTest, TwoColourPenPaintsWhiteOverAColouredHalo) {
+    pickPen(Design_Portrait::kTwoColourTag);
+    studio->TwoColor_Color_Menu_Method(studio->getColourButton(4004));
+    EXPECT_EQ(studio->getBrush()->getColor(), Color3B::WHITE);
+    EXPECT_EQ(studio->getHalo()->getColor(), Design_Portrait::colourFor(4));
+    EXPECT_EQ(studio->getHalo()->getBlendFunc(), BlendFunc::ALPHA_PREMULTIPLIED);
+    EXPECT_TRUE(studio->isTwoColour());
+}
+
+TEST_F(StudioTest, StickerTitleIsSmallerForLanguageSix) {
+    EXPECT_EQ(studio->getStickerTitle()->getString(), "Choose Your Stickers");
+    EXPECT_EQ(studio->getStickerTitle()->getFontName(), "Carter One");
+    struct Case { int language; float size; };
+    for (const Case c : {Case{6, 25}, Case{13, 30}, Case{5, 30}}) {
+        LanguageID = c.language;
+        Design_Portrait* another = Design_Portrait::create();
+        ASSERT_NE(another, nullptr);
+        treatment->addChild(another, 100000);
+        EXPECT_FLOAT_EQ(another->getStickerTitle()->getFontSize(), c.size) << c.language;
+    }
+}
+
+// ---- capture
+
+TEST_F(StudioTest, BackButtonWhileAPanelIsOpenStillCapturesAndHandsBack) {
+    openPaintPanel();
+    const Rect back = studio->getBackButton()->getBoundingBox();
+    const Vec2 onBack(back.getMidX(), back.getMidY() - 150);
+    touch(Touch::Phase::Began, onBack, onBack);
+    EXPECT_FALSE(ispaintpopupopen);
+    const std::string path = FileUtils::instance().writablePathFor("paint_Save.png");
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(treatment->photoSaves, 0);
+
+    harness->step(20);  // 0.2 s later the studio hands back, then Photo_Save runs once
+    harness->step(2);
+    EXPECT_EQ(treatment->photoSaves, 1);
+    EXPECT_EQ(treatment->getChildrenCount(), 0u);  // the studio removed itself
+    EXPECT_EQ(milestoneScene("studio_closed"), "FakeTreatment");
+    harness->step(30);
+    EXPECT_EQ(treatment->photoSaves, 1);
+}
+
+TEST_F(StudioTest, TouchesAfterTheBackTapDrawNothing) {
+    useSolidBrushes(255);
+    studio->captureToPhoto();
+    tap(Vec2(300, 300));
+    EXPECT_EQ(alpha(studio->getMainCanvas(), 300, 300), 0);
+}
+
+TEST_F(StudioTest, LevelOutOfRangeSavesNothingButStillCloses) {
+    for (int level : {0, 7}) {
+        SCOPED_TRACE(level);
+        Which_level = level;
+        if (!studio) {
+            studio = Design_Portrait::create();
+            treatment->addChild(studio, 100000);
+        }
+        studio->captureToPhoto();
+        harness->step(22);
+        EXPECT_EQ(treatment->photoSaves, 0);
+        EXPECT_EQ(treatment->getChildrenCount(), 0u);
+        for (int l = 1; l <= 6; ++l)
+            EXPECT_FALSE(std::filesystem::exists(FileUtils::instance().writablePathFor(studioPhotoFileForLevel(l))));
+        studio = nullptr;
+    }
+}
+
+TEST_F(StudioTest, CapturedPhotoShowsTheStrokeWhereItWasDrawn) {
+    studio->Pencil_Color_Menu_Method(studio->getColourButton(1004));  // (206, 0, 0)
+    harness->step(70);
+    useSolidBrushes(255);
+    studio->getBrush()->setScale(1.0f);  // a 20-unit line
+    stroke(Vec2(200, 500), Vec2(500, 500));
+    studio->captureToPhoto();
+
+    const std::string path = FileUtils::instance().writablePathFor("paint_Save.png");
+    std::ifstream in(path, std::ios::binary);
+    unsigned char magic[2] = {};
+    in.read(reinterpret_cast<char*>(magic), 2);
+    EXPECT_EQ(magic[0], 0xFF);  // JPEG data under the .png name
+    EXPECT_EQ(magic[1], 0xD8);
+
+    auto photo = image::decodeFile(path);
+    ASSERT_TRUE(photo.has_value());
+    ASSERT_EQ(photo->width, 768);
+    ASSERT_EQ(photo->height, 1500);
+    // The treatment is lifted by 237 and the studio hangs 150 below it: canvas y 500 lands at
+    // photo y 587, counted from the bottom.
+    auto rgbAt = [&](int x, int y) {
+        const uint32_t p = photo->pixels[size_t(1500 - 1 - y) * 768 + size_t(x)];
+        return std::array<int, 3>{int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
+    };
+    for (int x : {260, 350, 440}) {
+        const auto c = rgbAt(x, 587);
+        EXPECT_NEAR(c[0], 206, 40) << x;
+        EXPECT_LT(c[1], 50) << x;
+        EXPECT_LT(c[2], 50) << x;
+    }
+    const auto away = rgbAt(350, 700);
+    EXPECT_LT(away[0], 50);
+    // The treatment got its scale and place back.
+    EXPECT_EQ(treatment->getPosition(), Vec2(0, 0));
+}
+
+TEST_F(StudioTest, CaptureRestoresTheTreatmentsSqueezeAndPlaceForTheBackScene) {
+    Which_level = 2;
+    treatment->setScaleY(0.8f);
+    treatment->setPosition(0, 10);
+    studio->captureToPhoto();
+    EXPECT_FLOAT_EQ(treatment->getScaleY(), 0.8f);
+    EXPECT_FLOAT_EQ(treatment->getScaleX(), 1.0f);
+    EXPECT_NEAR(treatment->getPositionY(), 10, 1e-3);
+    EXPECT_TRUE(std::filesystem::exists(FileUtils::instance().writablePathFor("paint_Save4.png")));
+}
+
+TEST_F(StudioTest, LeavingWithTheSceneReleasesTheTreatmentsTouches) {
+    ASSERT_TRUE(ispaintpopupopen);
+    Director::getInstance().replaceScene(Scene::create());
+    harness->step(2);
+    EXPECT_FALSE(ispaintpopupopen);
+}
+
+TEST_F(StudioTest, PaintTopButtonOpensThePanelThroughATap) {
+    MenuItem* paint = studio->getTopButton(Design_Portrait::kTopPaintTag);
+    const Size size = paint->getContentSize();
+    const Vec2 at = paint->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    harness->tap(at);
+    harness->step(70);
+    EXPECT_TRUE(studio->isPanelOpen(studio->getPaintPanel()));
+    EXPECT_EQ(alpha(studio->getMainCanvas(), int(at.x), int(at.y)), 0);  // the menu kept the touch
+}
+
+TEST_F(StudioTest, PhotoShownMilestoneNamesSceneAndFile) {
+    notePhotoShown("Face_Spa", "paint_Save.png");
+    const nlohmann::json e = harness->last("milestone");
+    EXPECT_EQ(e.value("what", ""), "photo_shown");
+    EXPECT_EQ(e.value("scene", ""), "Face_Spa");
+    EXPECT_EQ(e.value("file", ""), "paint_Save.png");
+}
+
+TEST(StudioHelpers, PhotoFilesByLevel) {
+    const char* expected[8] = {nullptr, "paint_Save3.png", "paint_Save4.png", "paint_Save.png",
+                               "paint_Save1.png", "paint_Save5.png", "paint_Save2.png", nullptr};
+    for (int level = 0; level <= 7; ++level) {
+        const char* got = studioPhotoFileForLevel(level);
+        if (!expected[level]) EXPECT_EQ(got, nullptr) << level;
+        else EXPECT_STREQ(got, expected[level]) << level;
+    }
+}
+
+}  // namespace

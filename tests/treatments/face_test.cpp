@@ -1,0 +1,211 @@
+// The face treatment's own rules: its gates, the eyes, the shower, the masks, the cream and the
+// perfume, and what the painted mask looks like.
+#include <algorithm>
+
+#include "engine/core/Director.h"
+#include "engine/render/Texture.h"
+#include "treatments/support/FaceFixture.h"
+
+using eng::Vec2;
+
+namespace {
+int markersAt(Face_Spa* f, uint8_t opacity) {
+    int n = 0;
+    for (int i = 0; i < Face_Spa::kMarkers; ++i) n += f->marker(i)->getOpacity() == opacity;
+    return n;
+}
+}  // namespace
+
+TEST_F(FaceTest, TheLensesFollowTheFingerAndComeHome) {
+    ASSERT_TRUE(waitUntil([&] { return face->isTouchEnabled(); }));
+    const Vec2 home = face->lensHomeLeft();
+    h.touchDown(world(home + Vec2(500, 0)));
+    h.touchMove(world(home + Vec2(500, 0)));
+    h.step();
+    EXPECT_NEAR(face->lensLeft()->getPositionX(), home.x + 2, 1e-3);
+    EXPECT_NEAR(face->lensLeft()->getPositionY(), home.y, 1e-3);
+    h.touchUp(world(home + Vec2(500, 0)));
+    h.step();
+    EXPECT_EQ(face->lensLeft()->getPosition(), home);
+    EXPECT_EQ(face->lensRight()->getPosition(), face->lensHomeRight());
+}
+
+TEST_F(FaceTest, NothingReactsWhileThePaintingStudioIsOpen) {
+    ASSERT_TRUE(waitUntil([&] { return pickable(1); }));
+    ispaintpopupopen = true;
+    h.touchDown(iconFinger(1));
+    h.touchMove(iconFinger(1) + Vec2(300, 0));
+    h.step();
+    EXPECT_EQ(face->selectedTool(), 0);
+    EXPECT_EQ(face->lensLeft()->getPosition(), face->lensHomeLeft());
+    h.touchUp(iconFinger(1));
+    h.step();
+}
+
+TEST_F(FaceTest, TheLastMarkLocksEveryTouchThenTheDarkCircleToolOpens) {
+    ASSERT_TRUE(playUntil([&] { return face->markStage() == 5; }));
+    const double lockedAt = h.now();
+    const Vec2 lens = face->lensLeft()->getPosition();
+    face->setTouchEnabled(true);  // even a touch that gets through changes nothing
+    h.touchDown(world(lens + Vec2(400, 0)));
+    h.touchMove(world(lens + Vec2(400, 100)));
+    h.step();
+    EXPECT_EQ(face->lensLeft()->getPosition(), lens);
+    EXPECT_EQ(face->selectedTool(), 0);
+    h.touchUp(world(lens + Vec2(400, 100)));
+    ASSERT_TRUE(waitUntil([&] { return face->icon(5)->getOpacity() == 255; }));
+    EXPECT_NEAR(h.now() - lockedAt, 1.5, 0.05);
+    EXPECT_EQ(face->markStage(), 6);
+    EXPECT_FALSE(face->isTouchEnabled());
+    ASSERT_TRUE(waitUntil([&] { return face->isTouchEnabled(); }));
+    EXPECT_NEAR(h.now() - lockedAt, 3.5, 0.05);
+}
+
+TEST_F(FaceTest, EachFoamBubbleTakesFortyNineShowerEvents) {
+    ASSERT_TRUE(playUntil([&] {
+        if (!face->showerOnScreen() || !face->isTouchEnabled()) return false;
+        for (int i = 0; i < Face_Spa::kBubbles; ++i)
+            if (face->bubble(i)->getOpacity() != 255) return false;
+        return face->showerHead()->getPosition().distance(Vec2(650, 46)) < 0.5f;
+    }));
+    EXPECT_EQ(face->foamStage(), 21);
+    h.touchDown(world(centre(face->showerHandle())));
+    h.step();
+    ASSERT_EQ(face->showerHeld(), 1);
+    // the jet lands on the first bubble: the head goes where the jet's box is centred on it
+    eng::Sprite* first = face->bubble(0);
+    const Vec2 finger = centre(first) + Vec2(200, -150);
+    for (int k = 1; k <= 48; ++k) {
+        h.touchMove(world(finger + Vec2(k % 2 ? 0.5f : -0.5f, 0)));
+        h.step();
+    }
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->getOpacity(), 15);
+    h.touchMove(world(finger));
+    h.step();
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_GE(face->rinseCount(), 1);
+    h.touchUp(world(finger));
+    h.step();
+}
+
+TEST_F(FaceTest, TheFoamRinseEndsWithTheNineteenthBubbleAndTheDropsAppear) {
+    ASSERT_TRUE(playUntil([&] { return face->rinseCount() >= 18 && face->showerHeld(); }));
+    for (int i = 0; i < Face_Spa::kDrops; ++i) EXPECT_FALSE(face->drop(i)->isVisible());
+    ASSERT_TRUE(playUntil([&] { return face->rinseCount() == 21; }));
+    for (int i = 0; i < Face_Spa::kDrops; ++i) EXPECT_TRUE(face->drop(i)->isVisible());
+    EXPECT_EQ(face->showerHeld(), 0);
+    EXPECT_EQ(face->icon(2)->getOpacity(), 255);
+}
+
+TEST_F(FaceTest, TheGreenMaskNeedsThirtyThreeMarkersAndTheYellowAllThirtyFour) {
+    ASSERT_TRUE(playUntil([&] { return pickable(7); }));
+    h.touchDown(iconFinger(7));
+    h.step();
+    ASSERT_EQ(face->selectedTool(), 7);
+    // a marker counts once: three strokes over a lone marker cover one
+    const Vec2 lone = centre(face->marker(33)) + Vec2(105, -125);
+    for (int k = 0; k < 3; ++k) {
+        h.touchMove(world(lone + Vec2(k, 0)));
+        h.step();
+    }
+    EXPECT_EQ(face->greenCoverage(), 1);
+    int before = face->greenCoverage();
+    for (int i = 0; i < Face_Spa::kMarkers && face->greenCoverage() <= 33; ++i) {
+        before = face->greenCoverage();
+        h.touchMove(world(centre(face->marker(i)) + Vec2(105, -125)));
+        h.step();
+        EXPECT_LE(face->greenCoverage() - before, 2);  // one marker per event (34 = done)
+    }
+    EXPECT_EQ(before, 32);  // the 33rd marker finished it
+    EXPECT_EQ(face->greenCoverage(), 34);
+    EXPECT_EQ(face->showerOnScreen(), 1);
+    EXPECT_EQ(face->mask()->getOpacity(), 255);
+    h.touchUp(world(lone));
+    h.step();
+
+    ASSERT_TRUE(playUntil([&] { return face->greenCoverage() == 35; }));
+    EXPECT_EQ(markersAt(face, 255), Face_Spa::kMarkers);  // the green rinse puts every marker back
+    EXPECT_EQ(face->mask()->getOpacity(), 0);
+
+    ASSERT_TRUE(playUntil([&] { return face->yellowCoverage() == 33 && face->selectedTool() == 8; }));
+    EXPECT_EQ(face->showerOnScreen(), 0);
+    ASSERT_TRUE(playUntil([&] { return face->yellowCoverage() == 34; }));
+    EXPECT_EQ(face->showerOnScreen(), 1);
+
+    ASSERT_TRUE(playUntil([&] { return face->yellowCoverage() == 35; }));
+    EXPECT_GE(markersAt(face, 250), 24);  // the yellow rinse leaves its markers spent
+    EXPECT_EQ(markersAt(face, 250) + markersAt(face, 255), Face_Spa::kMarkers);
+}
+
+TEST_F(FaceTest, TheGreenMaskShowsWherePaintedAndTheFaceElsewhere) {
+    ASSERT_TRUE(playUntil([&] { return pickable(7); }));
+    // two spots of bare cheek: one painted, one left alone
+    const Vec2 painted(300 * POSX, 360 * POSY);
+    const Vec2 untouched(470 * POSX, 330 * POSY);
+    auto pixel = [&](Vec2 scenePoint) {
+        h.step(1, true);
+        const eng::Texture* frame = eng::Director::getInstance().getFramebuffer();
+        const Vec2 w = world(scenePoint);
+        const uint32_t argb = frame->pixelAt(int(w.x), frame->getPixelsHigh() - 1 - int(w.y));
+        return std::array<int, 3>{int(argb >> 16 & 255), int(argb >> 8 & 255), int(argb & 255)};
+    };
+    const auto skinPainted = pixel(painted), skinUntouched = pixel(untouched);
+
+    h.touchDown(iconFinger(7));
+    h.step();
+    const Vec2 finger = painted + Vec2(120, -110);  // the brush tip is up and left of the finger
+    for (int k = -6; k <= 6; ++k) {
+        h.touchMove(world(finger + Vec2(2.0f * k, 0)));
+        h.step();
+    }
+    h.touchUp(world(finger));  // the brush in the hand goes away
+    h.step();
+    const auto mask = pixel(painted), still = pixel(untouched);
+    EXPECT_NE(mask, skinPainted);
+    EXPECT_GT(mask[1], mask[0] + 20) << "the painted spot shows the green mask";
+    EXPECT_GT(mask[1], mask[2] + 20);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(still[size_t(c)], skinUntouched[size_t(c)], 3) << "unpainted skin stays";
+}
+
+TEST_F(FaceTest, AWaitingDabMustBeSpreadBeforeTheTubeCanBePickedAgain) {
+    ASSERT_TRUE(playUntil([&] { return face->dabWaiting() == 1 && face->isTouchEnabled(); }));
+    ASSERT_EQ(face->icon(9)->getOpacity(), 255);
+    h.tap(iconFinger(9));
+    EXPECT_EQ(face->selectedTool(), 0);
+    ASSERT_TRUE(playUntil([&] { return face->dabWaiting() == 0; }));
+    EXPECT_EQ(face->perfumeStage(), 1);
+}
+
+TEST_F(FaceTest, ThePerfumeSprayLoopsUntilTheCompletion) {
+    ASSERT_TRUE(playUntil([&] { return pickable(10); }));
+    // picked, lifted short of the neck: all sound and the spray stop; picked again, both restart
+    h.touchDown(iconFinger(10));
+    h.step();
+    EXPECT_TRUE(face->perfumeParticles()->isActive());
+    h.touchMove(iconFinger(10) + Vec2(0, 40));
+    h.touchUp(iconFinger(10) + Vec2(0, 40));
+    h.step();
+    EXPECT_FALSE(face->perfumeLooping());
+    EXPECT_FALSE(face->perfumeParticles()->isActive());
+    EXPECT_GE(h.count("stop_all_effects"), 1u);
+
+    ASSERT_TRUE(playUntil([&] { return face->perfumeStage() == 7; }));
+    auto sprays = h.events("effect");
+    sprays.erase(std::remove_if(sprays.begin(), sprays.end(), [](auto& e) { return e.value("file", "") != "spray.mp3"; }),
+                 sprays.end());
+    ASSERT_EQ(sprays.size(), 2u);
+    EXPECT_TRUE(sprays.back().value("loop", false));
+    const double sprayed = h.now();
+    const size_t stopsBefore = h.count("stop_all_effects");
+    ASSERT_TRUE(waitUntil([&] { return face->isCompleted(); }, 120));
+    EXPECT_NEAR(h.now() - sprayed, 1.0, 0.05);
+    EXPECT_EQ(h.count("stop_all_effects"), stopsBefore + 1);  // the completion ends the loop
+    EXPECT_TRUE(face->doneButton()->isVisible());
+    EXPECT_TRUE(face->paintButton()->isVisible());
+    EXPECT_FALSE(face->bottomPanel()->isVisible());
+    EXPECT_EQ(effects("WOW MY FACE LOOKS SO BEAUTIFUL .mp3"), 1u);
+    size_t completes = 0;
+    for (auto& e : h.events("milestone")) completes += e.value("what", "") == "complete";
+    EXPECT_EQ(completes, 1u);
+}

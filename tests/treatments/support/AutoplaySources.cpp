@@ -1,0 +1,4 @@
+// The scene tests drive the treatments to the state they check with the same player-like
+// autoplay the desktop program uses.
+#include "host/desktop/Autoplay.cpp"
+#include "host/desktop/AutoplayFace.cpp"
