@@ -308,3 +308,23 @@ TEST_F(DirectorTest, PushKeepsTheSceneBelowAsleepAndPopWakesIt) {
     EXPECT_EQ(hooked, (std::vector<std::string>{"Below", "Above"}));
     EXPECT_EQ(h.last("scene")["name"], "Below");
 }
+
+TEST_F(DirectorTest, SceneChangeMidTouchLetsTheMenuGoOfIt) {
+    Director& d = Director::getInstance();
+    Scene* first = Scene::create();
+    MenuItem* item = button("item", Vec2(100, 100));
+    Menu* menu = Menu::create(item);
+    menu->setPosition(Vec2(0, 0));
+    first->addChild(menu);
+    h.run(first);
+    h.touchDown(Vec2(100, 100));
+    h.step();
+    EXPECT_TRUE(item->isSelected());
+    d.pushScene(Scene::create());
+    EXPECT_FALSE(item->isSelected());
+    h.touchUp(Vec2(100, 100));  // ends in the other scene: nothing fires
+    h.step();
+    d.popScene();
+    h.tap(Vec2(100, 100));  // and the menu takes new touches again
+    EXPECT_EQ(g_log, std::vector<std::string>{"item fired"});
+}
