@@ -186,8 +186,11 @@ void Director::setRunningScene(Scene* scene, bool cleanupOld) {
     const bool oldIsTransition = dynamic_cast<TransitionScene*>(old.get()) != nullptr;
     const bool newIsTransition = dynamic_cast<TransitionScene*>(scene) != nullptr;
 
-    // Touches that began in the old scene end there.
-    m_impl->touches.clear();
+    // Touches that began in the old scene end there; a menu holding one lets it go.
+    std::map<int, Impl::TouchState> touches;
+    touches.swap(m_impl->touches);
+    for (auto& [id, st] : touches)
+        if (st.menu) st.menu->touchCancelled(&st.touch);
 
     if (old && !newIsTransition) {
         old->onExitTransitionDidStart();

@@ -44,7 +44,8 @@ std::string usageText() {
            "                   [--seconds N] [--seed N] [--frame WxH] [--writable DIR] [--assets DIR]\n"
            "                   [--autoplay LEVEL|all] [--analytics-endpoint URL]\n"
            "Without --headless the game opens a window. --headless runs on a virtual clock of 1/60 s a\n"
-           "frame, with no window and no sound device.\n";
+           "frame, with no window and no sound device, for --seconds N, else to the replay's end, else\n"
+           "until the autoplay is done, else for 10 s.\n";
 }
 
 bool parseOptions(int argc, const char* const* argv, const std::string& defaultAssets, Options& out,

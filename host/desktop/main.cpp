@@ -14,6 +14,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/render/Texture.h"
 #include "host/desktop/Hooks.h"
 #include "host/desktop/Options.h"
 #include "host/desktop/Replay.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     int code = options.headless ? runHeadless(options, replay) : runWindow(options.frameWidth, options.frameHeight);
 
     eng::Director::reset();
+    eng::TextureCache::instance().removeAllTextures();
     eng::trace::close();
     return code;
 }

@@ -284,3 +284,47 @@ TEST_F(DirectorTest, PostedFunctionsRunOnTheNextStepInOrder) {
     h.step();
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }
+
+TEST_F(DirectorTest, PushKeepsTheSceneBelowAsleepAndPopWakesIt) {
+    std::vector<std::string> hooked;
+    Director& d = Director::getInstance();
+    d.setSceneChangeHook([&](Scene* s) { hooked.push_back(s->getTraceName()); });
+    Scene* below = CountedScene::create("Below");
+    int ticks = 0;
+    below->schedule(Selector{[&](float) { ++ticks; }, "t"}, 0.5f);
+    h.run(below);
+    h.step(30);
+    EXPECT_EQ(ticks, 1);
+    d.pushScene(CountedScene::create("Above"));
+    EXPECT_EQ(d.getRunningScene()->getTraceName(), "Above");
+    h.step(60);
+    EXPECT_EQ(ticks, 1);  // asleep, not destroyed
+    EXPECT_EQ(g_scenesAlive, 2);
+    d.popScene();
+    EXPECT_EQ(d.getRunningScene(), below);
+    h.step(30);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(g_scenesAlive, 1);
+    EXPECT_EQ(hooked, (std::vector<std::string>{"Below", "Above"}));
+    EXPECT_EQ(h.last("scene")["name"], "Below");
+}
+
+TEST_F(DirectorTest, SceneChangeMidTouchLetsTheMenuGoOfIt) {
+    Director& d = Director::getInstance();
+    Scene* first = Scene::create();
+    MenuItem* item = button("item", Vec2(100, 100));
+    Menu* menu = Menu::create(item);
+    menu->setPosition(Vec2(0, 0));
+    first->addChild(menu);
+    h.run(first);
+    h.touchDown(Vec2(100, 100));
+    h.step();
+    EXPECT_TRUE(item->isSelected());
+    d.pushScene(Scene::create());
+    EXPECT_FALSE(item->isSelected());
+    h.touchUp(Vec2(100, 100));  // ends in the other scene: nothing fires
+    h.step();
+    d.popScene();
+    h.tap(Vec2(100, 100));  // and the menu takes new touches again
+    EXPECT_EQ(g_log, std::vector<std::string>{"item fired"});
+}

@@ -220,7 +220,7 @@ TEST_F(NodeTest, RemovalWithCleanupStopsActionsAndTimersOfTheWholeBranch) {
     child->schedule(Selector{[&](float) { ++fired; }, "tick"}, 0.1f);
     child->runAction(MoveBy::create(1, Vec2(100, 0)));
     parent->runAction(RotateBy::create(1, 90));
-    RefPtr<Node> keepChild(child);
+    RefPtr<Node> keepParent(parent), keepChild(child);
     h.step(12);
     EXPECT_EQ(fired, 2);
     EXPECT_EQ(child->getNumberOfRunningActions(), 1u);

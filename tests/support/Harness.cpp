@@ -13,6 +13,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Notification.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Texture.h"
 
 #ifndef GD_TEST_ASSETS
 #define GD_TEST_ASSETS "assets"
@@ -25,6 +26,7 @@ Harness::Harness() { reset(); }
 Harness::~Harness() {
     eng::Director::reset();
     eng::AutoreleasePool::instance().drain();
+    eng::TextureCache::instance().removeAllTextures();
     removeWritable();
 }
 
@@ -37,6 +39,9 @@ void Harness::removeWritable() {
 
 void Harness::reset() {
     eng::Director::reset();
+    eng::AutoreleasePool::instance().drain();
+    // Pictures load afresh for each test (a test may write a file another reads).
+    eng::TextureCache::instance().removeAllTextures();
     eng::Director& d = eng::Director::getInstance();
     d.setFrameSize(768, 1024);
     d.setDesignResolutionSize(768, 1024);

@@ -26,7 +26,7 @@ public:
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
-    // Director torn down, frame and design size 768 x 1024, trace cleared and captured to
+    // Director torn down, texture cache emptied, frame and design size 768 x 1024, trace cleared and captured to
     // memory, log kept off stderr, random seed 0, notifications cleared, assets = GD_TEST_ASSETS,
     // writable folder = a new temporary folder, the recording audio backend.
     void reset();

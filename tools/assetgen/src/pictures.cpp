@@ -458,12 +458,12 @@ void fxTexture(Pic& pc) {
       starPath(cr, cx, cy, w * 0.45, w * 0.2, 6);
       fillOnly(cr, {1, 1, 1, 0.9});
     }
-  } else if (s == "ripple") {
-    ell(cr, cx, cy, w * 0.44, h * 0.44);
+  } else if (s == "ripple") {  // flat rings: the water waves are stretched twice as tall by the scene
+    ell(cr, cx, cy, w * 0.44, h * 0.16);
     src(cr, {1, 1, 1, 0.9});
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-    ell(cr, cx, cy, w * 0.34, h * 0.34);
+    ell(cr, cx, cy, w * 0.32, h * 0.11);
     src(cr, {1, 1, 1, 0.35});
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);

@@ -155,13 +155,16 @@ void background(Pic& pc) {
   if (th == "bath") {
     room(cr, w, h, hexc("#ffc2dc"), hexc("#bfe6ff"), h * 0.72);
     tiles(cr, 0, h * 0.35, w, h * 0.7, 48, alpha(pal::white, 0.45));
-    rrect(cr, w * 0.1, h * 0.05, w * 0.35, h * 0.22, 20);  // window
-    gradStroke(cr, h * 0.05, h * 0.27, hexc("#dff6ff"), hexc("#9fdcff"), pal::ink, 5);
-    cairo_move_to(cr, w * 0.275, h * 0.05);
-    cairo_line_to(cr, w * 0.275, h * 0.27);
-    src(cr, pal::ink);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
+    for (int i = 0; i < 3; ++i) {  // towels hanging on a rail
+      double x = w * 0.58 + i * 70;
+      rrect(cr, x, h * 0.36, 56, 120, 12);
+      gradStroke(cr, h * 0.36, h * 0.36 + 120, lighter(i == 1 ? pal::sky : pal::pink, 0.5), i == 1 ? pal::sky : pal::pink);
+      rrect(cr, x, h * 0.36 + 84, 56, 12, 4);
+      fillOnly(cr, alpha(pal::white, 0.7));
+    }
+    rrect(cr, w * 0.54, h * 0.35, w * 0.42, 12, 6);
+    fillStroke(cr, pal::yellow);
+    shelf(cr, w * 0.06, h * 0.5, w * 0.3, {"🧴", "🧼", "🦆"});
     floatingBubbles(cr, w, h, 30, 11);
     return;
   }
