@@ -547,9 +547,19 @@ bool legView(Pic& pc) {
     cairo_save(cr);
     legPath(cr);
     cairo_clip(cr);
-    cairo_rectangle(cr, 150, 150, 620, 640);
+    // a wavy patch of mask over the part of the leg that gets painted
+    cairo_new_sub_path(cr);
+    for (int i = 0; i <= 96; ++i) {
+      double a = i * 2 * M_PI / 96, k = 1 + 0.05 * std::sin(a * 11);
+      double cx = 462, cy = 462, rx = 276 * k, ry = 340 * k;
+      double x = cx + rx * std::copysign(std::pow(std::fabs(std::cos(a)), 0.6), std::cos(a));
+      double y = cy + ry * std::copysign(std::pow(std::fabs(std::sin(a)), 0.6), std::sin(a));
+      if (i == 0) cairo_move_to(cr, x, y);
+      else cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
     Col c = hexc("#9fe8c0");
-    gradStroke(cr, 150, 790, lighter(c, 0.3), c, pal::ink, 0);
+    gradStroke(cr, 120, 800, lighter(c, 0.3), c, darker(c, 0.25), 4);
     Rand r(3);
     for (int i = 0; i < 70; ++i) {
       ell(cr, r.range(180, 740), r.range(170, 790), r.range(4, 9), r.range(4, 9) * K);
