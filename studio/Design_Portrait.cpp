@@ -409,6 +409,12 @@ void Design_Portrait::captureToPhoto() {
         if (button) button->setVisible(false);
     m_backButton->setVisible(false);
 
+    // The brushes are not part of the picture: the eraser left where the back button was
+    // tapped would punch a hole into the photo.
+    m_brush->setPosition(kBrushPark);
+    m_halo->setPosition(kBrushPark);
+    m_eraserBrush->setPosition(kBrushPark);
+
     Node* parent = getParent();
     if (capture && parent) {
         const float oldScaleX = parent->getScaleX(), oldScaleY = parent->getScaleY();

@@ -452,6 +452,24 @@ TEST_F(StudioTest, CapturedPhotoShowsTheStrokeWhereItWasDrawn) {
     EXPECT_EQ(treatment->getPosition(), Vec2(0, 0));
 }
 
+TEST_F(StudioTest, BackTapWithTheEraserLeavesNoHoleInThePhoto) {
+    RefPtr<Texture> green = Texture::createWithPixels(768, 1024, std::vector<uint32_t>(768 * 1024, 0xFF00C000u));
+    Sprite* background = Sprite::createWithTexture(green.get());
+    background->setPosition(384, 512);
+    treatment->addChild(background, -10);
+    studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopEraserTag));
+    const Rect back = studio->getBackButton()->getBoundingBox();
+    const Vec2 onBack(back.getMidX(), back.getMidY() - 150);
+    touch(Touch::Phase::Began, onBack, onBack);
+
+    auto photo = image::decodeFile(FileUtils::instance().writablePathFor("paint_Save.png"));
+    ASSERT_TRUE(photo.has_value());
+    // Where the eraser was stamped: studio point onBack, lifted by 237 - 150.
+    const int x = int(onBack.x), y = int(onBack.y) + 87;
+    const uint32_t p = photo->pixels[size_t(1500 - 1 - y) * 768 + size_t(x)];
+    EXPECT_GT(int((p >> 8) & 0xFF), 150) << std::hex << p;
+}
+
 TEST_F(StudioTest, CaptureRestoresTheTreatmentsSqueezeAndPlaceForTheBackScene) {
     Which_level = 2;
     treatment->setScaleY(0.8f);

@@ -51,7 +51,9 @@ int cost(const Entry& e) {  // run the slow ones first so the pool drains evenly
 
 int main(int argc, char** argv) {
   std::string manifest, out, only;
-  unsigned jobs = std::max(2u, std::thread::hardware_concurrency());
+  // Sounds are child processes: a few more threads than cores keeps them busy; six at most, as
+  // the machine is shared with the rest of the build.
+  unsigned jobs = std::min(6u, std::max(2u, std::thread::hardware_concurrency()));
   bool force = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
