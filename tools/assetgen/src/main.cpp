@@ -51,8 +51,8 @@ int cost(const Entry& e) {  // run the slow ones first so the pool drains evenly
 
 int main(int argc, char** argv) {
   std::string manifest, out, only;
-  // Sounds are child processes: a few more threads than cores keeps them busy; six at most, as
-  // the machine is shared with the rest of the build.
+  // One thread per core (at least two, as sounds wait on child processes), six at most: the
+  // machine is shared with the rest of the build.
   unsigned jobs = std::min(6u, std::max(2u, std::thread::hardware_concurrency()));
   bool force = false;
   for (int i = 1; i < argc; ++i) {
