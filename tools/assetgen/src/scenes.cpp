@@ -547,9 +547,19 @@ bool legView(Pic& pc) {
     cairo_save(cr);
     legPath(cr);
     cairo_clip(cr);
-    cairo_rectangle(cr, 150, 150, 620, 640);
+    // a wavy patch of mask over the part of the leg that gets painted
+    cairo_new_sub_path(cr);
+    for (int i = 0; i <= 96; ++i) {
+      double a = i * 2 * M_PI / 96, k = 1 + 0.05 * std::sin(a * 11);
+      double cx = 462, cy = 462, rx = 276 * k, ry = 340 * k;
+      double x = cx + rx * std::copysign(std::pow(std::fabs(std::cos(a)), 0.6), std::cos(a));
+      double y = cy + ry * std::copysign(std::pow(std::fabs(std::sin(a)), 0.6), std::sin(a));
+      if (i == 0) cairo_move_to(cr, x, y);
+      else cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
     Col c = hexc("#9fe8c0");
-    gradStroke(cr, 150, 790, lighter(c, 0.3), c, pal::ink, 0);
+    gradStroke(cr, 120, 800, lighter(c, 0.3), c, darker(c, 0.25), 4);
     Rand r(3);
     for (int i = 0; i < 70; ++i) {
       ell(cr, r.range(180, 740), r.range(170, 790), r.range(4, 9), r.range(4, 9) * K);
@@ -720,9 +730,9 @@ void footPath(cairo_t* cr, int side) {
   cairo_new_sub_path(cr);
   cairo_move_to(cr, X(120), 1300);
   cairo_curve_to(cr, X(110), 900, X(85), 700, X(80), 540);
-  cairo_curve_to(cr, X(75), 430, X(95), 380, X(130), 360);
-  cairo_line_to(cr, X(330), 300);
-  cairo_curve_to(cr, X(355), 330, X(350), 480, X(320), 600);
+  cairo_curve_to(cr, X(75), 430, X(92), 355, X(108), 335);  // the sole reaches between the toes
+  cairo_line_to(cr, X(338), 245);
+  cairo_curve_to(cr, X(362), 300, X(350), 480, X(320), 600);
   cairo_curve_to(cr, X(300), 700, X(300), 900, X(290), 1300);
   cairo_close_path(cr);
 }
