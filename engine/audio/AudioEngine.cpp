@@ -152,6 +152,8 @@ double audio_detail::mp3Duration(const uint8_t* data, size_t n) {
     }
     double seconds = 0;
     bool first = true;
+    uint64_t samples = 0;
+    unsigned rate = 0, trimmed = 0;
     while (n - pos >= 4) {
         FrameHeader h;
         if (!parseHeader(&data[pos], h) || h.length > n - pos) {
@@ -176,14 +178,33 @@ double audio_detail::mp3Duration(const uint8_t* data, size_t n) {
             auto has = [&](size_t at, const char* id) {
                 return at + 4 <= pos + h.length && std::equal(id, id + 4, data + at);
             };
-            if (has(tag, "Xing") || has(tag, "Info") || has(pos + 36, "VBRI")) {
+            if ((has(tag, "Xing") || has(tag, "Info")) && tag + 8 <= pos + h.length) {
+                // The encoder's tag after the Xing fields tells how many samples of silence it
+                // added at the start and the end; decoders drop them, and so do we.
+                uint32_t flags = (uint32_t(data[tag + 4]) << 24) | (uint32_t(data[tag + 5]) << 16) |
+                                 (uint32_t(data[tag + 6]) << 8) | uint32_t(data[tag + 7]);
+                size_t lame = tag + 8 + ((flags & 1) ? 4 : 0) + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) +
+                              ((flags & 8) ? 4 : 0);
+                if (has(lame, "LAME") || has(lame, "Lavc") || has(lame, "Lavf")) {
+                    if (lame + 24 <= pos + h.length) {
+                        const uint8_t* d = data + lame + 21;
+                        trimmed = ((unsigned(d[0]) << 4) | (d[1] >> 4)) + (((unsigned(d[1]) & 15) << 8) | d[2]);
+                    }
+                }
+                pos += h.length;
+                continue;
+            }
+            if (has(pos + 36, "VBRI")) {
                 pos += h.length;
                 continue;
             }
         }
+        samples += h.samples;
+        rate = h.sampleRate;
         seconds += double(h.samples) / double(h.sampleRate);
         pos += h.length;
     }
+    if (trimmed > 0 && trimmed < samples && rate > 0) seconds -= double(trimmed) / double(rate);
     return seconds;
 }
 

@@ -131,15 +131,19 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         float v = std::strtof(it->second.c_str(), &end);
         return (end == it->second.c_str() || !std::isfinite(v)) ? fallback : v;
     };
+    // Whole numbers (counts, modes, blend factors), held in range before conversion.
+    auto whole = [&](const char* key, float fallback = 0) {
+        return static_cast<long long>(std::clamp(num(key, fallback), -1e9f, 1e9f));
+    };
     auto colour = [&](const char* prefix) {
         std::string p(prefix);
         return Color4F{num((p + "Red").c_str()), num((p + "Green").c_str()), num((p + "Blue").c_str()),
                        num((p + "Alpha").c_str())};
     };
 
-    setTotalParticles(int(num("maxParticles")));
+    setTotalParticles(int(whole("maxParticles")));
     m_duration = num("duration", DURATION_INFINITY);
-    m_mode = int(num("emitterType")) == 1 ? 1 : 0;
+    m_mode = whole("emitterType") == 1 ? 1 : 0;
     m_angle = num("angle");
     m_angleVar = num("angleVariance");
     m_life = std::max(0.0f, num("particleLifespan"));
@@ -158,8 +162,8 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     m_endSpin = num("rotationEnd");
     m_endSpinVar = num("rotationEndVariance");
     m_posVar = Vec2(num("sourcePositionVariancex"), num("sourcePositionVariancey"));
-    m_blend = BlendFunc{unsigned(num("blendFuncSource", float(BlendFunc::SRC_ALPHA))),
-                        unsigned(num("blendFuncDestination", float(BlendFunc::ONE)))};
+    m_blend = BlendFunc{unsigned(whole("blendFuncSource", float(BlendFunc::SRC_ALPHA))),
+                        unsigned(whole("blendFuncDestination", float(BlendFunc::ONE)))};
     if (m_mode == 0) {
         m_gravity = Vec2(num("gravityx"), num("gravityy"));
         m_speed = num("speed");

@@ -11,7 +11,9 @@ namespace gdtest {
 
 inline constexpr double kMp3FrameSeconds = 1152.0 / 44100.0;
 
-inline std::vector<uint8_t> silentMp3(int frames, bool id3 = false, bool infoFrame = false) {
+// `trim`: with the Info frame, an encoder tag saying that many samples of padding (split
+// between the start and the end) are not sound.
+inline std::vector<uint8_t> silentMp3(int frames, bool id3 = false, bool infoFrame = false, unsigned trim = 0) {
     std::vector<uint8_t> out;
     if (id3) {
         // "ID3", version 3.0, no flags, syncsafe size 300, then 300 bytes of tag body.
@@ -27,8 +29,19 @@ inline std::vector<uint8_t> silentMp3(int frames, bool id3 = false, bool infoFra
         out.insert(out.end(), h, h + 4);
         out.resize(start + 417, 0);
         if (info) {
+            // Info, then 4 bytes of flags (none: no optional fields), then the encoder's tag,
+            // whose bytes 21-23 hold 12 bits of start delay and 12 bits of end padding.
+            size_t at = start + 4 + 32;
             const char tag[] = "Info";
-            std::copy(tag, tag + 4, out.begin() + static_cast<long>(start + 4 + 32));
+            std::copy(tag, tag + 4, out.begin() + static_cast<long>(at));
+            if (trim) {
+                const char lame[] = "LAME3.100";
+                std::copy(lame, lame + 9, out.begin() + static_cast<long>(at + 8));
+                unsigned delay = trim / 2, padding = trim - trim / 2;
+                out[at + 8 + 21] = uint8_t(delay >> 4);
+                out[at + 8 + 22] = uint8_t(((delay & 15) << 4) | (padding >> 8));
+                out[at + 8 + 23] = uint8_t(padding & 255);
+            }
         }
     };
     if (infoFrame) frame(true);

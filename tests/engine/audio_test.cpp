@@ -61,6 +61,7 @@ TEST_F(AudioTest, Mp3LengthCountsSoundFramesOnly) {
     } cases[] = {
         {"plain", gdtest::silentMp3(10), 10 * kMp3FrameSeconds},
         {"tag and info frame", gdtest::silentMp3(10, true, true), 10 * kMp3FrameSeconds},
+        {"encoder padding dropped", gdtest::silentMp3(10, false, true, 1576), (10 * 1152 - 1576) / 44100.0},
         {"not mp3", std::vector<uint8_t>(5000, 0x20), 0},
         {"empty", {}, 0},
     };

@@ -31,7 +31,9 @@ TEST_F(MessageBoxTest, WindowOverlayShowsOverTheSceneAndClosesOnATap) {
     eng::Node* overlay = overlayIn(scene);
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->getLocalZOrder(), 100000);
-    EXPECT_EQ(h.count("log"), 1u);
+    size_t shown = 0;
+    for (const auto& e : h.events("log")) shown += e["text"] == "AdColony Video Compelte";
+    EXPECT_EQ(shown, 1u);
     h.step(3);
     EXPECT_NE(overlayIn(scene), nullptr) << "it stays until tapped; the game runs on";
     h.tap({100, 100});

@@ -31,7 +31,9 @@ std::string g_path;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     eng::setLogToStderr(false);
-    g_path = "/tmp/gd_particle_fuzz_" + std::to_string(::getpid()) + ".plist";
+    // The definition goes through a file each run: a memory file system keeps that quick.
+    std::string folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    g_path = folder + "/gd_particle_fuzz_" + std::to_string(::getpid()) + ".plist";
     return 0;
 }
 

@@ -278,9 +278,9 @@ void storyChar(Pic& pc) {
   cairo_close_path(cr);
   gradStroke(cr, h * 0.36, h, lighter(pal::pink, 0.4), pal::pink);
   for (int i = 0; i < 5; ++i) sparkle(cr, w * (0.25 + i * 0.12), h * (0.78 + (i % 2) * 0.08), 9, pal::white);
-  for (int sd = -1; sd <= 1; sd += 2) {  // arms
-    cairo_move_to(cr, w / 2 + sd * w * 0.12, h * 0.38);
-    cairo_curve_to(cr, w / 2 + sd * w * 0.3, h * 0.45, w / 2 + sd * w * 0.3, h * 0.55, w / 2 + sd * w * 0.16, h * 0.6);
+  for (int sd = -1; sd <= 1; sd += 2) {  // arms resting at her sides, hands on the skirt
+    cairo_move_to(cr, w / 2 + sd * w * 0.13, h * 0.39);
+    cairo_curve_to(cr, w / 2 + sd * w * 0.24, h * 0.44, w / 2 + sd * w * 0.27, h * 0.52, w / 2 + sd * w * 0.25, h * 0.6);
     src(cr, pal::ink);
     cairo_set_line_width(cr, 30);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -288,10 +288,21 @@ void storyChar(Pic& pc) {
     src(cr, pal::skin);
     cairo_set_line_width(cr, 22);
     cairo_stroke(cr);
+    ell(cr, w / 2 + sd * w * 0.25, h * 0.61, 15, 13);
+    fillStroke(cr, pal::skin);
+    ell(cr, w / 2 + sd * w * 0.13, h * 0.4, 26, 20);  // puff sleeves
+    fillStroke(cr, lighter(pal::pink, 0.3));
   }
+  cairo_move_to(cr, w * 0.36, h * 0.5);  // a bow at the waist
+  cairo_line_to(cr, w * 0.64, h * 0.5);
+  src(cr, pal::purple);
+  cairo_set_line_width(cr, 12);
+  cairo_stroke(cr);
+  heartPath(cr, w / 2, h * 0.5, 14);
+  fillStroke(cr, pal::purple, pal::ink, 3);
   rrect(cr, w * 0.44, h * 0.3, w * 0.12, h * 0.08, 8);
   fillStroke(cr, pal::skin);
-  headAt(cr, w / 2, h * 0.2, w * 0.3, closed, false);
+  headAt(cr, w / 2, h * 0.23, w * 0.25, closed, false);
 }
 
 void mainChar(Pic& pc) {
@@ -536,9 +547,19 @@ bool legView(Pic& pc) {
     cairo_save(cr);
     legPath(cr);
     cairo_clip(cr);
-    cairo_rectangle(cr, 150, 150, 620, 640);
+    // a wavy patch of mask over the part of the leg that gets painted
+    cairo_new_sub_path(cr);
+    for (int i = 0; i <= 96; ++i) {
+      double a = i * 2 * M_PI / 96, k = 1 + 0.05 * std::sin(a * 11);
+      double cx = 462, cy = 462, rx = 276 * k, ry = 340 * k;
+      double x = cx + rx * std::copysign(std::pow(std::fabs(std::cos(a)), 0.6), std::cos(a));
+      double y = cy + ry * std::copysign(std::pow(std::fabs(std::sin(a)), 0.6), std::sin(a));
+      if (i == 0) cairo_move_to(cr, x, y);
+      else cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
     Col c = hexc("#9fe8c0");
-    gradStroke(cr, 150, 790, lighter(c, 0.3), c, pal::ink, 0);
+    gradStroke(cr, 120, 800, lighter(c, 0.3), c, darker(c, 0.25), 4);
     Rand r(3);
     for (int i = 0; i < 70; ++i) {
       ell(cr, r.range(180, 740), r.range(170, 790), r.range(4, 9), r.range(4, 9) * K);
@@ -709,9 +730,9 @@ void footPath(cairo_t* cr, int side) {
   cairo_new_sub_path(cr);
   cairo_move_to(cr, X(120), 1300);
   cairo_curve_to(cr, X(110), 900, X(85), 700, X(80), 540);
-  cairo_curve_to(cr, X(75), 430, X(95), 380, X(130), 360);
-  cairo_line_to(cr, X(330), 300);
-  cairo_curve_to(cr, X(355), 330, X(350), 480, X(320), 600);
+  cairo_curve_to(cr, X(75), 430, X(92), 355, X(108), 335);  // the sole reaches between the toes
+  cairo_line_to(cr, X(338), 245);
+  cairo_curve_to(cr, X(362), 300, X(350), 480, X(320), 600);
   cairo_curve_to(cr, X(300), 700, X(300), 900, X(290), 1300);
   cairo_close_path(cr);
 }
