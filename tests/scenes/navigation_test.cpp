@@ -19,6 +19,7 @@
 #include "scenes/SplashActivity.h"
 #include "scenes/Story_view.h"
 #include "scenes/TreatmentStandIn.h"
+#include "scenes/TreatmentTable.h"
 
 using namespace navtest;
 
@@ -403,6 +404,14 @@ TEST_F(NavigationTest, StoryNextOpensEachLevelsTreatmentWithItsFade) {
         auto opened = events("scene", "name", row.scene);
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_NEAR(opened[0]["t"].get<double>() - tapped, 1.0 + row.fade, 0.05);
+    }
+}
+
+TEST_F(NavigationTest, LevelOutsideTheTableFallsBackToTheMap) {
+    for (int level : {0, 7}) {
+        eng::Scene* scene = createTreatmentScene(level);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->getTraceName(), "Level_Screen") << level;
     }
 }
 

@@ -730,9 +730,9 @@ void footPath(cairo_t* cr, int side) {
   cairo_new_sub_path(cr);
   cairo_move_to(cr, X(120), 1300);
   cairo_curve_to(cr, X(110), 900, X(85), 700, X(80), 540);
-  cairo_curve_to(cr, X(75), 430, X(95), 380, X(130), 360);
-  cairo_line_to(cr, X(330), 300);
-  cairo_curve_to(cr, X(355), 330, X(350), 480, X(320), 600);
+  cairo_curve_to(cr, X(75), 430, X(92), 355, X(108), 335);  // the sole reaches between the toes
+  cairo_line_to(cr, X(338), 245);
+  cairo_curve_to(cr, X(362), 300, X(350), 480, X(320), 600);
   cairo_curve_to(cr, X(300), 700, X(300), 900, X(290), 1300);
   cairo_close_path(cr);
 }
