@@ -929,6 +929,7 @@ bool armsView(Pic& pc) {
     cairo_curve_to(cr, 580, 350, 590, 150, 600, -200);
     cairo_close_path(cr);
     gradStroke(cr, 480, -200, pal::skin, pal::skinShade);
+    drawHairBack(cr, g);  // behind the arms, as the skin copy over the masks has no hair
     armSkin(cr, kArmL);
     armSkin(cr, kArmR);
     for (int sd = -1; sd <= 1; sd += 2) {  // armpit hollows
@@ -941,7 +942,6 @@ bool armsView(Pic& pc) {
     cairo_line_to(cr, 405, 560);
     cairo_close_path(cr);
     fillStroke(cr, pal::skinShade);
-    drawHairBack(cr, g);
     cairo_new_path(cr);
     cairo_move_to(cr, 175, -200);
     cairo_curve_to(cr, 180, 100, 220, 300, 260, 330);
