@@ -730,9 +730,9 @@ void footPath(cairo_t* cr, int side) {
   cairo_new_sub_path(cr);
   cairo_move_to(cr, X(120), 1300);
   cairo_curve_to(cr, X(110), 900, X(85), 700, X(80), 540);
-  cairo_curve_to(cr, X(75), 430, X(95), 380, X(130), 360);
-  cairo_line_to(cr, X(330), 300);
-  cairo_curve_to(cr, X(355), 330, X(350), 480, X(320), 600);
+  cairo_curve_to(cr, X(75), 430, X(92), 355, X(108), 335);  // the sole reaches between the toes
+  cairo_line_to(cr, X(338), 245);
+  cairo_curve_to(cr, X(362), 300, X(350), 480, X(320), 600);
   cairo_curve_to(cr, X(300), 700, X(300), 900, X(290), 1300);
   cairo_close_path(cr);
 }
@@ -929,6 +929,7 @@ bool armsView(Pic& pc) {
     cairo_curve_to(cr, 580, 350, 590, 150, 600, -200);
     cairo_close_path(cr);
     gradStroke(cr, 480, -200, pal::skin, pal::skinShade);
+    drawHairBack(cr, g);  // behind the arms, as the skin copy over the masks has no hair
     armSkin(cr, kArmL);
     armSkin(cr, kArmR);
     for (int sd = -1; sd <= 1; sd += 2) {  // armpit hollows
@@ -941,7 +942,6 @@ bool armsView(Pic& pc) {
     cairo_line_to(cr, 405, 560);
     cairo_close_path(cr);
     fillStroke(cr, pal::skinShade);
-    drawHairBack(cr, g);
     cairo_new_path(cr);
     cairo_move_to(cr, 175, -200);
     cairo_curve_to(cr, 180, 100, 220, 300, 260, 330);
