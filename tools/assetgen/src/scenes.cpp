@@ -889,6 +889,12 @@ void armMaskClip(cairo_t* cr, int side) {
   else cairo_rectangle(cr, 470, 480, 240, 350);
 }
 
+// The skin copy's region: the mask's region and a little more on every side.
+void armSkinClip(cairo_t* cr, int side) {
+  if (side < 0) cairo_rectangle(cr, 55, 495, 260, 480);
+  else cairo_rectangle(cr, 465, 475, 250, 360);
+}
+
 FaceGeom armsFace() {
   FaceGeom g;
   g.cx = 372;
@@ -904,18 +910,22 @@ bool armsView(Pic& pc) {
   FaceGeom g = armsFace();
   auto maskArea = [&](int side, Col c, bool skin) {
     cairo_save(cr);
-    armMaskClip(cr, side);
+    if (skin) armSkinClip(cr, side);
+    else armMaskClip(cr, side);
     cairo_clip(cr);
-    armStroke(cr, side < 0 ? kArmL : kArmR, 104, 90);
+    armStroke(cr, side < 0 ? kArmL : kArmR, skin ? 106 : 86, 90);  // the skin copy hides the mask's edge too
+    std::vector<Pt> dots;  // speckles of the mask, only where the mask lies on the arm
+    Rand r(side < 0 ? 1 : 2);
+    for (int i = 0; i < 90 && !skin; ++i) {
+      Pt d{r.range(80, 700), r.range(480, 980)};
+      if (cairo_in_stroke(cr, d.x, d.y)) dots.push_back(d);
+    }
     if (skin) src(cr, pal::skin);
     else src(cr, c);
     cairo_stroke(cr);
-    if (!skin) {
-      Rand r(side < 0 ? 1 : 2);
-      for (int i = 0; i < 40; ++i) {
-        ell(cr, r.range(80, 700), r.range(480, 980), r.range(3, 7), r.range(3, 7) * K);
-        fillOnly(cr, alpha(darker(c, 0.25), 0.45));
-      }
+    for (auto& d : dots) {
+      ell(cr, d.x, d.y, 4, 4 * K);
+      fillOnly(cr, alpha(darker(c, 0.25), 0.45));
     }
     cairo_restore(cr);
   };
