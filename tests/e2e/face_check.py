@@ -5,6 +5,8 @@ after another, the completion, no missing content, and that it runs fast."""
 import argparse
 import json
 import os
+import struct
+import zlib
 import resource
 import subprocess
 import sys
@@ -97,6 +99,76 @@ def check(events, wall, min_speed):
     return failures
 
 
+def read_png(path):
+    """Width, height and rows of RGBA pixels of an 8-bit PNG."""
+    data = open(path, "rb").read()
+    pos, idat, width, height, colour = 8, b"", 0, 0, 6
+    while pos < len(data):
+        length = struct.unpack(">I", data[pos:pos + 4])[0]
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour in (2, 6), "expected an 8-bit RGB(A) picture"
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    bpp = 4 if colour == 6 else 3
+    raw, stride, rows, prev = zlib.decompress(idat), width * bpp, [], bytearray(width * bpp)
+    for y in range(height):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return width, height, rows, bpp
+
+
+def pixel(shot, x, y):
+    """The colour at scene point (x, y) of the face, whose layer is squeezed to 0.8 of the height."""
+    width, height, rows, bpp = shot
+    wy = 512 + (y - 512) * 0.8
+    px, py = int(round(x * width / 768)), int(round((1024 - wy) * height / 1024))
+    return tuple(rows[py][px * bpp:px * bpp + 3])
+
+
+def check_mask_picture(exe, workdir, events, seed):
+    """Half a second into painting the green mask, the first painted spot shows the mask and a
+    spot the brush has not reached yet still looks as before."""
+    starts = [e["t"] for e in events if e["ev"] == "effect" and e.get("file") == "spreading mask.mp3"]
+    if not starts:
+        return ["the green mask was never painted"]
+    t0 = starts[0]
+    before, during = os.path.join(workdir, "before.png"), os.path.join(workdir, "during.png")
+    trace = os.path.join(workdir, "again.jsonl")
+    writable = os.path.join(workdir, "writable2")
+    os.makedirs(writable, exist_ok=True)
+    cmd = [exe, "--headless", "--autoplay", "face", "--trace", trace, "--writable", writable, "--seed", str(seed),
+           "--seconds", f"{t0 + 0.6:.3f}", "--screenshot", f"{t0 - 0.3:.3f}:{before}",
+           "--screenshot", f"{t0 + 0.5:.3f}:{during}"]
+    proc = subprocess.run(cmd, capture_output=True, text=True, timeout=200)
+    if proc.returncode != 0 or not os.path.isfile(during):
+        return [f"screenshots failed ({proc.returncode}): {proc.stderr[-2000:]}"]
+    a, b = read_png(before), read_png(during)
+    failures = []
+    painted, untouched = (271, 590), (267, 470)  # the first marker painted; one painted much later
+    pb, pd = pixel(a, *painted), pixel(b, *painted)
+    if not (pd != pb and pd[1] > pd[0] + 20 and pd[1] > pd[2] + 20):
+        failures.append(f"the painted spot is not mask green: {pb} before, {pd} while painting")
+    ub, ud = pixel(a, *untouched), pixel(b, *untouched)
+    if max(abs(p - q) for p, q in zip(ub, ud)) > 6:
+        failures.append(f"a spot not yet painted changed: {ub} -> {ud}")
+    print(f"mask check: painted {pb} -> {pd}, not yet painted {ub} -> {ud}")
+    return failures
+
+
 def check_all(events):
     """Every built level played: each reaches its completion and no content is missing."""
     failures = []
@@ -124,7 +196,11 @@ def main():
         sys.exit(77)
     with tempfile.TemporaryDirectory() as workdir:
         events, cpu = run(args.exe, workdir, args.seconds, args.seed, args.level)
-        failures = check(events, cpu, args.min_speed) if args.level == "face" else check_all(events)
+        if args.level == "face":
+            failures = check(events, cpu, args.min_speed)
+            failures += check_mask_picture(args.exe, workdir, events, args.seed)
+        else:
+            failures = check_all(events)
     for f in failures:
         print("FAIL:", f)
     sys.exit(1 if failures else 0)

@@ -4,6 +4,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/render/Texture.h"
+#include "studio/Design_Portrait.h"
 #include "treatments/support/FaceFixture.h"
 
 using eng::Vec2;
@@ -208,4 +209,42 @@ TEST_F(FaceTest, ThePerfumeSprayLoopsUntilTheCompletion) {
     size_t completes = 0;
     for (auto& e : h.events("milestone")) completes += e.value("what", "") == "complete";
     EXPECT_EQ(completes, 1u);
+}
+
+TEST_F(FaceTest, PaintOpensTheStudioAndItsPhotoComesBackOverTheFace) {
+    ASSERT_TRUE(playUntil([&] { return face->isCompleted(); }));
+    ASSERT_TRUE(waitUntil([&] { return face->isTouchEnabled(); }));
+    h.tap(autoplay::worldCentre(face->paintButton()));
+    EXPECT_FALSE(face->paintButton()->isVisible());
+    EXPECT_FALSE(face->doneButton()->isVisible());
+    Design_Portrait* studio = nullptr;
+    for (eng::Node* child : face->getChildren())
+        if (auto* s = dynamic_cast<Design_Portrait*>(child)) studio = s;
+    ASSERT_NE(studio, nullptr);
+    EXPECT_EQ(studio->getLocalZOrder(), 100000);
+    EXPECT_TRUE(ispaintpopupopen);
+
+    // while the studio is open the face ignores the finger
+    const Vec2 lens = face->lensLeft()->getPosition();
+    h.touchDown(world(face->lensHomeLeft() + Vec2(300, 0)));
+    h.touchMove(world(face->lensHomeLeft() + Vec2(300, 0)));
+    h.step();
+    EXPECT_EQ(face->lensLeft()->getPosition(), lens);
+    h.touchUp(world(face->lensHomeLeft() + Vec2(300, 0)));
+    h.step();
+
+    eng::Sprite* before = face->background();
+    h.tap(autoplay::worldCentre(studio->getBackButton()));
+    h.stepSeconds(0.5);
+    EXPECT_FALSE(ispaintpopupopen);
+    ASSERT_NE(face->background(), before);
+    EXPECT_FALSE(face->background()->getTexture()->isPlaceholder());
+    EXPECT_EQ(face->background()->getLocalZOrder(), 5);
+    EXPECT_TRUE(face->doneButton()->isVisible());
+    EXPECT_TRUE(face->paintButton()->isVisible());
+    bool saved = false, shown = false;
+    for (auto& e : h.events("save")) saved |= e.value("file", "") == "paint_Save.png";
+    for (auto& e : h.events("milestone")) shown |= e.value("what", "") == "photo_shown" && e.value("scene", "") == "Face_Spa";
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(shown);
 }

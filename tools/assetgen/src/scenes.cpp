@@ -278,9 +278,9 @@ void storyChar(Pic& pc) {
   cairo_close_path(cr);
   gradStroke(cr, h * 0.36, h, lighter(pal::pink, 0.4), pal::pink);
   for (int i = 0; i < 5; ++i) sparkle(cr, w * (0.25 + i * 0.12), h * (0.78 + (i % 2) * 0.08), 9, pal::white);
-  for (int sd = -1; sd <= 1; sd += 2) {  // arms
-    cairo_move_to(cr, w / 2 + sd * w * 0.12, h * 0.38);
-    cairo_curve_to(cr, w / 2 + sd * w * 0.3, h * 0.45, w / 2 + sd * w * 0.3, h * 0.55, w / 2 + sd * w * 0.16, h * 0.6);
+  for (int sd = -1; sd <= 1; sd += 2) {  // arms resting at her sides, hands on the skirt
+    cairo_move_to(cr, w / 2 + sd * w * 0.13, h * 0.39);
+    cairo_curve_to(cr, w / 2 + sd * w * 0.24, h * 0.44, w / 2 + sd * w * 0.27, h * 0.52, w / 2 + sd * w * 0.25, h * 0.6);
     src(cr, pal::ink);
     cairo_set_line_width(cr, 30);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -288,10 +288,21 @@ void storyChar(Pic& pc) {
     src(cr, pal::skin);
     cairo_set_line_width(cr, 22);
     cairo_stroke(cr);
+    ell(cr, w / 2 + sd * w * 0.25, h * 0.61, 15, 13);
+    fillStroke(cr, pal::skin);
+    ell(cr, w / 2 + sd * w * 0.13, h * 0.4, 26, 20);  // puff sleeves
+    fillStroke(cr, lighter(pal::pink, 0.3));
   }
+  cairo_move_to(cr, w * 0.36, h * 0.5);  // a bow at the waist
+  cairo_line_to(cr, w * 0.64, h * 0.5);
+  src(cr, pal::purple);
+  cairo_set_line_width(cr, 12);
+  cairo_stroke(cr);
+  heartPath(cr, w / 2, h * 0.5, 14);
+  fillStroke(cr, pal::purple, pal::ink, 3);
   rrect(cr, w * 0.44, h * 0.3, w * 0.12, h * 0.08, 8);
   fillStroke(cr, pal::skin);
-  headAt(cr, w / 2, h * 0.2, w * 0.3, closed, false);
+  headAt(cr, w / 2, h * 0.23, w * 0.25, closed, false);
 }
 
 void mainChar(Pic& pc) {
