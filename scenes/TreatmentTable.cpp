@@ -8,32 +8,16 @@
 #include "treatments/legs/Phase_1_legView.h"
 #include "treatments/underarm/UnderArm.h"
 
-namespace {
-
-SceneFactory builtIn(int level) {
-    switch (level) {
-    case 1: return &Phase_1_legView::scene;
-    case 2: return &phase_2::scene;
-    case 3: return &Face_Spa::scene;
-    case 4: return &Leg_Spa::scene;
-    case 5: return &phase_5_handSpa::scene;
-    case 6: return &UnderArm::scene;
-    default: return nullptr;
-    }
-}
-
-SceneFactory g_override[7] = {};
-
-}  // namespace
-
-void registerTreatment(int level, SceneFactory factory) {
-    if (level >= 1 && level <= 6) g_override[level] = factory;
-}
-
 eng::Scene* createTreatmentScene(int level) {
-    if (level < 1 || level > 6) return Level_Screen::scene();
-    SceneFactory factory = g_override[level] ? g_override[level] : builtIn(level);
-    return factory();
+    switch (level) {
+    case 1: return Phase_1_legView::scene();
+    case 2: return phase_2::scene();
+    case 3: return Face_Spa::scene();
+    case 4: return Leg_Spa::scene();
+    case 5: return phase_5_handSpa::scene();
+    case 6: return UnderArm::scene();
+    default: return Level_Screen::scene();
+    }
 }
 
 float treatmentTransitionTime(int level) { return level == 5 ? 1.0f : 1.5f; }

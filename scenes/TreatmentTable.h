@@ -2,9 +2,6 @@
 #pragma once
 namespace eng { class Scene; }
 
-using SceneFactory = eng::Scene* (*)();
-// Replaces the built-in factory of `level` (1..6); null restores it.
-void registerTreatment(int level, SceneFactory factory);
 // The treatment scene of `level`; a level outside 1..6 opens the level screen instead, so the
 // player is never left on a frozen story card.
 eng::Scene* createTreatmentScene(int level);

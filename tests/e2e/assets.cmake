@@ -8,6 +8,9 @@ if(Python3_FOUND AND TARGET assetgen)
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/assetgen/check_assets.py
             --manifest ${ASSETGEN_MANIFEST} --sources ${PROJECT_SOURCE_DIR} --assets ${GD_ASSET_DIR})
   set_tests_properties(assets_cover_the_game PROPERTIES FIXTURES_REQUIRED gd_assets TIMEOUT 120)
+  add_test(NAME assets_characters_fit_their_overlays
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/assetgen/check_layout.py $<TARGET_FILE:assetgen> ${GD_ASSET_DIR})
+  set_tests_properties(assets_characters_fit_their_overlays PROPERTIES FIXTURES_REQUIRED gd_assets TIMEOUT 120)
   add_test(NAME assets_generator_is_incremental
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/assetgen/test_incremental.py $<TARGET_FILE:assetgen>)
   set_tests_properties(assets_generator_is_incremental PROPERTIES TIMEOUT 120)

@@ -20,25 +20,25 @@ BAD_REPLAYS = [
     ("1.0\n", 1, "kind"),
 ]
 
-DETERMINISM_REPLAY = """# through the first screens with taps, a drag, tilts and host calls
+DETERMINISM_REPLAY = """# from launch into a treatment, then a drag, tilts, host calls and a trip to the background
 0.50 down 398 236
 0.55 up 398 236
-1.20 accel 0.2 -0.5 -0.8
 1.50 host isAdColonyAdAvailable
-2.00 host ScaleMyView 89
-3.00 background
-3.50 foreground
 4.00 down 153 429
 4.05 up 153 429
-5.00 down 300 300
-5.10 move 320 340
-5.20 move 360 380
-5.30 up 360 380
 6.50 down 95 776
 6.55 up 95 776
 9.00 down 710 965
 9.05 up 710 965
-12.50 end
+11.00 down 300 300
+11.10 move 320 340
+11.20 move 360 380
+11.30 up 360 380
+11.50 accel 0.2 -0.5 -0.8
+12.00 background
+12.50 foreground
+13.00 host ScaleMyView 89
+14.00 end
 """
 
 
@@ -101,11 +101,11 @@ def check_determinism(exe, assets, work):
     if traces[0] != traces[1]:
         failures.append("the two traces differ")
     text = traces[0].decode()
-    if text.count('"ev":"scene"') < 2:
+    if text.count('"ev":"scene"') < 4:
         failures.append("the replay did not get past the first scene")
     import json
     times = [json.loads(l)["t"] for l in text.splitlines() if l]
-    if max(times) > 12.5 + 1e-9:
+    if max(times) > 14.0 + 1e-9:
         failures.append(f"events after the replay's end: {max(times)}")
     return failures
 

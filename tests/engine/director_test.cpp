@@ -61,7 +61,10 @@ public:
     ~CountedScene() override {
         --g_scenesAlive;
         g_log.push_back("destroyed " + getTraceName());
+        Scene* running = Director::getInstance().getRunningScene();
+        destroyedWhileRunning.push_back(running ? running->getTraceName() : "nothing");
     }
+    static inline std::vector<std::string> destroyedWhileRunning;
 };
 
 MenuItem* button(const std::string& name, Vec2 at) {
@@ -228,6 +231,7 @@ TEST_F(DirectorTest, RoundFadeBuildsFirstDestroysAfterAndBlocksInput) {
     h.step();
 
     Scene* in = CountedScene::create("In");
+    CountedScene::destroyedWhileRunning.clear();
     Recorder* inLayer = Recorder::create("inLayer");
     in->addChild(inLayer);
     int inTimer = 0;
@@ -248,6 +252,7 @@ TEST_F(DirectorTest, RoundFadeBuildsFirstDestroysAfterAndBlocksInput) {
     EXPECT_EQ(h.last("scene")["name"], "In");
     EXPECT_EQ(inTimer, 1);  // counted from the start of the transition
     EXPECT_NE(std::find(g_log.begin(), g_log.end(), "destroyed Out"), g_log.end());
+    EXPECT_EQ(CountedScene::destroyedWhileRunning, std::vector<std::string>{"In"});  // after it took over
     EXPECT_EQ(g_scenesAlive, 1);
     EXPECT_EQ(hooked, (std::vector<std::string>{"Out", "transition", "In"}));
 

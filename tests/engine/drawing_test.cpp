@@ -19,7 +19,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "support/Harness.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -341,4 +343,27 @@ TEST_F(DrawingTest, UnreadableParticleFileGivesInactiveSystemAndMissingEvent) {
         EXPECT_EQ(ps->getParticleCount(), 0u);
         EXPECT_EQ(countEvents(std::string("\"ev\":\"missing\",\"file\":\"") + name + "\""), 1) << name;
     }
+}
+
+// ---- inside a running scene
+
+TEST(ParticlesInScene, AdvanceOnlyInTheRunningSceneAndRemoveThemselvesWhenDone) {
+    gdtest::Harness h;
+    RefPtr<ParticleSystem> ps(ParticleSystem::createWithTotalParticles(40));
+    ps->setEmissionRate(200);
+    ps->setLife(0.2f);
+    ps->setDuration(0.1f);
+    ps->setAutoRemoveOnFinish(true);
+    h.step(10);
+    EXPECT_EQ(ps->getParticleCount(), 0u) << "not in a scene yet: no time passes for it";
+
+    Scene* scene = Scene::create();
+    scene->addChild(ps.get());
+    h.run(scene);
+    h.step(6);
+    EXPECT_GT(ps->getParticleCount(), 5u);
+    h.step(30);  // duration over, the last particles die, the system leaves its parent
+    EXPECT_EQ(ps->getParent(), nullptr);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    h.step(2);
 }

@@ -155,3 +155,21 @@ TEST_F(SchedulerTest, DirectorPauseStopsTimersButNotTheClock) {
     h.step(30);
     EXPECT_EQ(fired, 1);
 }
+
+TEST_F(SchedulerTest, NodeRemovingItselfFromItsOwnTimerIsSafeAndSilencesTheRest) {
+    Node* doomed = Node::create();
+    scene->addChild(doomed);
+    int other = 0, own = 0;
+    doomed->schedule(Selector{[&, doomed](float) {
+                         ++own;
+                         doomed->removeFromParentAndCleanup(true);  // the last reference goes here
+                     },
+                              "self"},
+                     0.1f);
+    doomed->schedule(Selector{[&](float) { ++other; }, "later"}, 0.1f);
+    h.step(30);
+    EXPECT_EQ(own, 1);
+    EXPECT_EQ(other, 0);  // same frame, but its node is gone
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(Director::getInstance().getScheduler().timerCount(), 0u);
+}

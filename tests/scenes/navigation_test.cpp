@@ -19,6 +19,7 @@
 #include "scenes/SplashActivity.h"
 #include "scenes/Story_view.h"
 #include "scenes/TreatmentStandIn.h"
+#include "scenes/TreatmentTable.h"
 
 using namespace navtest;
 
@@ -73,6 +74,36 @@ TEST_F(NavigationTest, SplashOpensTheTitleOnlyWhenTheTouchEndsOnPlay) {
     EXPECT_EQ(count("effect", "file", "Other button.mp3"), 1u);
     EXPECT_EQ(count("log", "text", "method called"), 1u);
     EXPECT_EQ(count("music", "file", "main screen.mp3"), 0u);  // the title starts it later
+}
+
+TEST_F(NavigationTest, SplashLayoutFollowsTheWindowShape) {
+    struct Row { float w, h; bool laidOut; float playX, playY, scaleX, scaleY; };
+    const Row table[] = {{768, 1024, true, 398, 236, 1, 1},
+                         {1024, 768, true, 538, 203, 1, 1},
+                         {2048, 1536, true, 1076, 406, 2, 2},
+                         {800, 800, false, 0, 0, 0, 0}};
+    for (const Row& row : table) {
+        SCOPED_TRACE(testing::Message() << row.w << "x" << row.h);
+        harness->reset();
+        eng::Director::getInstance().setDesignResolutionSize(row.w, row.h);
+        start(SplashActivity::scene());
+        auto* splash = layer<SplashActivity>();
+        ASSERT_NE(splash, nullptr);
+        if (!row.laidOut) {
+            EXPECT_EQ(splash->getPlay(), nullptr);
+            EXPECT_EQ(splash->getSplash(), nullptr);
+            tap(row.w / 2, row.h / 2);  // nothing to hit, nothing breaks
+            EXPECT_EQ(runningName(), "SplashActivity");
+            continue;
+        }
+        eng::Sprite* play = splash->getPlay();
+        ASSERT_NE(play, nullptr);
+        EXPECT_FLOAT_EQ(play->getPositionX(), row.playX);
+        EXPECT_FLOAT_EQ(play->getPositionY(), row.playY);
+        EXPECT_FLOAT_EQ(play->getScaleX(), row.scaleX);
+        EXPECT_FLOAT_EQ(play->getScaleY(), row.scaleY);
+        EXPECT_EQ(splash->getSplash()->getPosition(), eng::Vec2(row.w / 2, row.h / 2));
+    }
 }
 
 TEST_F(NavigationTest, SplashBackKeyOnlyCallsTheHost) {
@@ -403,6 +434,14 @@ TEST_F(NavigationTest, StoryNextOpensEachLevelsTreatmentWithItsFade) {
         auto opened = events("scene", "name", row.scene);
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_NEAR(opened[0]["t"].get<double>() - tapped, 1.0 + row.fade, 0.05);
+    }
+}
+
+TEST_F(NavigationTest, LevelOutsideTheTableFallsBackToTheMap) {
+    for (int level : {0, 7}) {
+        eng::Scene* scene = createTreatmentScene(level);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->getTraceName(), "Level_Screen") << level;
     }
 }
 

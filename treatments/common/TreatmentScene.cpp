@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "app/EntryEffects.h"
 #include "app/Globals.h"
@@ -398,9 +399,20 @@ void TreatmentLayer::completeScene(eng::Node* character, const std::vector<eng::
 }
 
 void TreatmentLayer::announceToolAvailable(int tool) {
+    if (!m_shown) {  // the first tool opens while the scene is still fading in
+        m_pendingTool = tool;
+        return;
+    }
     if (tool == m_lastAnnouncedTool) return;
     m_lastAnnouncedTool = tool;
     eng::trace::milestone("tool_available", m_info.layerName, eng::trace::Fields{{"tool", tool}});
+}
+
+void TreatmentLayer::onEnterTransitionDidFinish() {
+    eng::Layer::onEnterTransitionDidFinish();
+    if (m_shown) return;
+    m_shown = true;
+    if (m_pendingTool >= 0) announceToolAvailable(std::exchange(m_pendingTool, -1));
 }
 
 void TreatmentLayer::announceComplete() {

@@ -157,6 +157,9 @@ public:
     // Back key: to the level screen in 0.2 s; the key stays off for 3 s.
     void keyBackClicked() override;
 
+    // Milestones wait until the scene is the running one (its transition over).
+    void onEnterTransitionDidFinish() override;
+
     // Hint board: swing in with picture k / swing out.
     void ShowToolHint(int k);
     void HideAllHint();
@@ -227,6 +230,8 @@ protected:
     bool m_completed = false;
     bool m_leaving = false;
     int m_lastAnnouncedTool = -1;
+    bool m_shown = false;      // the scene is the running one
+    int m_pendingTool = -1;    // announced before that
     const char* m_backKeyName = "EnabledKeyBack";
 };
 

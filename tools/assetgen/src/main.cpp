@@ -19,6 +19,8 @@
 #include <mutex>
 #include <thread>
 
+#include <cairo.h>
+
 #include "common.h"
 
 namespace fs = std::filesystem;
@@ -49,9 +51,34 @@ int cost(const Entry& e) {  // run the slow ones first so the pool drains evenly
 
 }  // namespace
 
+// assetgen --probe FILE X Y [X Y ...]: prints the alpha (0-255) of a PNG at pixel points (x
+// right, y down), or -1 outside the picture; used by the checks of the character layouts.
+static int probe(int argc, char** argv) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(argv[2]);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    std::fprintf(stderr, "assetgen: cannot read %s\n", argv[2]);
+    cairo_surface_destroy(s);
+    return 1;
+  }
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* d = cairo_image_surface_get_data(s);
+  const bool hasAlpha = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
+  for (int i = 3; i + 1 < argc; i += 2) {
+    int x = std::atoi(argv[i]), y = std::atoi(argv[i + 1]);
+    int a = (x < 0 || y < 0 || x >= w || y >= h) ? -1 : hasAlpha ? d[y * stride + x * 4 + 3] : 255;
+    std::printf("%d%c", a, i + 3 < argc ? ' ' : '\n');
+  }
+  cairo_surface_destroy(s);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::string(argv[1]) == "--probe") return probe(argc, argv);
   std::string manifest, out, only;
-  unsigned jobs = std::max(2u, std::thread::hardware_concurrency());
+  // One thread per core (at least two, as sounds wait on child processes), six at most: the
+  // machine is shared with the rest of the build.
+  unsigned jobs = std::min(6u, std::max(2u, std::thread::hardware_concurrency()));
   bool force = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];

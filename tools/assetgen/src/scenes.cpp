@@ -547,9 +547,19 @@ bool legView(Pic& pc) {
     cairo_save(cr);
     legPath(cr);
     cairo_clip(cr);
-    cairo_rectangle(cr, 150, 150, 620, 640);
+    // a wavy patch of mask over the part of the leg that gets painted
+    cairo_new_sub_path(cr);
+    for (int i = 0; i <= 96; ++i) {
+      double a = i * 2 * M_PI / 96, k = 1 + 0.05 * std::sin(a * 11);
+      double cx = 462, cy = 462, rx = 276 * k, ry = 340 * k;
+      double x = cx + rx * std::copysign(std::pow(std::fabs(std::cos(a)), 0.6), std::cos(a));
+      double y = cy + ry * std::copysign(std::pow(std::fabs(std::sin(a)), 0.6), std::sin(a));
+      if (i == 0) cairo_move_to(cr, x, y);
+      else cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
     Col c = hexc("#9fe8c0");
-    gradStroke(cr, 150, 790, lighter(c, 0.3), c, pal::ink, 0);
+    gradStroke(cr, 120, 800, lighter(c, 0.3), c, darker(c, 0.25), 4);
     Rand r(3);
     for (int i = 0; i < 70; ++i) {
       ell(cr, r.range(180, 740), r.range(170, 790), r.range(4, 9), r.range(4, 9) * K);
@@ -720,9 +730,9 @@ void footPath(cairo_t* cr, int side) {
   cairo_new_sub_path(cr);
   cairo_move_to(cr, X(120), 1300);
   cairo_curve_to(cr, X(110), 900, X(85), 700, X(80), 540);
-  cairo_curve_to(cr, X(75), 430, X(95), 380, X(130), 360);
-  cairo_line_to(cr, X(330), 300);
-  cairo_curve_to(cr, X(355), 330, X(350), 480, X(320), 600);
+  cairo_curve_to(cr, X(75), 430, X(92), 355, X(108), 335);  // the sole reaches between the toes
+  cairo_line_to(cr, X(338), 245);
+  cairo_curve_to(cr, X(362), 300, X(350), 480, X(320), 600);
   cairo_curve_to(cr, X(300), 700, X(300), 900, X(290), 1300);
   cairo_close_path(cr);
 }
@@ -879,6 +889,12 @@ void armMaskClip(cairo_t* cr, int side) {
   else cairo_rectangle(cr, 470, 480, 240, 350);
 }
 
+// The skin copy's region: the mask's region and a little more on every side.
+void armSkinClip(cairo_t* cr, int side) {
+  if (side < 0) cairo_rectangle(cr, 55, 495, 260, 480);
+  else cairo_rectangle(cr, 465, 475, 250, 360);
+}
+
 FaceGeom armsFace() {
   FaceGeom g;
   g.cx = 372;
@@ -894,18 +910,22 @@ bool armsView(Pic& pc) {
   FaceGeom g = armsFace();
   auto maskArea = [&](int side, Col c, bool skin) {
     cairo_save(cr);
-    armMaskClip(cr, side);
+    if (skin) armSkinClip(cr, side);
+    else armMaskClip(cr, side);
     cairo_clip(cr);
-    armStroke(cr, side < 0 ? kArmL : kArmR, 104, 90);
+    armStroke(cr, side < 0 ? kArmL : kArmR, skin ? 106 : 86, 90);  // the skin copy hides the mask's edge too
+    std::vector<Pt> dots;  // speckles of the mask, only where the mask lies on the arm
+    Rand r(side < 0 ? 1 : 2);
+    for (int i = 0; i < 90 && !skin; ++i) {
+      Pt d{r.range(80, 700), r.range(480, 980)};
+      if (cairo_in_stroke(cr, d.x, d.y)) dots.push_back(d);
+    }
     if (skin) src(cr, pal::skin);
     else src(cr, c);
     cairo_stroke(cr);
-    if (!skin) {
-      Rand r(side < 0 ? 1 : 2);
-      for (int i = 0; i < 40; ++i) {
-        ell(cr, r.range(80, 700), r.range(480, 980), r.range(3, 7), r.range(3, 7) * K);
-        fillOnly(cr, alpha(darker(c, 0.25), 0.45));
-      }
+    for (auto& d : dots) {
+      ell(cr, d.x, d.y, 4, 4 * K);
+      fillOnly(cr, alpha(darker(c, 0.25), 0.45));
     }
     cairo_restore(cr);
   };
@@ -919,6 +939,7 @@ bool armsView(Pic& pc) {
     cairo_curve_to(cr, 580, 350, 590, 150, 600, -200);
     cairo_close_path(cr);
     gradStroke(cr, 480, -200, pal::skin, pal::skinShade);
+    drawHairBack(cr, g);  // behind the arms, as the skin copy over the masks has no hair
     armSkin(cr, kArmL);
     armSkin(cr, kArmR);
     for (int sd = -1; sd <= 1; sd += 2) {  // armpit hollows
@@ -931,7 +952,6 @@ bool armsView(Pic& pc) {
     cairo_line_to(cr, 405, 560);
     cairo_close_path(cr);
     fillStroke(cr, pal::skinShade);
-    drawHairBack(cr, g);
     cairo_new_path(cr);
     cairo_move_to(cr, 175, -200);
     cairo_curve_to(cr, 180, 100, 220, 300, 260, 330);
