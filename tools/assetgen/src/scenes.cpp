@@ -116,9 +116,13 @@ void background(Pic& pc) {
     // winding path through the six signs (design y up, so picture y = 1024 - y)
     double pts[][2] = {{300, 1090}, {300, 961}, {356, 707}, {175, 609}, {415, 437}, {95, 248}, {413, 76}, {470, -40}};
     cairo_move_to(cr, pts[0][0], pts[0][1]);
-    for (int i = 1; i < 8; ++i) {
-      double mx = (pts[i - 1][0] + pts[i][0]) / 2;
-      cairo_curve_to(cr, mx, pts[i - 1][1], mx, pts[i][1], pts[i][0], pts[i][1]);
+    for (int i = 1; i < 8; ++i) {  // a smooth curve through every sign (Catmull-Rom)
+      const double* p0 = pts[i > 1 ? i - 2 : 0];
+      const double* p1 = pts[i - 1];
+      const double* p2 = pts[i];
+      const double* p3 = pts[i < 7 ? i + 1 : 7];
+      cairo_curve_to(cr, p1[0] + (p2[0] - p0[0]) / 6, p1[1] + (p2[1] - p0[1]) / 6, p2[0] - (p3[0] - p1[0]) / 6,
+                     p2[1] - (p3[1] - p1[1]) / 6, p2[0], p2[1]);
     }
     src(cr, hexc("#c98b4e"));
     cairo_set_line_width(cr, 58);
@@ -360,8 +364,8 @@ void mainChar(Pic& pc) {
   // hair behind, shoulders, head
   ell(cr, hx, hy + 40, R * 1.3, R * 1.2);
   gradStroke(cr, hy - 60, hy + 150, pal::hair, pal::hairShade);
-  ell(cr, hx, hy + 150, R * 1.3, R * 0.7);
-  gradStroke(cr, hy + 90, hy + 230, pal::skin, pal::skinShade);
+  ell(cr, hx, hy + 140, R * 1.25, R * 0.62);  // shoulders above the water
+  gradStroke(cr, hy + 85, hy + 200, pal::skin, pal::skinShade);
   cairo_save(cr);
   cairo_translate(cr, hx, hy);
   cairo_scale(cr, R / 180, -R / 180 * 0.8);
@@ -381,14 +385,14 @@ void mainChar(Pic& pc) {
   drawLips(cr, g);
   cairo_restore(cr);
   // the tub
-  cairo_move_to(cr, 20, h * 0.6);
-  cairo_curve_to(cr, 30, h - 10, w - 30, h - 10, w - 20, h * 0.6);
+  cairo_move_to(cr, 20, h * 0.7);
+  cairo_curve_to(cr, 30, h - 10, w - 30, h - 10, w - 20, h * 0.7);
   cairo_close_path(cr);
-  gradStroke(cr, h * 0.6, h, pal::white, hexc("#ffc2dc"), pal::ink, 5);
-  rrect(cr, 10, h * 0.56, w - 20, 34, 17);
+  gradStroke(cr, h * 0.7, h, pal::white, hexc("#ffc2dc"), pal::ink, 5);
+  rrect(cr, 10, h * 0.66, w - 20, 34, 17);
   fillStroke(cr, hexc("#fff6fa"), pal::ink, 5);
-  for (int i = 0; i < 7; ++i) bubbleCluster(cr, 70 + i * 78, h * 0.55 - (i % 2) * 14, 40, i);
-  emoji(cr, "🦆", 90, h * 0.47, 70);
+  for (int i = 0; i < 7; ++i) bubbleCluster(cr, 70 + i * 78, h * 0.65 - (i % 2) * 12, i == 3 ? 30 : 40, i);
+  emoji(cr, "🦆", 90, h * 0.57, 70);
   for (int sd = -1; sd <= 1; sd += 2) {  // tub feet
     ell(cr, w / 2 + sd * w * 0.33, h - 16, 26, 14);
     fillStroke(cr, pal::yellow);
