@@ -143,6 +143,7 @@ void Design_Portrait::Create_StickerView() {
     if (m_stickerTitle) {
         m_stickerTitle->setPosition(375 * m_scaleX, 840 * m_scaleY);
         m_stickerTitle->setScale(m_scaleX, m_scaleY);
+        m_stickerTitle->setTextColor(Color4B{196, 48, 122, 255});  // readable on the pale board
         m_stickerPanel->addChild(m_stickerTitle, 2);
     }
 

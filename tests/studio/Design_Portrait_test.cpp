@@ -226,6 +226,10 @@ TEST_F(StudioTest, StickerStampsOnTouchBeganOnlyAndStaysOnAfterTheChoice) {
     touch(Touch::Phase::Moved, Vec2(600, 800), Vec2(300, 400));
     EXPECT_EQ(alpha(studio->getMainCanvas(), 600, 800), 0);
     EXPECT_EQ(alpha(studio->getMainCanvas(), 450, 600), 0);
+
+    studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopEraserTag));
+    EXPECT_FALSE(studio->isStickerMode());
+    EXPECT_TRUE(studio->isEraser());
 }
 
 TEST_F(StudioTest, EraserClearsBothCanvasesAndIgnoresTheSlider) {
@@ -266,6 +270,7 @@ TEST_F(StudioTest, SliderMovesStrictlyInsideItsTrack) {
     touch(Touch::Phase::Moved, Vec2(432, onKnob.y), onKnob);
     EXPECT_FLOAT_EQ(knob->getPositionX(), 432);
     EXPECT_FLOAT_EQ(studio->getBrush()->getScaleX(), 0.8f * 0.8f);  // d = 0.8
+    EXPECT_FLOAT_EQ(studio->getEraserBrush()->getScaleX(), 1.0f);      // the eraser keeps its size
     touch(Touch::Phase::Ended, Vec2(432, onKnob.y), onKnob);
     EXPECT_FALSE(studio->isSliderDragging());
 }

@@ -70,6 +70,41 @@ CASES = [
 ]
 
 
+# (cover, covered): the scenes hide a mask under a copy of the bare skin drawn into a canvas, so the
+# copy must be opaque wherever the mask shows, or the mask peeks out before it is painted.
+COVERS = [
+    (("ph3_charFace_3.png", 384.05, 531.96, 1.01, 1), ("ph3_Green_Mask_Use.png", 383.08, 478.07, 1, 1)),
+    (("ph3_charFace_3.png", 384.05, 531.96, 1.01, 1), ("ph3_Yeallow_Mask_Use.png", 383.08, 464.02, 1, 1)),
+    (("ph6_Bodyspa skin.png", 387.08, 510.92, 1, 1), ("ph6_Mask_Use_02L.png", 186.46, 722.72, 1, 1)),
+    (("ph6_Bodyspa skin.png", 387.08, 510.92, 1, 1), ("ph6_Mask_Use_02R.png", 575.76, 643.76, 1, 1)),
+    (("ph1_Leg_01.png", 423, 445, 1, 1), ("p1_Leg_Mask.png", 460, 458, 1, 1)),
+]
+
+
+def size_of(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+
+
+def to_pixels(path, px, py, sx, sy, pts):
+    w, h = size_of(path)
+    return [(int(round((x - px) / sx + w / 2)), int(round(h / 2 - (y - py) / sy))) for x, y in pts]
+
+
+def check_covers(assetgen, assets, problems):
+    for (cname, cx, cy, csx, csy), (mname, mx, my, msx, msy) in COVERS:
+        mpath, cpath = os.path.join(assets, mname), os.path.join(assets, cname)
+        w, h = size_of(mpath)
+        pts = [(mx + (i - w / 2) * msx, my + (h / 2 - j) * msy) for j in range(4, h, 10) for i in range(4, w, 10)]
+        under = probe(assetgen, mpath, to_pixels(mpath, mx, my, msx, msy, pts))
+        over = probe(assetgen, cpath, to_pixels(cpath, cx, cy, csx, csy, pts))
+        bare = [(x, y) for (x, y), a, b in zip(pts, under, over) if a > 40 and b < 250]
+        if bare:
+            x, y = bare[0]
+            problems.append(f"{mname} shows past {cname} at {len(bare)} points, e.g. ({x:.0f}, {y:.0f})")
+
+
 def main():
     assetgen, assets = sys.argv[1], sys.argv[2]
     problems = []
@@ -92,9 +127,13 @@ def main():
                 problems.append(f"{name}: ({x}, {y}) should be covered by the body, alpha is {a}")
             elif not want_solid and a > 5:
                 problems.append(f"{name}: ({x}, {y}) should be an opening, alpha is {a}")
+    try:
+        check_covers(assetgen, assets, problems)
+    except (OSError, ValueError, subprocess.TimeoutExpired) as e:
+        problems.append(f"cannot compare the skin copies with their masks: {e}")
     for p in problems:
         print(p)
-    print(f"checked {len(CASES)} character pictures: {len(problems)} problem(s)")
+    print(f"checked {len(CASES)} character pictures and {len(COVERS)} hidden masks: {len(problems)} problem(s)")
     return 1 if problems else 0
 
 

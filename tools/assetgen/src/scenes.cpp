@@ -360,8 +360,8 @@ void mainChar(Pic& pc) {
   // hair behind, shoulders, head
   ell(cr, hx, hy + 40, R * 1.3, R * 1.2);
   gradStroke(cr, hy - 60, hy + 150, pal::hair, pal::hairShade);
-  ell(cr, hx, hy + 150, R * 1.3, R * 0.7);
-  gradStroke(cr, hy + 90, hy + 230, pal::skin, pal::skinShade);
+  ell(cr, hx, hy + 140, R * 1.25, R * 0.62);  // shoulders above the water
+  gradStroke(cr, hy + 85, hy + 200, pal::skin, pal::skinShade);
   cairo_save(cr);
   cairo_translate(cr, hx, hy);
   cairo_scale(cr, R / 180, -R / 180 * 0.8);
@@ -381,14 +381,14 @@ void mainChar(Pic& pc) {
   drawLips(cr, g);
   cairo_restore(cr);
   // the tub
-  cairo_move_to(cr, 20, h * 0.6);
-  cairo_curve_to(cr, 30, h - 10, w - 30, h - 10, w - 20, h * 0.6);
+  cairo_move_to(cr, 20, h * 0.7);
+  cairo_curve_to(cr, 30, h - 10, w - 30, h - 10, w - 20, h * 0.7);
   cairo_close_path(cr);
-  gradStroke(cr, h * 0.6, h, pal::white, hexc("#ffc2dc"), pal::ink, 5);
-  rrect(cr, 10, h * 0.56, w - 20, 34, 17);
+  gradStroke(cr, h * 0.7, h, pal::white, hexc("#ffc2dc"), pal::ink, 5);
+  rrect(cr, 10, h * 0.66, w - 20, 34, 17);
   fillStroke(cr, hexc("#fff6fa"), pal::ink, 5);
-  for (int i = 0; i < 7; ++i) bubbleCluster(cr, 70 + i * 78, h * 0.55 - (i % 2) * 14, 40, i);
-  emoji(cr, "🦆", 90, h * 0.47, 70);
+  for (int i = 0; i < 7; ++i) bubbleCluster(cr, 70 + i * 78, h * 0.65 - (i % 2) * 12, i == 3 ? 30 : 40, i);
+  emoji(cr, "🦆", 90, h * 0.57, 70);
   for (int sd = -1; sd <= 1; sd += 2) {  // tub feet
     ell(cr, w / 2 + sd * w * 0.33, h - 16, 26, 14);
     fillStroke(cr, pal::yellow);
@@ -889,6 +889,12 @@ void armMaskClip(cairo_t* cr, int side) {
   else cairo_rectangle(cr, 470, 480, 240, 350);
 }
 
+// The skin copy's region: the mask's region and a little more on every side.
+void armSkinClip(cairo_t* cr, int side) {
+  if (side < 0) cairo_rectangle(cr, 55, 495, 260, 480);
+  else cairo_rectangle(cr, 465, 475, 250, 360);
+}
+
 FaceGeom armsFace() {
   FaceGeom g;
   g.cx = 372;
@@ -904,18 +910,22 @@ bool armsView(Pic& pc) {
   FaceGeom g = armsFace();
   auto maskArea = [&](int side, Col c, bool skin) {
     cairo_save(cr);
-    armMaskClip(cr, side);
+    if (skin) armSkinClip(cr, side);
+    else armMaskClip(cr, side);
     cairo_clip(cr);
-    armStroke(cr, side < 0 ? kArmL : kArmR, 104, 90);
+    armStroke(cr, side < 0 ? kArmL : kArmR, skin ? 106 : 86, 90);  // the skin copy hides the mask's edge too
+    std::vector<Pt> dots;  // speckles of the mask, only where the mask lies on the arm
+    Rand r(side < 0 ? 1 : 2);
+    for (int i = 0; i < 90 && !skin; ++i) {
+      Pt d{r.range(80, 700), r.range(480, 980)};
+      if (cairo_in_stroke(cr, d.x, d.y)) dots.push_back(d);
+    }
     if (skin) src(cr, pal::skin);
     else src(cr, c);
     cairo_stroke(cr);
-    if (!skin) {
-      Rand r(side < 0 ? 1 : 2);
-      for (int i = 0; i < 40; ++i) {
-        ell(cr, r.range(80, 700), r.range(480, 980), r.range(3, 7), r.range(3, 7) * K);
-        fillOnly(cr, alpha(darker(c, 0.25), 0.45));
-      }
+    for (auto& d : dots) {
+      ell(cr, d.x, d.y, 4, 4 * K);
+      fillOnly(cr, alpha(darker(c, 0.25), 0.45));
     }
     cairo_restore(cr);
   };
