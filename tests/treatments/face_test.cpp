@@ -248,3 +248,14 @@ TEST_F(FaceTest, PaintOpensTheStudioAndItsPhotoComesBackOverTheFace) {
     EXPECT_TRUE(saved);
     EXPECT_TRUE(shown);
 }
+
+TEST_F(FaceTest, LeavingWithTheBackKeyWhileTheStudioIsOpenLeavesTheNextSceneTouchable) {
+    ASSERT_TRUE(playUntil([&] { return face->isCompleted(); }));
+    ASSERT_TRUE(waitUntil([&] { return face->isTouchEnabled(); }));
+    h.tap(autoplay::worldCentre(face->paintButton()));
+    ASSERT_TRUE(ispaintpopupopen);
+    h.back();
+    h.stepSeconds(1.0);
+    EXPECT_EQ(h.last("scene").value("name", ""), "Level_Screen");
+    EXPECT_FALSE(ispaintpopupopen);
+}
