@@ -103,7 +103,11 @@ void Director::setFrameSize(float width, float height) {
 }
 
 void Director::setDesignResolutionSize(float width, float height) {
-    if (width > 0 && height > 0) m_designSize = Size(width, height);
+    if (width <= 0 || height <= 0 || Size(width, height) == m_designSize) return;
+    m_designSize = Size(width, height);
+    // The frame is composed at design size: a new size gets a new framebuffer when next drawn.
+    m_impl->renderer.reset();
+    m_impl->framebuffer = nullptr;
 }
 
 Vec2 Director::convertToGL(const Vec2& viewPoint) const {

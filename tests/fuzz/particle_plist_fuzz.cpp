@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The definition goes through a file each run: a memory file system keeps that quick.
     std::string folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     g_path = folder + "/gd_particle_fuzz_" + std::to_string(::getpid()) + ".plist";
+    std::atexit([] { std::remove(g_path.c_str()); });
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Notification.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/render/Texture.h"
 
 #ifndef GD_TEST_ASSETS
@@ -31,6 +32,8 @@ Harness::~Harness() {
 }
 
 void Harness::removeWritable() {
+    // The settings store lives in the writable folder: close it before the folder goes.
+    eng::KeyValueStore::getInstance().close();
     if (m_writable.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(m_writable, ec);

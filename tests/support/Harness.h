@@ -28,7 +28,8 @@ public:
 
     // Director torn down, texture cache emptied, frame and design size 768 x 1024, trace cleared and captured to
     // memory, log kept off stderr, random seed 0, notifications cleared, assets = GD_TEST_ASSETS,
-    // writable folder = a new temporary folder, the recording audio backend.
+    // writable folder = a new temporary folder (the settings store closed, so it opens afresh
+    // there), the recording audio backend.
     void reset();
 
     // Runs `scene` (immediately: the scene is running when this returns).

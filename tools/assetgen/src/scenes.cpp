@@ -116,9 +116,13 @@ void background(Pic& pc) {
     // winding path through the six signs (design y up, so picture y = 1024 - y)
     double pts[][2] = {{300, 1090}, {300, 961}, {356, 707}, {175, 609}, {415, 437}, {95, 248}, {413, 76}, {470, -40}};
     cairo_move_to(cr, pts[0][0], pts[0][1]);
-    for (int i = 1; i < 8; ++i) {
-      double mx = (pts[i - 1][0] + pts[i][0]) / 2;
-      cairo_curve_to(cr, mx, pts[i - 1][1], mx, pts[i][1], pts[i][0], pts[i][1]);
+    for (int i = 1; i < 8; ++i) {  // a smooth curve through every sign (Catmull-Rom)
+      const double* p0 = pts[i > 1 ? i - 2 : 0];
+      const double* p1 = pts[i - 1];
+      const double* p2 = pts[i];
+      const double* p3 = pts[i < 7 ? i + 1 : 7];
+      cairo_curve_to(cr, p1[0] + (p2[0] - p0[0]) / 6, p1[1] + (p2[1] - p0[1]) / 6, p2[0] - (p3[0] - p1[0]) / 6,
+                     p2[1] - (p3[1] - p1[1]) / 6, p2[0], p2[1]);
     }
     src(cr, hexc("#c98b4e"));
     cairo_set_line_width(cr, 58);
