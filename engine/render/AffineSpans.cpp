@@ -21,23 +21,15 @@ inline uint32_t scale255(uint32_t x, uint32_t a) {
     return rb | ag;
 }
 
-inline uint32_t addSaturate(uint32_t x, uint32_t y) {
-    uint32_t rb = (x & kMask) + (y & kMask);
-    rb |= 0x01000100u - ((rb >> 8) & 0x00010001u);
-    uint32_t ag = ((x >> 8) & kMask) + ((y >> 8) & kMask);
-    ag |= 0x01000100u - ((ag >> 8) & 0x00010001u);
-    return (rb & kMask) | ((ag & kMask) << 8);
-}
-
 // Colour and opacity factors (0..256) applied to a premultiplied pixel.
 struct Tint {
     bool identity;
-    unsigned r, g, b, a;
+    __m128i factors;  // 16-bit lanes in memory order of the pixel's bytes: b, g, r, a
     uint32_t apply(uint32_t p) const {
         if (identity || p == 0) return p;
-        unsigned pa = ((p >> 24) * a) >> 8, pr = (((p >> 16) & 0xFF) * r) >> 8, pg = (((p >> 8) & 0xFF) * g) >> 8,
-                 pb = ((p & 0xFF) * b) >> 8;
-        return (pa << 24) | (pr << 16) | (pg << 8) | pb;
+        __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p)), _mm_setzero_si128());
+        v = _mm_srli_epi16(_mm_mullo_epi16(v, factors), 8);
+        return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
     }
 };
 
@@ -48,7 +40,7 @@ inline void blend(uint32_t& d, uint32_t s) {
     if constexpr (Op == SpanOp::Over) {
         d = sa == 255 ? s : s + scale255(d, 255 - sa);
     } else if constexpr (Op == SpanOp::Add) {
-        d = addSaturate(d, s);
+        d = uint32_t(_mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128(int(d)), _mm_cvtsi32_si128(int(s)))));
     } else {
         d = scale255(d, 255 - sa);
     }
@@ -154,7 +146,9 @@ void drawAffine(const SpanTarget& dst, const SpanSource& src, const SpanMap& inv
         g_sink = sink;
     }
     // Colour scales the colour channels; opacity scales all four (premultiplied).
-    Tint t{r == 256 && g == 256 && b == 256 && alpha == 256, (r * alpha) >> 8, (g * alpha) >> 8, (b * alpha) >> 8, alpha};
+    Tint t{r == 256 && g == 256 && b == 256 && alpha == 256,
+           _mm_setr_epi16(short((b * alpha) >> 8), short((g * alpha) >> 8), short((r * alpha) >> 8), short(alpha), 0, 0,
+                          0, 0)};
     switch (op) {
     case SpanOp::Over: runFiltered<SpanOp::Over>(dst, src, inv, t, bilinear); break;
     case SpanOp::Add: runFiltered<SpanOp::Add>(dst, src, inv, t, bilinear); break;

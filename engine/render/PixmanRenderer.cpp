@@ -36,6 +36,7 @@ using detail::VariantKind;
 // Rotated pictures whose drawn area is below this many pixels sample nearest.
 constexpr double kNearestRotatedArea = 96.0 * 96.0;
 constexpr size_t kMaxVariantsPerTexture = 8;
+constexpr size_t kOpaqueCheckArea = 256 * 256;
 
 // A 2D affine map in double precision: x' = a x + c y + tx, y' = b x + d y + ty.
 struct M2 {
@@ -76,6 +77,14 @@ inline uint32_t mulPixel(uint32_t p, unsigned r, unsigned g, unsigned b, unsigne
 }
 
 inline unsigned factor(uint8_t v) { return unsigned(v) + (v >> 7); }  // 0..255 -> 0..256
+
+bool isOpaquePicture(const Texture& t) {
+    const uint32_t* p = t.data();
+    size_t n = size_t(t.getPixelsWide()) * size_t(t.getPixelsHigh());
+    for (size_t i = 0; i < n; ++i)
+        if ((p[i] >> 24) != 0xFF) return false;
+    return true;
+}
 
 bool isWhitePicture(const Texture& t) {
     const uint32_t* p = t.data();
@@ -413,13 +422,24 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         pixman_image_set_repeat(picture, PIXMAN_REPEAT_PAD);
     }
 
+    // An opaque picture drawn normally replaces what is under it: SRC skips reading the target.
+    // Worth a scan (once per picture) only for large ones, such as backgrounds.
+    pixman_op_t finalOp = op;
+    if (op == PIXMAN_OP_OVER && !solid && maskOpacity == 255 && size_t(TW) * size_t(TH) >= kOpaqueCheckArea) {
+        if (vs.opaqueGeneration != tex.generation()) {
+            vs.opaque = isOpaquePicture(tex);
+            vs.opaqueGeneration = tex.generation();
+        }
+        if (vs.opaque) finalOp = PIXMAN_OP_SRC;
+    }
+
     pixman_image_t* dst = m_target->image();
     if (solid) {
         pixman_image_composite32(op, solid, picture, dst, 0, 0, srcX, srcY, cx0, cy0, cx1 - cx0, cy1 - cy0);
         pixman_image_unref(solid);
     } else {
         pixman_image_t* mask = maskOpacity < 255 ? opacityMask(maskOpacity) : nullptr;
-        pixman_image_composite32(op, picture, mask, dst, srcX, srcY, 0, 0, cx0, cy0, cx1 - cx0, cy1 - cy0);
+        pixman_image_composite32(finalOp, picture, mask, dst, srcX, srcY, 0, 0, cx0, cy0, cx1 - cx0, cy1 - cy0);
     }
     pixman_image_set_transform(picture, nullptr);
     pixman_image_unref(picture);

@@ -40,6 +40,8 @@ struct TextureVariants {
     uint64_t useCounter = 0;
     uint64_t whiteGeneration = UINT64_MAX;
     bool white = false;
+    uint64_t opaqueGeneration = UINT64_MAX;
+    bool opaque = false;
     ~TextureVariants() {
         for (Variant& v : items)
             if (v.image) pixman_image_unref(v.image);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,7 +46,11 @@ int channel(uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
 ::testing::AssertionResult near(uint32_t actual, uint32_t expected, int tol = 2) {
     for (int s : {24, 16, 8, 0})
         if (std::abs(channel(actual, s) - channel(expected, s)) > tol)
-            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " != 0x" << expected;
+        {
+            char text[64];
+            std::snprintf(text, sizeof text, "0x%08X != 0x%08X", actual, expected);
+            return ::testing::AssertionFailure() << text;
+        }
     return ::testing::AssertionSuccess();
 }
 
@@ -161,6 +166,19 @@ TEST_F(RenderTest, AdditiveBlendAddsAndSaturates) {
     q.blend = BlendFunc::ADDITIVE;
     c.renderer->drawQuad(q);
     EXPECT_TRUE(near(c.at(0, 0), 0xFFFFA000u));
+
+    // The particle path (colour folded into each sample, a quarter turn plus a scale).
+    Canvas d(4, 4, 0xFF402000u);
+    Quad p = quadOf(t.get(), AffineTransform::translation(0, 4) * AffineTransform::rotationDegrees(90) *
+                                 AffineTransform::scaling(2, 2));
+    p.blend = BlendFunc::ADDITIVE;
+    p.transientTint = true;
+    p.color = Color3B{255, 128, 0};
+    p.opacity = 128;
+    d.renderer->drawQuad(p);
+    // 0x80A06000 tinted (1, 0.5, 0) at half: 0x40501800, added.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_TRUE(near(d.at(x, y), 0xFF903800u)) << x << "," << y;
 }
 
 TEST_F(RenderTest, UnsupportedBlendPairDrawsNormallyAndLogsOnce) {
@@ -392,4 +410,18 @@ TEST_F(RenderTest, RewrittenFileInWritableFolderIsReadAgain) {
     Texture* second = TextureCache::instance().addImage(dir.path + "shot.png");
     EXPECT_EQ(second->getPixelsWide(), 3);
     EXPECT_EQ(second->pixelAt(0, 0), 0xFF0000FFu);
+}
+
+TEST_F(RenderTest, LargeOpaquePictureReplacesAndNoticesWhenItStopsBeingOpaque) {
+    Canvas c(300, 300, 0xFFFF0000u);
+    RefPtr<Texture> t = solidTexture(300, 300, 0xFF00FF00u);
+    c.renderer->drawQuad(quadOf(t.get(), AffineTransform::identity()));
+    EXPECT_EQ(c.at(10, 10), 0xFF00FF00u);
+    // A hole punched into the picture (as a canvas gets erased) shows what is under it.
+    t->data()[10 * 300 + 10] = 0;
+    t->markDirty();
+    c.renderer->clear(Color4F{1, 0, 0, 1});
+    c.renderer->drawQuad(quadOf(t.get(), AffineTransform::identity()));
+    EXPECT_EQ(c.at(10, 10), 0xFFFF0000u);
+    EXPECT_EQ(c.at(11, 10), 0xFF00FF00u);
 }

@@ -154,17 +154,27 @@ int main(int argc, char** argv) {
       else if (e.kind == "plist") ok = makeParticles(e, j.path, msg);
       else if (e.kind == "skeleton" || e.kind == "atlas") ok = makeSkeleton(e, j.path, e.kind == "atlas", msg);
       else if (e.kind == "font" || e.kind == "licence") {
-        std::string data;
-        ok = readFile(e.params.get("src"), data) && writeFileAtomic(j.path, data);
+        // src may list several candidates separated by ':' (packages move their files between releases)
+        std::string data, src, all = e.params.get("src");
+        for (size_t a = 0; a <= all.size() && src.empty();) {
+          size_t b = all.find(':', a);
+          if (b == std::string::npos) b = all.size();
+          std::string cand = all.substr(a, b - a);
+          if (!cand.empty() && readFile(cand, data)) src = cand;
+          a = b + 1;
+        }
+        ok = !src.empty() && writeFileAtomic(j.path, data);
         if (ok && e.params.has("licence")) {
           std::string lic;
           std::string stem = j.path.substr(0, j.path.rfind('.'));
           ok = readFile(e.params.get("licence"), lic) &&
                writeFileAtomic(stem + ".LICENSE.txt",
-                               "This file is " + fs::path(e.params.get("src")).filename().string() +
-                                   " from the Debian package's fonts, renamed so the game finds it.\n\n" + lic);
+                               "This file is the font " + e.params.get("font", fs::path(src).filename().string()) + " (" +
+                                   fs::path(src).filename().string() + " of the Debian package " +
+                                   e.params.get("package", "that installed it") +
+                                   "), copied under the name the game asks for. Its licence follows.\n\n" + lic);
         }
-        if (!ok) msg = "cannot copy " + e.params.get("src");
+        if (!ok) msg = "cannot copy any of " + all;
       } else {
         msg = "unknown kind '" + e.kind + "'";
       }

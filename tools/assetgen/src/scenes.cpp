@@ -400,14 +400,12 @@ void mainChar(Pic& pc) {
 }
 
 // ---------------------------------------------------------------- face close-up
-FaceGeom faceGeom() { return FaceGeom{}; }
-
 bool faceView(Pic& pc) {
   cairo_t* cr = pc.cr;
   const Entry& e = pc.e;
   const std::string part = pc.p().get("part");
   const int side = pc.p().get("side") == "R" ? 1 : -1;
-  FaceGeom g = faceGeom();
+  FaceGeom g;
   if (part == "body") {
     designSpace(cr, e, 389, 248);
     drawHairBack(cr, g);
@@ -868,18 +866,18 @@ bool handsView(Pic& pc) {
 const Pt kArmL[] = {{205, 445}, {150, 690}, {190, 850}, {232, 975}};
 const Pt kArmR[] = {{562, 445}, {605, 640}, {575, 745}, {505, 830}};
 
-void armStroke(cairo_t* cr, const Pt* a, double wBase, double wTip) {
+// The arm's centre line (armpit, elbow, forearm, wrist) as a path, ready to be stroked `width` wide.
+void armStroke(cairo_t* cr, const Pt* a, double width) {
   cairo_move_to(cr, a[0].x, a[0].y);
   cairo_curve_to(cr, a[1].x, a[1].y, a[1].x, a[1].y, a[2].x, a[2].y);
   cairo_line_to(cr, a[3].x, a[3].y);
-  (void)wTip;
-  cairo_set_line_width(cr, wBase);
+  cairo_set_line_width(cr, width);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
 }
 
 void armSkin(cairo_t* cr, const Pt* a) {
-  armStroke(cr, a, 112, 90);
+  armStroke(cr, a, 112);
   src(cr, pal::ink);
   cairo_stroke_preserve(cr);
   cairo_set_line_width(cr, 112 - 2 * kLine);
@@ -917,7 +915,7 @@ bool armsView(Pic& pc) {
     if (skin) armSkinClip(cr, side);
     else armMaskClip(cr, side);
     cairo_clip(cr);
-    armStroke(cr, side < 0 ? kArmL : kArmR, skin ? 106 : 86, 90);  // the skin copy hides the mask's edge too
+    armStroke(cr, side < 0 ? kArmL : kArmR, skin ? 106 : 86);  // the skin copy hides the mask's edge too
     std::vector<Pt> dots;  // speckles of the mask, only where the mask lies on the arm
     Rand r(side < 0 ? 1 : 2);
     for (int i = 0; i < 90 && !skin; ++i) {
