@@ -39,7 +39,10 @@ protected:
         fs::create_directories(dir);
         std::ofstream(dir / "Fish.atlas") << gdtest::kFishAtlas;
         std::ofstream(dir / "Fish.json") << gdtest::kFishJson;
+        // The body's region (0,0 100x50): red in its top half, blue in its bottom half.
         std::vector<uint32_t> pixels(256 * 128, 0xFF336699u);
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 100; ++x) pixels[size_t(y) * 256 + size_t(x)] = y < 25 ? 0xFFFF0000u : 0xFF0000FFu;
         auto png = eng::image::encodePNG(256, 128, pixels.data());
         std::ofstream(dir / "Fish.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
                                                                  static_cast<std::streamsize>(png.size()));
@@ -159,6 +162,18 @@ TEST_F(SkeletonNodeTest, DrawsEachSlotsRegionInDrawOrder) {
     centre = tailQuad.transform.apply(eng::Vec2(20, 20));
     EXPECT_FLOAT_EQ(centre.x, 100 + 10 - 50 - 20);
     EXPECT_FLOAT_EQ(centre.y, 220);
+}
+
+TEST_F(SkeletonNodeTest, RegionsLandUprightOnTheCanvas) {
+    eng::RefPtr<eng::Texture> canvas(eng::Texture::createWithPixels(200, 200, std::vector<uint32_t>(200 * 200, 0)));
+    auto renderer = eng::createPixmanRenderer(canvas.get());
+    fish->draw(*renderer, eng::AffineTransform::translation(90, 80), 255);
+    // The body's centre is at (100, 100) in design units (y up); pixel rows count from the top.
+    auto at = [&](float x, float y) { return canvas->pixelAt(int(x), 200 - 1 - int(y)); };
+    EXPECT_EQ(at(100, 110), 0xFFFF0000u) << "the region's top half is drawn above the bone";
+    EXPECT_EQ(at(100, 90), 0xFF0000FFu);
+    EXPECT_EQ(at(100, 130), 0u) << "nothing beyond the body's 50 units of height";
+    EXPECT_EQ(at(100 - 50 - 20, 100), 0xFF336699u) << "the tail, left of the body";
 }
 
 TEST_F(SkeletonNodeTest, SharedDataOutlivesTheNodesThatUseIt) {
