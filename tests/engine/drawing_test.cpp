@@ -11,12 +11,15 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Trace.h"
+#include "engine/core/Director.h"
+#include "engine/core/Transition.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
@@ -366,4 +369,53 @@ TEST(ParticlesInScene, AdvanceOnlyInTheRunningSceneAndRemoveThemselvesWhenDone) 
     EXPECT_EQ(ps->getParent(), nullptr);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     h.step(2);
+}
+
+TEST_F(DrawingTest, TurnedAndScaledSpritePaintsOnlyInsideItsBoundingBox) {
+    RefPtr<Texture> white(Texture::createWithPixels(30, 12, std::vector<uint32_t>(360, 0xFFFFFFFFu)));
+    for (float degrees : {25.0f, 90.0f, 200.0f}) {
+        Canvas c(120, 120);
+        Sprite* s = Sprite::createWithTexture(white.get());
+        s->setPosition(60, 55);
+        s->setScale(1.5f, 2.5f);
+        s->setRotation(degrees);
+        c.draw(s);
+        const Rect box = s->getBoundingBox();
+        int painted = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x) {
+                if (c.at(x, y) == 0) continue;
+                ++painted;
+                const float dx = x + 0.5f, dy = 120 - (y + 0.5f);
+                EXPECT_TRUE(dx > box.getMinX() - 1 && dx < box.getMaxX() + 1 && dy > box.getMinY() - 1 &&
+                            dy < box.getMaxY() + 1)
+                    << degrees << ": " << x << "," << y;
+            }
+        EXPECT_NEAR(painted, 45 * 30, 150) << degrees;  // the picture's drawn area
+    }
+}
+
+TEST(RoundFadeFrame, ShowsTheIncomingSceneOnlyInsideTheGrowingCircle) {
+    gdtest::Harness h;
+    Scene* a = Scene::create();
+    a->addChild(LayerColor::create(Color4B{255, 0, 0, 255}));
+    h.run(a);
+    Scene* b = Scene::create();
+    b->addChild(LayerColor::create(Color4B{0, 255, 0, 255}));
+    Director::getInstance().replaceScene(TransitionRoundFade::create(1.0f, b));
+    h.step(15);  // first half: the red scene closing
+    Director::getInstance().drawFrame();
+    Texture* fb = Director::getInstance().getFramebuffer();
+    ASSERT_NE(fb, nullptr);
+    EXPECT_EQ(fb->pixelAt(384, 512), 0xFFFF0000u);
+    EXPECT_EQ(fb->pixelAt(5, 5), 0xFF000000u);
+    h.step(30);  // three quarters: the green scene opening, radius half the screen's diagonal
+    Director::getInstance().drawFrame();
+    EXPECT_EQ(fb->pixelAt(384, 512), 0xFF00FF00u);
+    EXPECT_EQ(fb->pixelAt(384, 512 - 300), 0xFF00FF00u);
+    EXPECT_EQ(fb->pixelAt(384, 512 - 340), 0xFF000000u);  // radius 0.5 * 640 = 320
+    EXPECT_EQ(fb->pixelAt(0, 0), 0xFF000000u);
+    h.step(30);
+    Director::getInstance().drawFrame();
+    EXPECT_EQ(fb->pixelAt(0, 0), 0xFF00FF00u);
 }
