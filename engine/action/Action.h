@@ -2,6 +2,9 @@
 // An action starts when run (startWithTarget) and advances on each later tick by dt (step).
 // Interval actions map elapsed / duration to update(t) with t in [0, 1]; duration 0 ends on
 // the first tick. Containers hand unused time to the next step, so a sequence loses no time.
+// Timing: an action run at frame time T (from input, a timer or another action, or between
+// frames, or waiting until its node entered at T) ends on the frame at T + duration; with steps
+// of 1/60 s a 0.5 s move takes exactly 30 frames.
 #pragma once
 #include "engine/base/Ref.h"
 

@@ -1,7 +1,9 @@
 // Timers per target node: one-shot, repeating (interval, repeat count, first delay) and per frame
 // (interval 0). A repeating timer keeps the remainder, so a 1.5 s timer fires at 1.5, 3.0, 4.5 s
 // of its own time. Scheduling a key that is already scheduled for the target updates that one
-// schedule. After the timers, each update ticks the action manager.
+// schedule (interval, repeat, delay) and keeps the time it has counted; a timer re-scheduled
+// from its own call-back starts over. A timer scheduled at frame time T fires at T + delay
+// (delay 0: the next frame). After the timers, each update ticks the action manager.
 #pragma once
 #include <functional>
 #include <string>

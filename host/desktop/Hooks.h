@@ -1,5 +1,5 @@
-// What the desktop program needs from the modules that own each piece. main() and the headless
-// runner call these; Standins.cpp gives each a weak stand-in until its owner's definition links.
+// What the desktop program needs from the modules that own each piece; main() and the headless
+// runner call these. Window.cpp, Screenshot.cpp, Autoplay.cpp and DesktopHost.cpp define them.
 #pragma once
 #include <string>
 

@@ -259,3 +259,29 @@ TEST_F(FaceTest, LeavingWithTheBackKeyWhileTheStudioIsOpenLeavesTheNextSceneTouc
     EXPECT_EQ(h.last("scene").value("name", ""), "Level_Screen");
     EXPECT_FALSE(ispaintpopupopen);
 }
+
+TEST_F(FaceTest, TheShowerLetGoReturnsToItsPlaceAndPulsesAndPickedAgainShowsItsRinseHint) {
+    ASSERT_TRUE(playUntil([&] {
+        return face->showerOnScreen() && face->isTouchEnabled() &&
+               face->showerHead()->getPosition().distance(Vec2(650, 46)) < 0.5f;
+    }));
+    const Vec2 handle = world(centre(face->showerHandle()));
+    h.touchDown(handle);
+    h.step();
+    h.touchMove(handle + Vec2(-200, 200));
+    h.step();
+    EXPECT_NE(face->showerHead()->getPosition(), Vec2(650, 46));
+    h.touchUp(handle + Vec2(-200, 200));
+    h.step();
+    EXPECT_EQ(face->showerHeld(), 0);
+    EXPECT_EQ(face->showerHead()->getPosition(), Vec2(650, 46));
+    h.stepSeconds(0.5);
+    EXPECT_NEAR(face->showerHead()->getScaleX(), 0.8f, 0.02f);  // pulsing again
+    h.stepSeconds(1.0);  // the board has swung away
+    h.touchDown(handle);
+    h.step();
+    EXPECT_EQ(face->showerHeld(), 1);
+    EXPECT_NE(face->hintBoard()->getTexture()->getFileName().find("ph3_hint_11.png"), std::string::npos);
+    h.touchUp(handle);
+    h.step();
+}
