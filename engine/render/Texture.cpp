@@ -88,17 +88,19 @@ TextureCache& TextureCache::instance() {
 }
 
 Texture* TextureCache::addImage(const std::string& file) {
+    std::string path = FileUtils::instance().fullPathForFilename(file);
     auto it = m_textures.find(file);
     if (it != m_textures.end()) {
-        // Photos in the writable folder are rewritten under the same name: re-read on change.
+        // The same name can come to mean another file (folders changed) or new contents (photos
+        // in the writable folder are rewritten under the same name): then it is read again.
         Entry& e = it->second;
         int64_t stamp = 0, size = 0;
-        if (!inWritableFolder(e.path) || (statFile(e.path, stamp, size) && stamp == e.stamp && size == e.size))
+        if (path == e.path &&
+            (!inWritableFolder(path) || (statFile(path, stamp, size) && stamp == e.stamp && size == e.size)))
             return e.texture;
         e.texture->release();
         m_textures.erase(it);
     }
-    std::string path = FileUtils::instance().fullPathForFilename(file);
     if (path.empty()) {
         log("image not found: %s", file.c_str());
         trace::missing(file);

@@ -419,3 +419,28 @@ TEST(RoundFadeFrame, ShowsTheIncomingSceneOnlyInsideTheGrowingCircle) {
     Director::getInstance().drawFrame();
     EXPECT_EQ(fb->pixelAt(0, 0), 0xFF00FF00u);
 }
+
+TEST_F(DrawingTest, RadiusModeParticlesCircleTheirEmissionPoint) {
+    const char* plist = R"(<plist version="1.0"><dict>
+  <key>maxParticles</key><integer>20</integer><key>duration</key><real>-1</real>
+  <key>emitterType</key><integer>1</integer>
+  <key>particleLifespan</key><real>2</real>
+  <key>startParticleSize</key><real>4</real><key>finishParticleSize</key><real>-1</real>
+  <key>angle</key><real>0</real><key>angleVariance</key><real>180</real>
+  <key>maxRadius</key><real>50</real><key>minRadius</key><real>10</real>
+  <key>rotatePerSecond</key><real>90</real>
+  <key>startColorAlpha</key><real>1</real><key>finishColorAlpha</key><real>1</real>
+</dict></plist>)";
+    writeAsset("ring.plist", {plist, plist + std::strlen(plist)});
+    RefPtr<ParticleSystem> ps(ParticleSystem::create("ring.plist"));
+    ASSERT_TRUE(ps->isLoaded());
+    ps->setPosition(0, 0);
+    for (int i = 0; i < 60; ++i) ps->update(1.0f / 60);  // one second: about 10 emitted
+    ASSERT_GT(ps->getParticleCount(), 5u);
+    for (const auto& p : ps->particles()) {
+        // The radius shrinks from 50 towards 10 over the 2 s life; size stays (finish -1).
+        const float age = 2.0f - p.timeToLive;
+        EXPECT_NEAR(p.pos.length(), 50 - 20 * age, 0.5f);
+        EXPECT_FLOAT_EQ(p.size, 4);
+    }
+}

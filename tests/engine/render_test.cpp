@@ -425,3 +425,17 @@ TEST_F(RenderTest, LargeOpaquePictureReplacesAndNoticesWhenItStopsBeingOpaque) {
     EXPECT_EQ(c.at(10, 10), 0xFFFF0000u);
     EXPECT_EQ(c.at(11, 10), 0xFF00FF00u);
 }
+
+TEST_F(RenderTest, SameNameInAnotherFolderIsAnotherPicture) {
+    TempFolder one, two;
+    std::vector<uint32_t> red(4, 0xFFFF0000u), blue(4, 0xFF0000FFu);
+    one.write("pic.png", image::encodePNG(2, 2, red.data()));
+    two.write("pic.png", image::encodePNG(2, 2, blue.data()));
+    FileUtils::instance().setAssetPaths({one.path});
+    EXPECT_EQ(TextureCache::instance().addImage("pic.png")->pixelAt(0, 0), 0xFFFF0000u);
+    FileUtils::instance().setAssetPaths({two.path});
+    EXPECT_EQ(TextureCache::instance().addImage("pic.png")->pixelAt(0, 0), 0xFF0000FFu);
+    FileUtils::instance().setAssetPaths({});
+    EXPECT_TRUE(TextureCache::instance().addImage("pic.png")->isPlaceholder());
+    EXPECT_EQ(countEvents("\"ev\":\"missing\",\"file\":\"pic.png\""), 1);
+}
