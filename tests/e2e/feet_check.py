@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Plays the pedicure with the autoplay on the headless game and checks what a player would
+observe: every voice line in order, the tools and the two baths opening one after another, one
+completion after the last tool, no missing content, each soak lasting one turn of the clock
+(360 frames), and the dirt gone from the feet once the shower is done."""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+from face_check import read_png
+
+VOICE = [
+    "IT'S TIME FOR PEDICURE.mp3",
+    "USE THE SOAP .mp3",
+    "SHOWER PLEASE .mp3",
+    "CUT THE NAILS .mp3",
+    "REMOVE THE NAIL PAINT .mp3",
+    "USE THE TWEEZER .mp3",
+    "WOW I FEELING SO GOOD .mp3",
+    "USE THE TOWEL .mp3",
+    "MY FEET LOOKS SO PERFECT THANK YOU FOR THE HELP .mp3",
+]
+# 0 is the shower; 7 and 8 are the fish and the flower bath.
+TOOLS = [1, 0, 3, 4, 5, 7, 8, 6]
+SCENE = "Leg_Spa"
+# Dirty parts of the two feet (scene rectangles x0, y0, x1, y1).
+DIRT = [(140, 560, 280, 760), (480, 560, 620, 760)]
+
+
+def play(exe, workdir, seed, extra=()):
+    trace = os.path.join(workdir, "trace.jsonl")
+    writable = os.path.join(workdir, "writable")
+    os.makedirs(writable, exist_ok=True)
+    cmd = [exe, "--headless", "--autoplay", "feet", "--trace", trace, "--writable", writable,
+           "--seed", str(seed), *extra]
+    proc = subprocess.run(cmd, capture_output=True, text=True, timeout=200)
+    if proc.returncode != 0:
+        sys.exit(f"game exited with {proc.returncode}\n{proc.stderr[-4000:]}")
+    with open(trace, encoding="utf-8") as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def check(events):
+    failures = []
+    names = [e["name"] for e in events if e["ev"] == "scene"]
+    if SCENE not in names:
+        return [f"the pedicure never ran; scenes: {names}"]
+    start = next(e["t"] for e in events if e["ev"] == "scene" and e["name"] == SCENE)
+    back = [e["t"] for e in events if e["ev"] == "scene" and e["name"] == "Level_Screen" and e["t"] > start]
+    if not back:
+        failures.append("Done did not lead back to the level screen")
+    end = back[0] if back else float("inf")
+
+    said = [e["file"] for e in events
+            if e["ev"] == "effect" and e.get("file") in VOICE and start - 2.0 <= e["t"] <= end]
+    if said != VOICE:
+        failures.append("voice lines out of order:\n  got      %s\n  expected %s" % (said, VOICE))
+
+    marks = [e for e in events if e["ev"] == "milestone" and e.get("scene") == SCENE]
+    tools = [e.get("tool") for e in marks if e.get("what") == "tool_available"]
+    if tools != TOOLS:
+        failures.append(f"tool_available sequence {tools}, expected {TOOLS}")
+    whats = [e.get("what") for e in marks]
+    if whats.count("complete") != 1:
+        failures.append(f"expected one complete milestone, got {whats.count('complete')}")
+    elif whats.index("complete") < len(whats) - 1 - whats[::-1].index("tool_available"):
+        failures.append("complete came before the last tool")
+
+    # a soak runs from the first tick of the clock to the next offer: 359 more frames
+    opened = {e.get("tool"): e["t"] for e in marks if e.get("what") == "tool_available"}
+    ticks = [e["t"] for e in events if e["ev"] == "effect" and e.get("file") == "Timer.mp3"]
+    for bath, after in ((7, 8), (8, 6)):
+        if bath not in opened or after not in opened:
+            continue
+        first = [t for t in ticks if opened[bath] < t < opened[after]]
+        if not first:
+            failures.append(f"no clock ticking between offers {bath} and {after}")
+            continue
+        soak = opened[after] - first[0]
+        print(f"soak after offer {bath}: {soak:.3f} s")
+        if abs(soak - 359 / 60) > 0.05:
+            failures.append(f"soak after offer {bath} lasted {soak:.3f} s, expected {359 / 60:.3f}")
+
+    missing = sorted({e.get("file") for e in events if e["ev"] == "missing"})
+    if missing:
+        failures.append(f"missing content: {missing}")
+    print(f"pedicure: {end - start:.1f} s of play, tools {tools}")
+    return failures
+
+
+def brightness(shot, box):
+    """Mean of R + G + B over a scene rectangle; the scene layer is squeezed to 0.8 of the height."""
+    width, height, rows, bpp = shot
+    x0, y0, x1, y1 = box
+    total = count = 0
+    for y in range(y0, y1, 4):
+        py = int(round((1024 - (512 + (y - 512) * 0.8)) * height / 1024))
+        for x in range(x0, x1, 4):
+            px = int(round(x * width / 768))
+            total += sum(rows[py][px * bpp:px * bpp + 3])
+            count += 1
+    return total / count
+
+
+def check_dirt(exe, workdir, events, seed):
+    marks = [e for e in events if e["ev"] == "milestone" and e.get("scene") == SCENE and e.get("what") == "tool_available"]
+    soap = [e["t"] for e in marks if e.get("tool") == 1]
+    cutter = [e["t"] for e in marks if e.get("tool") == 3]
+    if not soap or not cutter:
+        return ["the pedicure never reached the nail cutter"]
+    before, after = os.path.join(workdir, "before.png"), os.path.join(workdir, "after.png")
+    play(exe, workdir, seed, ["--seconds", f"{cutter[0] + 1.0:.3f}",
+                              "--screenshot", f"{soap[0] + 0.3:.3f}:{before}", "--screenshot", f"{cutter[0] + 0.5:.3f}:{after}"])
+    a, b = read_png(before), read_png(after)
+    failures = []
+    for box in DIRT:
+        la, lb = brightness(a, box), brightness(b, box)
+        print(f"foot {box}: brightness {la:.1f} before the wash, {lb:.1f} after")
+        # the dirt darkens the skin; the washed foot is lighter
+        if lb < la + 8:
+            failures.append(f"foot {box} should get lighter once washed: {la:.1f} -> {lb:.1f}")
+    return failures
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--exe", required=True)
+    ap.add_argument("--seed", type=int, default=7)
+    ap.add_argument("--assets", default="")
+    args = ap.parse_args()
+    if args.assets and not os.path.isfile(os.path.join(args.assets, "ph4_bgi-pad.png")):
+        print("SKIP: the pedicure pictures are not generated in", args.assets)
+        sys.exit(77)
+    with tempfile.TemporaryDirectory() as workdir:
+        events = play(args.exe, workdir, args.seed)
+        failures = check(events)
+        failures += check_dirt(args.exe, workdir, events, args.seed)
+    for f in failures:
+        print("FAIL:", f)
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
