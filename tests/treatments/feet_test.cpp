@@ -1,0 +1,191 @@
+// The pedicure's own rules: touches wait for the intro, an empty pick puts the tool back, the
+// soap's hand-over to the shower, the shower's rinse rhythm and its silence on release, the
+// baths' grab, miss and soak, the towel as the only tool at the end, and the completion.
+#include <functional>
+
+#include "app/Globals.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "host/desktop/Autoplay.h"
+#include "support/Harness.h"
+#include "treatments/feet/Leg_Spa.h"
+
+using eng::Vec2;
+
+namespace {
+
+class FeetTest : public gdtest::HarnessTest {
+protected:
+    void SetUp() override {
+        // Played on the generated pictures: their sizes decide where the tools hit.
+        if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) GTEST_SKIP() << "the pedicure pictures are not generated";
+        resetGlobals();
+        My_ScreenSize = eng::Size(768, 1024);
+        h.run(Leg_Spa::scene());
+        feet = dynamic_cast<Leg_Spa*>(eng::Director::getInstance().getRunningScene()->getChildren().front());
+        ASSERT_NE(feet, nullptr);
+        autoplay::levelScript(4)(plan);
+    }
+
+    // Plays on as the autoplay would until `until` holds; false if it never does.
+    bool playUntil(const std::function<bool()>& until, int maxFrames = 60 * 200) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (until()) return true;
+            plan.tick();
+            h.step(1);
+        }
+        return until();
+    }
+    bool waitUntil(const std::function<bool()>& until, int maxFrames = 60 * 10) {
+        for (int i = 0; i < maxFrames && !until(); ++i) h.step(1);
+        return until();
+    }
+    Vec2 world(Vec2 scenePoint) const { return feet->convertToWorldSpace(scenePoint); }
+    Vec2 centre(const eng::Node* n) const { return feet->convertToNodeSpace(autoplay::worldCentre(n)); }
+    Vec2 iconAt(int slot) const { return autoplay::worldCentre(feet->icon(slot)); }
+    bool open(int slot) const {
+        return feet->isTouchEnabled() && feet->currentTool() == 0 && feet->icon(slot)->getOpacity() == 255 &&
+               feet->icon(slot)->getPosition() == feet->slotPoint(slot);
+    }
+
+    Leg_Spa* feet = nullptr;
+    autoplay::Plan plan;
+};
+
+TEST_F(FeetTest, TouchesWaitForTheIntroAndAnEmptyPickPutsTheToolBack) {
+    EXPECT_EQ(feet->icon(1)->getOpacity(), 255);  // open and pulsing from the start
+    EXPECT_GT(feet->icon(1)->getNumberOfRunningActions(), 0u);
+    h.stepSeconds(3.0);
+    h.tap(iconAt(1));
+    EXPECT_EQ(feet->currentTool(), 0);  // the intro has not reached its end
+    ASSERT_TRUE(waitUntil([&] { return feet->isTouchEnabled(); }));
+    EXPECT_NEAR(h.now(), 3.6, 0.05);
+
+    h.stepSeconds(1.0);  // let the panel's entry settle
+    h.tap(iconAt(2));    // locked
+    EXPECT_EQ(feet->currentTool(), 0);
+    h.touchDown(iconAt(1));
+    h.step();
+    EXPECT_EQ(feet->currentTool(), 1);
+    EXPECT_EQ(feet->icon(1)->getPosition(), treatment::kParkingPoint);
+    EXPECT_NE(feet->useSprite(1)->getPosition(), treatment::kParkingPoint);
+    h.touchMove(world(Vec2(384, 950)));  // nowhere near a soap spot
+    h.step();
+    h.touchUp(world(Vec2(384, 950)));
+    h.step();
+    EXPECT_EQ(feet->currentTool(), 0);
+    EXPECT_EQ(feet->icon(1)->getPosition(), feet->slotPoint(1));
+    EXPECT_EQ(feet->useSprite(1)->getPosition(), treatment::kParkingPoint);
+    EXPECT_EQ(feet->soapCount(), 0);
+}
+
+TEST_F(FeetTest, TheTenthSpotShowsItsFoamAndThenOpensTheShower) {
+    ASSERT_TRUE(playUntil([&] { return feet->soapCount() == 10; }));
+    EXPECT_FALSE(feet->isTouchEnabled());
+    EXPECT_EQ(feet->bubble(24)->getOpacity(), 0);
+    h.stepSeconds(0.45);
+    for (int i = 0; i < Leg_Spa::kBubbles; ++i) EXPECT_EQ(feet->bubble(i)->getOpacity(), 255) << i;
+    EXPECT_EQ(feet->icon(2)->getOpacity(), 150);
+    h.stepSeconds(0.4);
+    EXPECT_EQ(feet->soapCount(), 11);
+    EXPECT_EQ(feet->icon(2)->getOpacity(), 255);
+    for (int i = 0; i < Leg_Spa::kSpots; ++i) EXPECT_EQ(feet->spotFlag(i), 0) << i;  // the storage goes to the bubbles
+}
+
+TEST_F(FeetTest, TheShowerRinsesABubbleOnItsTwentySecondMoveAndItsReleaseSilencesEverything) {
+    ASSERT_TRUE(playUntil([&] { return open(2); }));
+    h.touchDown(iconAt(2));
+    h.step();
+    ASSERT_EQ(feet->currentTool(), 2);
+    // the rinse area lies 90 left of and 250 above the finger; it covers several bubbles, and
+    // each move wears down only the first of them
+    const Vec2 finger = centre(feet->bubble(21)) + Vec2(90, -250);
+    int moves = 0;
+    while (feet->rinseCount() == 0 && moves < 40) {
+        h.touchMove(world(finger + Vec2((moves % 2) ? 0.5f : -0.5f, 0)));
+        h.step();
+        ++moves;
+        if (moves == 1) {
+            EXPECT_TRUE(feet->dirtFaded(0));
+            EXPECT_FALSE(feet->dirtFaded(1));
+        }
+        if (moves == 2) {
+            EXPECT_TRUE(feet->dirtFaded(1));
+        }
+        int touched = 0;
+        for (int i = 0; i < Leg_Spa::kBubbles; ++i) touched += feet->bubble(i)->getOpacity() != 255;
+        EXPECT_EQ(touched, 1) << "after move " << moves;
+    }
+    EXPECT_EQ(moves, 22);
+    EXPECT_EQ(feet->rinseCount(), 1);
+
+    h.clearTrace();
+    h.touchUp(world(finger));
+    h.step();
+    EXPECT_EQ(feet->currentTool(), 0);
+    EXPECT_GE(h.count("stop_all_effects"), 1u);
+    EXPECT_EQ(feet->showerMarker()->getPosition(), treatment::kParkingPoint);
+    EXPECT_EQ(feet->icon(2)->getPosition(), feet->slotPoint(2));
+}
+
+TEST_F(FeetTest, BathsGrabOnlyWhenOfferedGoBackOnAMissAndSoakFor360Frames) {
+    ASSERT_TRUE(waitUntil([&] { return feet->isTouchEnabled(); }));
+    const Vec2 grab = autoplay::worldCentre(feet->fishGrab());
+    h.drag(grab, world(Vec2(382.5f, 497.5f)), 30);
+    EXPECT_EQ(feet->fishBowlState(), 0);  // not before the tweezer step
+
+    ASSERT_TRUE(playUntil([&] {
+        return feet->speckFlag(0) == 2 && feet->isTouchEnabled() && feet->fishBathIcon()->getNumberOfRunningActions() == 0;
+    }));
+    // Icons 1-5 are gone; the towel waits for both baths.
+    for (int slot = 1; slot <= 6; ++slot) EXPECT_FALSE(feet->icon(slot)->isVisible()) << slot;
+    h.touchDown(autoplay::worldCentre(feet->fishGrab()));
+    h.step();
+    EXPECT_EQ(feet->fishBowlState(), 1);
+    h.touchMove(world(Vec2(200, 200)));
+    h.step();
+    h.touchUp(world(Vec2(200, 200)));
+    h.step();
+    EXPECT_EQ(feet->fishBowlState(), 0);
+    EXPECT_EQ(feet->fishBathIcon()->getPosition(), Vec2(191.4f, 303.4f));
+
+    h.drag(autoplay::worldCentre(feet->fishGrab()), world(Vec2(382.5f, 497.5f)), 40);
+    ASSERT_EQ(feet->fishBowlState(), 2);
+    EXPECT_FALSE(feet->isTouchEnabled());
+    EXPECT_TRUE(feet->clock()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return feet->isTouchEnabled(); }));
+    // from the clock's first tick (its ticking sound) to the end of the soak: 359 more frames
+    double firstTick = -1;
+    for (const auto& e : h.events("effect"))
+        if (e["file"] == "Timer.mp3" && firstTick < 0) firstTick = e["t"].get<double>();
+    ASSERT_GE(firstTick, 0);
+    EXPECT_NEAR(h.now() - firstTick, 359.0 / 60, 1.5 / 60);
+    EXPECT_EQ(feet->clockHand()->getRotation(), 0);
+    EXPECT_TRUE(feet->flowerBathIcon()->isVisible());
+    EXPECT_FALSE(feet->sceneFish(0)->isVisible());
+}
+
+TEST_F(FeetTest, AfterBothBathsTheTowelIsTheOnlyToolAndTheEighthDropEndsTheScene) {
+    ASSERT_TRUE(playUntil([&] { return feet->flowerBowlState() == 2 && feet->isTouchEnabled(); }));
+    for (int slot = 1; slot <= 5; ++slot) EXPECT_FALSE(feet->icon(slot)->isVisible()) << slot;
+    EXPECT_TRUE(feet->icon(6)->isVisible());
+    EXPECT_EQ(feet->icon(6)->getOpacity(), 255);
+    for (int m = 0; m < Leg_Spa::kDrops; ++m) EXPECT_TRUE(feet->drop(m)->isVisible()) << m;
+
+    ASSERT_TRUE(playUntil([&] { return feet->towelCount() == Leg_Spa::kDrops; }));
+    EXPECT_FALSE(feet->isCompleted());
+    const double dried = h.now();
+    ASSERT_TRUE(waitUntil([&] { return feet->isCompleted(); }));
+    EXPECT_NEAR(h.now() - dried, 0.3, 0.05);
+    EXPECT_TRUE(feet->doneButton()->isVisible());
+    EXPECT_TRUE(feet->paintButton()->isVisible());
+    EXPECT_FALSE(feet->panelLayer()->isVisible());
+    h.stepSeconds(1);
+    size_t completes = 0;
+    for (const auto& e : h.events("milestone"))
+        if (e["what"] == "complete") ++completes;
+    EXPECT_EQ(completes, 1u);
+}
+
+}  // namespace
