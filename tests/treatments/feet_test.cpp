@@ -8,6 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "host/desktop/Autoplay.h"
+#include "scenes/SettingPanel.h"
 #include "support/Harness.h"
 #include "treatments/feet/Leg_Spa.h"
 
@@ -140,6 +141,10 @@ TEST_F(FeetTest, BathsGrabOnlyWhenOfferedGoBackOnAMissAndSoakFor360Frames) {
     }));
     // Icons 1-5 are gone; the towel waits for both baths.
     for (int slot = 1; slot <= 6; ++slot) EXPECT_FALSE(feet->icon(slot)->isVisible()) << slot;
+    // the tweezer's icon stays open behind the scenes, but a hidden icon is out of reach
+    EXPECT_EQ(feet->icon(5)->getOpacity(), 255);
+    h.tap(iconAt(5));
+    EXPECT_EQ(feet->currentTool(), 0);
     h.touchDown(autoplay::worldCentre(feet->fishGrab()));
     h.step();
     EXPECT_EQ(feet->fishBowlState(), 1);
@@ -186,6 +191,43 @@ TEST_F(FeetTest, AfterBothBathsTheTowelIsTheOnlyToolAndTheEighthDropEndsTheScene
     for (const auto& e : h.events("milestone"))
         if (e["what"] == "complete") ++completes;
     EXPECT_EQ(completes, 1u);
+}
+
+
+TEST_F(FeetTest, ToolsWorkAtTheirOffsetsAndOnlyARightNailBringsTheSettingPanelBack) {
+    // The cutter works 150 units left of the finger: right on the nail it cuts nothing.
+    ASSERT_TRUE(playUntil([&] { return open(3); }));
+    h.touchDown(iconAt(3));
+    h.step();
+    const Vec2 nail = centre(feet->longNail(0));
+    h.touchMove(world(nail + Vec2(0, -75)));
+    h.step();
+    EXPECT_EQ(feet->nailCut(0), 0);
+    h.touchMove(world(nail + Vec2(145, -75)));
+    h.step();
+    EXPECT_EQ(feet->nailCut(0), 1);
+    EXPECT_FALSE(feet->isTouchEnabled());
+    h.touchUp(world(nail + Vec2(145, -75)));
+    h.step();
+
+    // The remover: a right nail shows the setting panel again, a left one keeps it hidden.
+    ASSERT_TRUE(playUntil([&] { return open(4) && feet->cottonPad()->isVisible(); }));
+    struct Row { bool right; int k; bool panelShown; };
+    for (const Row row : {Row{true, 0, true}, Row{false, 0, false}}) {
+        ASSERT_TRUE(waitUntil([&] { return open(4) && feet->cottonPad()->isVisible(); }));
+        h.touchDown(iconAt(4));
+        h.step();
+        ASSERT_EQ(feet->currentTool(), 4);
+        EXPECT_FALSE(feet->settingPanel()->isPanelShown());
+        eng::Sprite* target = row.right ? feet->rightNail(row.k) : feet->leftNail(row.k);
+        h.touchMove(world(centre(target) + Vec2(-2.5f, -72.5f)));
+        h.step();
+        EXPECT_EQ(row.right ? feet->rightPaint(row.k) : feet->leftPaint(row.k), 1);
+        EXPECT_EQ(feet->settingPanel()->isPanelShown(), row.panelShown) << (row.right ? "right" : "left");
+        EXPECT_EQ(feet->currentTool(), 0);
+        h.touchUp(world(centre(target)));
+        h.step();
+    }
 }
 
 }  // namespace
