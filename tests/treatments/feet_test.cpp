@@ -143,8 +143,11 @@ TEST_F(FeetTest, BathsGrabOnlyWhenOfferedGoBackOnAMissAndSoakFor360Frames) {
     for (int slot = 1; slot <= 6; ++slot) EXPECT_FALSE(feet->icon(slot)->isVisible()) << slot;
     // the tweezer's icon stays open behind the scenes, but a hidden icon is out of reach
     EXPECT_EQ(feet->icon(5)->getOpacity(), 255);
-    h.tap(iconAt(5));
+    h.touchDown(iconAt(5));
+    h.step();
     EXPECT_EQ(feet->currentTool(), 0);
+    h.touchUp(iconAt(5));
+    h.step();
     h.touchDown(autoplay::worldCentre(feet->fishGrab()));
     h.step();
     EXPECT_EQ(feet->fishBowlState(), 1);
