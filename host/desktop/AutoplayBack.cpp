@@ -51,6 +51,9 @@ Target onto(std::function<std::optional<Vec2>(phase_2*)> pick) {
 
 // Pick `tool`, go where `finger` says until `done` holds or the tool is let go by the scene.
 void useTool(Plan& plan, int tool, std::function<std::optional<Vec2>(phase_2*)> finger, std::function<bool(phase_2*)> done) {
+    // A player listens to the princess naming the tool before picking it up.
+    plan.wait([tool] { return pickable(tool); });
+    plan.waitFrames(90);
     plan.wait([tool] { return pickable(tool); });
     plan.drag([tool] { return iconTouch(tool); }, onto(std::move(finger)),
               [done = std::move(done)] {
@@ -199,6 +202,7 @@ void backScript(Plan& plan) {
            },
            4);
     plan.wait([] { phase_2* b = backLayer(); return ready(b) && b->oilFilm()->getScaleX() >= 0.999f; });
+    plan.waitFrames(120);  // she asks for a proper massage first
     plan.drag([]() -> std::optional<Vec2> { phase_2* b = backLayer(); return b ? world(b, Vec2(400, 430)) : std::nullopt; },
               onto([](phase_2*) -> std::optional<Vec2> { return Vec2(411, 439); }),
               [] { phase_2* b = backLayer(); return !b || b->massageContacts() > phase_2::kMassageTotal; });
