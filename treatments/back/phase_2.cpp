@@ -241,8 +241,15 @@ void phase_2::ShowToolPickHint(int tool) {
                 hand(k)->hint_fade(pimple->getPosition() + P(kPimpleHint[k - 1][0], kPimpleHint[k - 1][1]), 0);
             }
             break;
-        case 6: hand(1)->hint_fade(m_laserSpots[0]->getPosition(), 0); break;
-        case 8: hand(1)->hint_fade(P(242, 397), 0); break;
+        // Hand 1 may have been shrunk away by an earlier step: it is brought back for these.
+        case 6:
+            hand(1)->setScale(avgScale());
+            hand(1)->hint_fade(m_laserSpots[0]->getPosition(), 0);
+            break;
+        case 8:
+            hand(1)->setScale(avgScale());
+            hand(1)->hint_fade(P(242, 397), 0);
+            break;
         default: break;
     }
 }
