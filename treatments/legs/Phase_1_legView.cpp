@@ -351,6 +351,7 @@ void Phase_1_legView::check_wex_cmplt() {
     m_icons[4]->setVisible(true);
     for (int k = 1; k <= 4; ++k) {
         eng::Sprite* icon = m_icons[size_t(k)];
+        icon->resume();
         icon->stopAllActions();
         icon->setVisible(false);
         icon->runAction(eng::Sequence::create(eng::ScaleTo::create(0.3f, 0), eng::Place::create(kParkingPoint)));

@@ -108,6 +108,7 @@ private:
     void paintMask(eng::Touch* touch);
     void spray();
     void returnUseSprite(int k);
+    void finishHeldTool(int k);
     eng::Rect probeAtCentre(const eng::Node* n) const;
     void hideHand(int i);
 

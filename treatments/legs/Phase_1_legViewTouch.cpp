@@ -28,6 +28,13 @@ void dimByOne(eng::Node* n) { n->setOpacity(uint8_t((n->getOpacity() + 255) % 25
 
 }  // namespace
 
+// A tool finished under the finger: the release will find nothing held, so the icon the pick
+// paused is woken here (its next animations would never run otherwise).
+void Phase_1_legView::finishHeldTool(int k) {
+    m_toolHeld = false;
+    m_icons[size_t(k)]->resume();
+}
+
 eng::Rect Phase_1_legView::probeAtCentre(const eng::Node* n) const {
     eng::Rect box = n->getBoundingBox();
     return eng::Rect(Vec2(box.getMidX(), box.getMidY()), rubSize());
@@ -217,7 +224,7 @@ void Phase_1_legView::rubSoap() {
         if (m_soapWounds[size_t(i)]->getBoundingBox().intersectsRect(box)) hideHand(i);
     if (hit.completed) {
         m_rubSound.stop(this, "setIsSFX");
-        m_toolHeld = false;
+        finishHeldTool(1);
         toolComplete(m_icons[1], nullptr, 0, use, m_slots[1], nullptr);
         scheduleOnce([this](float) { shower_tool(); }, 1.0f, "shower_tool");
     }
@@ -234,7 +241,7 @@ void Phase_1_legView::rubTowel() {
         d->setOpacity(0);
     }
     if (hit.completed) {
-        m_toolHeld = false;
+        finishHeldTool(2);
         toolComplete(m_icons[2], m_icons[3], 3, use, m_slots[2], "USE THE PLUCKER .mp3");
     }
 }
@@ -356,7 +363,7 @@ void Phase_1_legView::rubOintment() {
     }
     if (m_cutsHealed == 7) {
         m_cutsHealed = 8;
-        m_toolHeld = false;
+        finishHeldTool(5);
         toolComplete(m_icons[5], m_icons[6], 6, use, m_slots[5], "USE SOME BANDAGE .mp3");
     }
 }
@@ -428,7 +435,7 @@ void Phase_1_legView::paintMask(eng::Touch* touch) {
     if (m_legCanvas) m_legCanvas->setPosition(kParkingPoint);
     scheduleOnce([this](float) { shower_tool(); }, 1.0f, "shower_tool");
     m_secondShower = true;
-    m_toolHeld = false;
+    finishHeldTool(7);
     m_maskBowl->setVisible(true);
     returnUseSprite(7);
     m_icons[7]->setVisible(true);
@@ -450,7 +457,7 @@ void Phase_1_legView::spray() {
             scheduleOnce([this](float) { complete_view(); }, 1.0f, "complete_view");
             if (m_particle) m_particle->ResetParticle(false, Vec2(416, 486), 0);
             m_icons[8]->setOpacity(op::Done);
-            m_toolHeld = false;
+            finishHeldTool(8);
             returnUseSprite(8);
             m_icons[8]->setVisible(true);
             eng::AudioEngine::getInstance().playEffect("NICE FREGRENCE .mp3", false);
