@@ -1,6 +1,8 @@
 # Runs one Java test host under -Xcheck:jni; fails on a non-zero exit or any JNI warning.
 if(PRELOAD)
   set(ENV{LD_PRELOAD} ${PRELOAD})
+  # Leak checking stays off in the JVM process: LeakSanitizer's tracer faults on the JVM's own
+  # thread-local memory, and without scanning it every allocation made under a JVM frame looks lost.
   set(ENV{ASAN_OPTIONS} "detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:handle_sigbus=0:handle_sigfpe=0:use_sigaltstack=0")
 endif()
 execute_process(

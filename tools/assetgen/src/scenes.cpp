@@ -217,7 +217,8 @@ void splash(Pic& pc) {
   gradStroke(cr, cy - R, cy + R, pal::white, hexc("#ffd6ea"), pal::pinkDark, 8);
   emoji(cr, "👑", cx, cy - R * 0.25, R * 0.9);
   text(cr, "Glimmerdale", cx, cy + R * 0.45, R * 1.7, R * 0.32, pal::pink, pal::white, 6);
-  text(cr, "games for little stars", cx, cy + R * 1.16, w * 0.8, R * 0.14, pal::purple, pal::white, 4);
+  // Below the play button, which sits over the lower third of the picture.
+  text(cr, "games for little stars", cx, h * 0.94, w * 0.8, R * 0.14, pal::purple, pal::white, 4);
 }
 
 void storyCard(Pic& pc) {
