@@ -2,6 +2,7 @@
 // rubbing foam, the tilt that pulls a hair, the wax strips and the page flip, ointment, bandages,
 // the mask and its rinse, and the end of the scene.
 #include <functional>
+#include <string>
 
 #include "app/Globals.h"
 #include "engine/core/Director.h"
@@ -283,6 +284,8 @@ TEST_F(LegsTest, TheMaskCountsPointsUnderItsLastStampAndTheRinseWashesItOff) {
     EXPECT_EQ(legs->legCanvas()->getPosition(), kParked);
     ASSERT_TRUE(playUntil([&] { return legs->showerHeld(); }));
     EXPECT_EQ(h.last("effect").value("file", ""), "Shower.mp3");
+    const std::string board = legs->hintBoard()->getTexture()->getFileName();
+    EXPECT_NE(board.find("ph1_hint_10.png"), std::string::npos) << board;  // not the first rinse's 9
     ASSERT_TRUE(playUntil([&] { return legs->showerBubbles() >= 6; }));
     h.stepSeconds(0.6);
     EXPECT_LE(legs->legMask()->getOpacity(), 180);
