@@ -282,6 +282,7 @@ bool hasLevelScript(int level) { return scripts().count(level) != 0; }
 
 LevelScript levelScript(int level) {
     addFaceScript();
+    addLegsScript();
     addHandsScript();
     auto it = scripts().find(level);
     return it == scripts().end() ? LevelScript{} : it->second;
@@ -289,6 +290,7 @@ LevelScript levelScript(int level) {
 
 bool start(const std::string& level) {
     addFaceScript();
+    addLegsScript();
     addHandsScript();
     std::vector<int> levels;
     if (level == "all") {

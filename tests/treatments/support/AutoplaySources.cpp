@@ -2,4 +2,5 @@
 // autoplay the desktop program uses.
 #include "host/desktop/Autoplay.cpp"
 #include "host/desktop/AutoplayFace.cpp"
+#include "host/desktop/AutoplayLegs.cpp"
 #include "host/desktop/AutoplayHands.cpp"
