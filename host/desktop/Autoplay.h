@@ -86,6 +86,8 @@ bool hasLevelScript(int level);
 LevelScript levelScript(int level);
 void addFaceScript();
 void addBackScript();
+void addLegsScript();
+void addHandsScript();
 
 // ---- the run
 // "face", "legs", ..., a level number, or "all". Returns false for an unknown level.
