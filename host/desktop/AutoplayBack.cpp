@@ -129,7 +129,8 @@ void backScript(Plan& plan) {
                p.tap([]() -> std::optional<Vec2> {
                    phase_2* b = backLayer();
                    if (!ready(b) || !b->waxMode() || b->currentStrip() < 1) return std::nullopt;
-                   return world(b, centreIn(b->waxStrip(b->currentStrip() - 1)));
+                   // the strip lies over the hair it pulls
+                   return world(b, b->hair(phase_2::hairOfStrip(b->currentStrip() - 1))->getPosition());
                });
            },
            8);

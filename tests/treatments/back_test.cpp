@@ -156,7 +156,9 @@ TEST_F(BackTest, AWaitingStripBlocksPicksAndTheWaxIconRestsAfterEachPull) {
     EXPECT_EQ(back->currentTool(), 0);
     EXPECT_TRUE(back->waxMode());
     eng::Sprite* strip = back->waxStrip(back->currentStrip() - 1);
-    h.tap(world(strip->getPosition()));
+    const Vec2 hair = back->hair(phase_2::hairOfStrip(back->currentStrip() - 1))->getPosition();
+    ASSERT_TRUE(strip->getBoundingBox().containsPoint(hair));  // the strip is laid over its hair
+    h.tap(world(hair));
     EXPECT_FALSE(back->waxMode());
     EXPECT_EQ(back->stripsPulled(), 1);
     EXPECT_EQ(back->icon(4)->getOpacity(), 253);

@@ -25,6 +25,7 @@ public:
     static constexpr int kPimples = 6;
     static constexpr int kStones = 6;
     static constexpr int kMassageTotal = 60;
+    static constexpr std::array<int, 4> kHairOfStrip{0, 1, 3, 2};
 
     // ---- steps
     void create_tool();
@@ -51,6 +52,8 @@ public:
     eng::Sprite* drop(int i) const { return m_drops[size_t(i)]; }
     eng::Sprite* waxStrip(int i) const { return m_strips[size_t(i)]; }
     eng::Sprite* hair(int i) const { return m_hairs[size_t(i)]; }
+    // The hair (0-based) that strip `strip` (0-based) pulls.
+    static int hairOfStrip(int strip) { return kHairOfStrip[size_t(strip)]; }
     eng::Sprite* pimple(int i) const { return m_pimples[size_t(i)]; }
     eng::Sprite* laserSpot(int i) const { return m_laserSpots[size_t(i)]; }
     eng::Sprite* stone(int i) const { return m_stones[size_t(i)]; }

@@ -35,8 +35,6 @@ Vec2 centreOf(const eng::Node* n) {
 eng::Action* swing(Vec2 a, Vec2 b, float half) {
     return eng::RepeatForever::create(eng::Sequence::create(eng::MoveTo::create(half, a), eng::MoveTo::create(half, b)));
 }
-// Strip k pulls hair kHairOfStrip[k].
-constexpr int kHairOfStrip[4] = {0, 1, 3, 2};
 
 }  // namespace
 
@@ -111,7 +109,7 @@ void phase_2::pullStrip(Vec2 p) {
         m_icons[4]->setOpacity(op::HeldBackWax);
         m_held = false;
     }
-    eng::Sprite* hair = m_hairs[size_t(kHairOfStrip[m_strip - 1])];
+    eng::Sprite* hair = m_hairs[size_t(hairOfStrip(m_strip - 1))];
     hair->runAction(eng::Sequence::create(eng::DelayTime::create(1.0f), eng::Place::create(kParkingPoint)));
     hair->runAction(eng::Sequence::create(eng::DelayTime::create(0.8f), SoundAction::create("Wax Strip.mp3", 1.0f)));
     m_hints[size_t(m_strip - 1)]->hide_hint_fade();
