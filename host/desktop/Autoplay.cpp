@@ -282,12 +282,14 @@ bool hasLevelScript(int level) { return scripts().count(level) != 0; }
 
 LevelScript levelScript(int level) {
     addFaceScript();
+    addUnderArmScript();
     auto it = scripts().find(level);
     return it == scripts().end() ? LevelScript{} : it->second;
 }
 
 bool start(const std::string& level) {
     addFaceScript();
+    addUnderArmScript();
     std::vector<int> levels;
     if (level == "all") {
         for (int l = 1; l <= 6; ++l)

@@ -85,6 +85,7 @@ bool hasLevelScript(int level);
 // The script of a level (empty when there is none); the built-in scripts are registered first.
 LevelScript levelScript(int level);
 void addFaceScript();
+void addUnderArmScript();
 
 // ---- the run
 // "face", "legs", ..., a level number, or "all". Returns false for an unknown level.

@@ -2,3 +2,4 @@
 // autoplay the desktop program uses.
 #include "host/desktop/Autoplay.cpp"
 #include "host/desktop/AutoplayFace.cpp"
+#include "host/desktop/AutoplayUnderArm.cpp"
