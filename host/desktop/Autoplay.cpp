@@ -283,6 +283,7 @@ bool hasLevelScript(int level) { return scripts().count(level) != 0; }
 LevelScript levelScript(int level) {
     addFaceScript();
     addUnderArmScript();
+    addHandsScript();
     auto it = scripts().find(level);
     return it == scripts().end() ? LevelScript{} : it->second;
 }
@@ -290,6 +291,7 @@ LevelScript levelScript(int level) {
 bool start(const std::string& level) {
     addFaceScript();
     addUnderArmScript();
+    addHandsScript();
     std::vector<int> levels;
     if (level == "all") {
         for (int l = 1; l <= 6; ++l)

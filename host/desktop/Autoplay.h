@@ -86,6 +86,7 @@ bool hasLevelScript(int level);
 LevelScript levelScript(int level);
 void addFaceScript();
 void addUnderArmScript();
+void addHandsScript();
 
 // ---- the run
 // "face", "legs", ..., a level number, or "all". Returns false for an unknown level.

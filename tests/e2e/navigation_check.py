@@ -106,6 +106,9 @@ def check_launch_to_hands(c):
     c.at("sign burst sound", ev("effect", file="particle 1.mp3"), 6.5)
     c.at("story next sound", ev("effect", file="Other button.mp3"), 9.0)
     c.at("hands intro voice", ev("effect", file="IT'S MANICURE TIME.mp3"), 10.0)
+    # The manicure itself: its screen view as it is built, the soap open once it shows.
+    c.at("hands screen view sent", ev("http", url=lambda u: u and "GLMD_handSpa" in u), 10.0)
+    c.at("the soap opens", ev("milestone", what="tool_available", scene="phase_5_handSpa", tool=1), 11.0)
     c.never("no missing asset", ev("missing"))
 
 

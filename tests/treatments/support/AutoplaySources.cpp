@@ -3,3 +3,4 @@
 #include "host/desktop/Autoplay.cpp"
 #include "host/desktop/AutoplayFace.cpp"
 #include "host/desktop/AutoplayUnderArm.cpp"
+#include "host/desktop/AutoplayHands.cpp"

@@ -1,0 +1,274 @@
+// The manicure's own rules: which icons pick, the 1 s lock after a release, the sponge's rhythm
+// and hand-over, the milk bath, the nail cutter's panel switch, the polish, the cream and the
+// end of the scene.
+#include <functional>
+
+#include "app/Globals.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Scene.h"
+#include "host/desktop/Autoplay.h"
+#include "scenes/SettingPanel.h"
+#include "support/Harness.h"
+#include "treatments/common/HintAnimation.h"
+#include "treatments/common/ParticleSetup.h"
+#include "treatments/hands/phase_5_handSpa.h"
+
+using eng::Vec2;
+
+namespace {
+
+class HandsTest : public gdtest::HarnessTest {
+protected:
+    void SetUp() override {
+        // Played on the generated pictures: their sizes decide where the tools hit.
+        if (!eng::FileUtils::instance().isFileExist("p5_Hand.png")) GTEST_SKIP() << "the manicure pictures are not generated";
+        resetGlobals();
+        My_ScreenSize = eng::Size(768, 1024);
+        h.run(phase_5_handSpa::scene());
+        hands = dynamic_cast<phase_5_handSpa*>(eng::Director::getInstance().getRunningScene()->getChildren().front());
+        ASSERT_NE(hands, nullptr);
+        autoplay::levelScript(5)(plan);
+    }
+    void TearDown() override {
+        ispaintpopupopen = false;
+        isIphone5 = false;
+    }
+
+    // Plays on as the autoplay would until `until` holds; false if it never does.
+    bool playUntil(const std::function<bool()>& until, int maxFrames = 60 * 200) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (until()) return true;
+            plan.tick();
+            h.step(1);
+        }
+        return until();
+    }
+    bool waitUntil(const std::function<bool()>& until, int maxFrames = 60 * 10) {
+        for (int i = 0; i < maxFrames && !until(); ++i) h.step(1);
+        return until();
+    }
+    Vec2 world(Vec2 scenePoint) const { return hands->convertToWorldSpace(scenePoint); }
+    Vec2 iconAt(int tool) const { return autoplay::worldCentre(hands->icon(tool)); }
+    bool open(int tool) const { return hands->isTouchEnabled() && hands->icon(tool)->getOpacity() == 255; }
+
+    phase_5_handSpa* hands = nullptr;
+    autoplay::Plan plan;
+};
+
+TEST_F(HandsTest, OnlyAnOpenIconPicksAndTheGlobalsPointIntoTheScene) {
+    EXPECT_EQ(p5_setting, hands->settingPanel());
+    EXPECT_EQ(phase_5_handSpa_Particle, hands->particleLayer());
+    for (int k = 0; k < 20; ++k) EXPECT_EQ(hint[k], (k >= 1 && k <= 10) ? hands->hintHand(k - 1) : nullptr) << k;
+
+    ASSERT_TRUE(waitUntil([&] { return hands->isTouchEnabled(); }));
+    EXPECT_NEAR(h.now(), 3.0, 0.05);  // touches wait 3 s
+    EXPECT_EQ(hands->icon(2)->getOpacity(), 155);
+    h.tap(iconAt(2));  // locked
+    EXPECT_EQ(hands->currentTool(), 0);
+    h.touchDown(iconAt(1));
+    h.step();
+    EXPECT_EQ(hands->currentTool(), 1);
+    EXPECT_TRUE(hands->toolHeld());
+    EXPECT_FALSE(hands->icon(1)->isVisible());
+    EXPECT_TRUE(hands->useSprite(1)->isVisible());
+
+    // Any release locks touches for 1 s.
+    h.touchUp(iconAt(1));
+    h.step();
+    EXPECT_EQ(hands->currentTool(), 0);
+    EXPECT_FALSE(hands->isTouchEnabled());
+    const double releasedAt = h.now();
+    ASSERT_TRUE(waitUntil([&] { return hands->isTouchEnabled(); }));
+    EXPECT_NEAR(h.now() - releasedAt, 1.0, 0.05);
+    EXPECT_TRUE(hands->icon(1)->isVisible());
+}
+
+TEST_F(HandsTest, TheGlobalsDoNotOutliveTheScene) {
+    eng::Director::getInstance().replaceScene(eng::Scene::create());
+    h.step(2);
+    EXPECT_EQ(p5_setting, nullptr);
+    EXPECT_EQ(phase_5_handSpa_Particle, nullptr);
+    for (HintAnimation* k : hint) EXPECT_EQ(k, nullptr);
+}
+
+TEST_F(HandsTest, TheSpongeMakesFoamOnceEvery0_6sAndHandsOverOnTheNextMove) {
+    ASSERT_TRUE(waitUntil([&] { return open(1); }));
+    // Hold the sponge's top corner over the first spot: (max x, max y) of the sponge is the
+    // finger + (65, 141).
+    const Vec2 spot = hands->bubblePoint(0);
+    const Vec2 finger = spot + Vec2(25 - 75, 25 - 151);
+    h.touchDown(iconAt(1));
+    h.step();
+    h.touchMove(world(finger));
+    h.step();
+    EXPECT_EQ(hands->bubble(0)->getOpacity(), 255);  // the first hit shows the bubble
+    EXPECT_EQ(hands->foamCount(), 0);
+    for (int i = 0; i < 30; ++i) {  // 0.5 s of rubbing: still the sponge's squeeze
+        h.touchMove(world(finger + Vec2((i % 2) ? 0.5f : -0.5f, 0)));
+        h.step();
+    }
+    EXPECT_EQ(hands->foamCount(), 0);
+    for (int i = 0; i < 12; ++i) {
+        h.touchMove(world(finger + Vec2((i % 2) ? 0.5f : -0.5f, 0)));
+        h.step();
+    }
+    EXPECT_EQ(hands->foamCount(), 1);  // the second hit, 0.6 s later, consumes the spot
+    EXPECT_EQ(hands->bubble(0)->getOpacity(), 254);
+    h.touchUp(world(finger));
+    h.step();
+
+    ASSERT_TRUE(playUntil([&] { return hands->foamCount() == 13; }));
+    EXPECT_EQ(hands->icon(2)->getOpacity(), 155);  // not on the thirteenth hit itself
+    ASSERT_TRUE(playUntil([&] { return hands->foamCount() == 14; }, 5));
+    h.step();
+    EXPECT_EQ(hands->icon(2)->getOpacity(), 255);
+    EXPECT_FALSE(hands->toolHeld());
+}
+
+TEST_F(HandsTest, TheMilkBowlDroppedAwayGoesBackAndTouchesPauseHalfASecond) {
+    ASSERT_TRUE(playUntil([&] {
+        eng::Sprite* bowl = hands->panelBowl();
+        return hands->isTouchEnabled() && bowl->getPosition().distance(Vec2(780, 371)) < 0.5f;
+    }));
+    plan = autoplay::Plan();
+    EXPECT_TRUE(hands->pointerHand()->isVisible());
+    for (int t = 1; t <= 8; ++t) EXPECT_NE(hands->icon(t)->getOpacity(), 255) << t;  // all locked until the bath
+    const Vec2 grab = world(Vec2(730, 371));
+    h.touchDown(grab);
+    h.step();
+    ASSERT_TRUE(hands->bowlDragged());
+    h.touchMove(world(Vec2(600, 700)));
+    h.step();
+    EXPECT_EQ(hands->heldBowl()->getPosition(), Vec2(600, 700));
+    EXPECT_FALSE(hands->pointerHand()->isVisible());
+    h.touchUp(world(Vec2(600, 700)));
+    h.step();
+    EXPECT_FALSE(hands->bowlDragged());
+    EXPECT_FALSE(hands->bowlDropped());
+    EXPECT_FALSE(hands->isTouchEnabled());
+    h.stepSeconds(0.5);
+    EXPECT_TRUE(hands->isTouchEnabled());
+    EXPECT_EQ(hands->heldBowl()->getPosition(), Vec2(780, 371));
+    EXPECT_FALSE(hands->heldBowl()->isVisible());
+    EXPECT_TRUE(hands->panelBowl()->isVisible());
+
+    // Dropped onto the hands: the things on them vanish while they are in the milk.
+    h.touchDown(grab);
+    h.step();
+    h.touchMove(world(Vec2(390, 491)));
+    h.step();
+    ASSERT_TRUE(hands->bowlDropped());
+    EXPECT_EQ(hands->panelBowl()->getOpacity(), 200);
+    h.touchUp(world(Vec2(390, 491)));
+    h.stepSeconds(4.7);
+    EXPECT_FALSE(hands->deadSkin(0)->isVisible());
+    EXPECT_FALSE(hands->longNail(0)->isVisible());
+    EXPECT_FALSE(hands->oldPolish(0)->isVisible());
+    EXPECT_EQ(hands->drop(0)->getPosition(), treatment::kParkingPoint);
+    EXPECT_EQ(hands->icon(3)->getOpacity(), 155);
+    h.stepSeconds(1.5);
+    EXPECT_TRUE(hands->deadSkin(0)->isVisible());
+    EXPECT_TRUE(hands->longNail(0)->isVisible());
+    EXPECT_TRUE(hands->oldPolish(0)->isVisible());
+    EXPECT_LT(hands->drop(0)->getPosition().distance(hands->dropPoint(0)), 13);  // back, dripping
+    EXPECT_EQ(hands->icon(3)->getOpacity(), 255);  // the towel, 5 s after the drop
+}
+
+TEST_F(HandsTest, TheFourthCutLocksTouchesAndTheShelfSwitchesAtTheNextFourSecondTick) {
+    ASSERT_TRUE(playUntil([&] { return hands->cutCount() == 1; }));
+    const double firstCut = h.now();
+    ASSERT_TRUE(playUntil([&] { return hands->cutCount() == 4; }));
+    const double fourthCut = h.now();
+    plan = autoplay::Plan();
+    h.step();
+    EXPECT_FALSE(hands->isTouchEnabled());
+    // the switch: the first multiple of 4 s after the first cut that comes after the fourth
+    double tick = firstCut;
+    while (tick < fourthCut) tick += 4.0;
+    ASSERT_TRUE(waitUntil([&] { return hands->cutCount() == 5; }));
+    EXPECT_NEAR(h.now(), tick, 0.05);
+    h.stepSeconds(2.3);
+    for (int t = 1; t <= 4; ++t) EXPECT_GT(hands->icon(t)->getPositionX(), 900) << t;
+    for (int t = 5; t <= 8; ++t) EXPECT_EQ(hands->icon(t)->getPosition(), hands->slotPoint(t) - Vec2(0, 44)) << t;
+    EXPECT_EQ(hands->icon(5)->getOpacity(), 155);
+    h.stepSeconds(0.3);
+    EXPECT_EQ(hands->icon(5)->getOpacity(), 255);
+    for (int t = 6; t <= 8; ++t) EXPECT_EQ(hands->icon(t)->getOpacity(), 155) << t;
+}
+
+TEST_F(HandsTest, WhereBothThumbNailsMeetTheBrushTheLeftOneIsPaintedFirst) {
+    ASSERT_TRUE(playUntil([&] { return open(7) && hands->icon(7)->getPositionX() == hands->slotPoint(7).x; }));
+    plan = autoplay::Plan();
+    // The thumbs' nails overlap at x 387-391: the 5 x 5 brush 190 above the finger meets both.
+    h.touchDown(iconAt(7));
+    h.step();
+    h.touchMove(world(Vec2(387, 476 - 190)));
+    h.step();
+    EXPECT_TRUE(hands->leftPainted(4));
+    EXPECT_FALSE(hands->rightPainted(4));
+    EXPECT_EQ(hands->leftPaintCount(), 1);
+    EXPECT_EQ(hands->currentTool(), 0);
+    EXPECT_FALSE(hands->isTouchEnabled());  // until the brush is back in its slot
+    ASSERT_TRUE(waitUntil([&] { return open(7); }));
+    EXPECT_EQ(hands->icon(7)->getTexture()->getFileName().find("ph5_nailpolish"), std::string::npos);
+    // the next stroke on the same spot takes the right thumb
+    h.touchDown(iconAt(7));
+    h.step();
+    h.touchMove(world(Vec2(387, 476 - 190)));
+    h.step();
+    EXPECT_TRUE(hands->rightPainted(4));
+    EXPECT_EQ(hands->rightPaintCount(), 1);
+}
+
+TEST_F(HandsTest, CreamRubsInOnlyAfterTheSecondTubeAndTheSceneEndsAfterBoth) {
+    ASSERT_TRUE(playUntil([&] { return hands->firstTubeApplied(); }));
+    // Before the second tube, rubbing the first hand does nothing.
+    playUntil([] { return false; }, 3);  // the autoplay lifts its finger
+    h.drag(world(Vec2(223, 555)), world(Vec2(226, 556)), 20);
+    EXPECT_EQ(hands->firstRubCount(), 0);
+
+    ASSERT_TRUE(playUntil([&] { return hands->secondTubeApplied(); }));
+    const double secondTube = h.now();
+    ASSERT_TRUE(waitUntil([&] { return hands->firstRubAllowed(); }));
+    EXPECT_NEAR(h.now() - secondTube, 1.5, 0.05);
+
+    ASSERT_TRUE(playUntil([&] { return hands->firstRubCount() == 30; }));
+    h.stepSeconds(0.5);
+    EXPECT_EQ(hands->creamSpread(0)->getOpacity(), 150);
+    ASSERT_TRUE(playUntil([&] { return hands->firstRubDone(); }));
+    EXPECT_EQ(hands->firstRubCount(), 61);
+    EXPECT_EQ(hands->creamSpread(0)->getScale(), 0);
+    EXPECT_FALSE(hands->secondRubAllowed());
+
+    ASSERT_TRUE(playUntil([&] { return hands->secondRubDone(); }));
+    const double secondDone = h.now();
+    EXPECT_FALSE(hands->isCompleted());
+    ASSERT_TRUE(waitUntil([&] { return hands->isCompleted(); }));
+    EXPECT_NEAR(h.now() - secondDone, 1.5, 0.05);
+    int completes = 0;
+    for (auto& e : h.events("milestone")) completes += e.value("what", "") == "complete";
+    EXPECT_EQ(completes, 1);
+    for (int t = 1; t <= 8; ++t) EXPECT_FALSE(hands->icon(t)->isVisible()) << t;
+    EXPECT_FALSE(hands->panelSprite()->isVisible());
+    EXPECT_TRUE(hands->doneButton()->isVisible());
+    EXPECT_TRUE(hands->paintButton()->isVisible());
+    EXPECT_FALSE(hands->firstRubAllowed());
+    EXPECT_FALSE(hands->secondRubAllowed());
+}
+
+TEST_F(HandsTest, TheFallbackPictureIsStretchedOnlyOnTallPhones) {
+    for (bool tall : {false, true}) {
+        isIphone5 = tall;
+        hands->Photo_Save();
+        eng::Sprite* bg = hands->background();
+        ASSERT_NE(bg, nullptr);
+        EXPECT_EQ(bg->getLocalZOrder(), 51);
+        EXPECT_FLOAT_EQ(bg->getScaleY(), tall ? 1.3f : 1.0f) << tall;
+        EXPECT_TRUE(hands->doneButton()->isVisible());
+        EXPECT_TRUE(hands->paintButton()->isVisible());
+    }
+}
+
+}  // namespace
