@@ -283,6 +283,7 @@ bool hasLevelScript(int level) { return scripts().count(level) != 0; }
 LevelScript levelScript(int level) {
     addFaceScript();
     addUnderArmScript();
+    addLegsScript();
     addHandsScript();
     auto it = scripts().find(level);
     return it == scripts().end() ? LevelScript{} : it->second;
@@ -291,6 +292,7 @@ LevelScript levelScript(int level) {
 bool start(const std::string& level) {
     addFaceScript();
     addUnderArmScript();
+    addLegsScript();
     addHandsScript();
     std::vector<int> levels;
     if (level == "all") {

@@ -3,4 +3,5 @@
 #include "host/desktop/Autoplay.cpp"
 #include "host/desktop/AutoplayFace.cpp"
 #include "host/desktop/AutoplayUnderArm.cpp"
+#include "host/desktop/AutoplayLegs.cpp"
 #include "host/desktop/AutoplayHands.cpp"

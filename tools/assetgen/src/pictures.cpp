@@ -517,7 +517,10 @@ void toolPic(Pic& pc) {
                    p.num("gx", pc.e.width * 0.8), p.num("gy", pc.e.height * 0.8), pc.sq);
     return;
   }
-  drawTool(pc.cr, tool, pc.vw / 2, pc.vh / 2, pc.vw * 0.95, pc.vh * 0.95, p);
+  // cx, cy (fractions of the picture) and size (of the box) place a tool off centre, for use
+  // sprites whose working end sits away from the point the game holds them by.
+  const double fit = p.num("size", 0.95);
+  drawTool(pc.cr, tool, pc.vw * p.num("cx", 0.5), pc.vh * p.num("cy", 0.5), pc.vw * fit, pc.vh * fit, p);
 }
 
 void hintPic(Pic& pc) {
