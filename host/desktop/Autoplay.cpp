@@ -283,6 +283,7 @@ bool hasLevelScript(int level) { return scripts().count(level) != 0; }
 LevelScript levelScript(int level) {
     addFaceScript();
     addBackScript();
+    addUnderArmScript();
     addLegsScript();
     addHandsScript();
     auto it = scripts().find(level);
@@ -292,6 +293,7 @@ LevelScript levelScript(int level) {
 bool start(const std::string& level) {
     addFaceScript();
     addBackScript();
+    addUnderArmScript();
     addLegsScript();
     addHandsScript();
     std::vector<int> levels;

@@ -86,6 +86,7 @@ bool hasLevelScript(int level);
 LevelScript levelScript(int level);
 void addFaceScript();
 void addBackScript();
+void addUnderArmScript();
 void addLegsScript();
 void addHandsScript();
 

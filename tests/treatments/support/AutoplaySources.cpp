@@ -3,5 +3,6 @@
 #include "host/desktop/Autoplay.cpp"
 #include "host/desktop/AutoplayFace.cpp"
 #include "host/desktop/AutoplayBack.cpp"
+#include "host/desktop/AutoplayUnderArm.cpp"
 #include "host/desktop/AutoplayLegs.cpp"
 #include "host/desktop/AutoplayHands.cpp"
