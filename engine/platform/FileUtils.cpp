@@ -52,7 +52,11 @@ void FileUtils::setAssetPaths(const std::vector<std::string>& folders) {
 }
 
 void FileUtils::setWritablePath(const std::string& folder) {
-    m_writablePath = folder;
+    // Kept absolute: scenes build paths as writable folder + file name and load them like any
+    // other file, and a relative one would be looked up inside the asset folders instead.
+    std::error_code absError;
+    fs::path absolute = folder.empty() ? fs::path() : fs::absolute(folder, absError);
+    m_writablePath = (folder.empty() || absError) ? folder : absolute.lexically_normal().string();
     if (!m_writablePath.empty() && m_writablePath.back() != '/') m_writablePath.push_back('/');
     std::error_code ec;
     fs::create_directories(m_writablePath, ec);

@@ -282,6 +282,9 @@ bool hasLevelScript(int level) { return scripts().count(level) != 0; }
 
 LevelScript levelScript(int level) {
     addFaceScript();
+    addBackScript();
+    addUnderArmScript();
+    addLegsScript();
     addHandsScript();
     addFeetScript();
     auto it = scripts().find(level);
@@ -290,6 +293,9 @@ LevelScript levelScript(int level) {
 
 bool start(const std::string& level) {
     addFaceScript();
+    addBackScript();
+    addUnderArmScript();
+    addLegsScript();
     addHandsScript();
     addFeetScript();
     std::vector<int> levels;

@@ -85,6 +85,9 @@ bool hasLevelScript(int level);
 // The script of a level (empty when there is none); the built-in scripts are registered first.
 LevelScript levelScript(int level);
 void addFaceScript();
+void addBackScript();
+void addUnderArmScript();
+void addLegsScript();
 void addHandsScript();
 void addFeetScript();
 

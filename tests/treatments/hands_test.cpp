@@ -127,6 +127,17 @@ TEST_F(HandsTest, TheSpongeMakesFoamOnceEvery0_6sAndHandsOverOnTheNextMove) {
     EXPECT_FALSE(hands->toolHeld());
 }
 
+TEST_F(HandsTest, TheShowerSoundPlaysWhileTheFoamIsRinsed) {
+    ASSERT_TRUE(playUntil([&] { return hands->rinseCount() == 13; }));
+    nlohmann::json shower;
+    for (auto& e : h.events("effect"))
+        if (e.value("file", "") == "Shower.mp3") shower = e;
+    ASSERT_FALSE(shower.is_null());
+    EXPECT_TRUE(shower.value("loop", false));
+    for (auto& e : h.events("stop_effect")) EXPECT_NE(e.value("id", 0u), shower.value("id", 0u)) << e.dump();
+    EXPECT_TRUE(hands->rubSoundPlaying());
+}
+
 TEST_F(HandsTest, TheMilkBowlDroppedAwayGoesBackAndTouchesPauseHalfASecond) {
     ASSERT_TRUE(playUntil([&] {
         eng::Sprite* bowl = hands->panelBowl();

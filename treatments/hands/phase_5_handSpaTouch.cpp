@@ -182,6 +182,9 @@ void phase_5_handSpa::spongeStep() {
             m_icons[1]->setVisible(true);
             runAction(eng::CallFunc::create([this] { enableTool(treatment::Integer::create(2)); }));
             sayAfter(1.0f, "SHOWER PLEASE .mp3", 1.36f);
+            // The sponge's sound stops now, and so does its pending end: left running, it would
+            // cut off the shower's sound, which shares the one effect id.
+            unschedule("setIsSFX");
             setIsSFX();
             break;
         }

@@ -2,5 +2,8 @@
 // autoplay the desktop program uses.
 #include "host/desktop/Autoplay.cpp"
 #include "host/desktop/AutoplayFace.cpp"
+#include "host/desktop/AutoplayBack.cpp"
+#include "host/desktop/AutoplayUnderArm.cpp"
+#include "host/desktop/AutoplayLegs.cpp"
 #include "host/desktop/AutoplayHands.cpp"
 #include "host/desktop/AutoplayFeet.cpp"

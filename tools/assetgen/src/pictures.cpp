@@ -517,7 +517,10 @@ void toolPic(Pic& pc) {
                    p.num("gx", pc.e.width * 0.8), p.num("gy", pc.e.height * 0.8), pc.sq);
     return;
   }
-  drawTool(pc.cr, tool, pc.vw / 2, pc.vh / 2, pc.vw * 0.95, pc.vh * 0.95, p);
+  // cx, cy (fractions of the picture) and size (of the box) place a tool off centre, for use
+  // sprites whose working end sits away from the point the game holds them by.
+  const double fit = p.num("size", 0.95);
+  drawTool(pc.cr, tool, pc.vw * p.num("cx", 0.5), pc.vh * p.num("cy", 0.5), pc.vw * fit, pc.vh * fit, p);
 }
 
 void hintPic(Pic& pc) {
@@ -568,9 +571,11 @@ void panelPic(Pic& pc) {
 void waxStripPic(Pic& pc) {
   cairo_t* cr = pc.cr;
   int stage = pc.p().integer("stage", 1);
-  double w = pc.vw, h = pc.vh;
+  // cx, cy (fractions of the picture) place the strip's middle and fw, fh size it, for pictures
+  // whose strip lies off their centre; by default the strip fills the picture.
   cairo_save(cr);
-  cairo_translate(cr, w / 2, h / 2);
+  cairo_translate(cr, pc.vw * pc.p().num("cx", 0.5), pc.vh * pc.p().num("cy", 0.5));
+  double w = pc.vw * pc.p().num("fw", 1.0), h = pc.vh * pc.p().num("fh", 1.0);
   double lift = stage == 1 ? 0 : stage == 2 ? 0.35 : 0.7;
   cairo_move_to(cr, -w * 0.45, -h * 0.22);
   cairo_line_to(cr, w * (0.3 - lift * 0.3), -h * 0.22);

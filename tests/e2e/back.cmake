@@ -1,0 +1,10 @@
+# The back treatment played to its end by the autoplay, checked through its trace.
+if(TARGET glimmerdale)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_Interpreter_FOUND)
+    add_test(NAME e2e_back_autoplay
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/back_check.py
+                     --exe $<TARGET_FILE:glimmerdale> --assets ${CMAKE_BINARY_DIR}/assets)
+    set_tests_properties(e2e_back_autoplay PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77)
+  endif()
+endif()

@@ -1,0 +1,58 @@
+// Where files are found and how they are written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/platform/FileUtils.h"
+
+namespace fs = std::filesystem;
+using eng::FileUtils;
+
+namespace {
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_saved = fs::current_path();
+        m_root = fs::temp_directory_path() / ("gd_fileutils_" + std::to_string(::getpid()));
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "assets");
+        fs::current_path(m_root);
+        FileUtils::instance().setAssetPaths({(m_root / "assets").string()});
+    }
+    void TearDown() override {
+        fs::current_path(m_saved);
+        fs::remove_all(m_root);
+    }
+    fs::path m_saved, m_root;
+};
+
+TEST_F(FileUtilsTest, RelativeWritableFolderStillFindsWhatWasSavedThere) {
+    // A photo saved under a relative folder must be found again by writable path + name.
+    FileUtils& files = FileUtils::instance();
+    files.setWritablePath("saves");
+    ASSERT_EQ(files.getWritablePath().front(), '/');
+    ASSERT_EQ(files.getWritablePath().back(), '/');
+    ASSERT_TRUE(files.writeToWritableFolder("paint_Save.png", {1, 2, 3}));
+    EXPECT_EQ(files.fullPathForFilename(files.getWritablePath() + "paint_Save.png"),
+              (m_root / "saves" / "paint_Save.png").string());
+}
+
+TEST_F(FileUtilsTest, OnlyPlainFileNamesAreWrittenAndNothingIsLeftHalfWritten) {
+    FileUtils& files = FileUtils::instance();
+    files.setWritablePath((m_root / "w").string());
+    for (const char* bad : {"", ".", "..", "../escape.png", "sub/dir.png"})
+        EXPECT_FALSE(files.writeToWritableFolder(bad, {1})) << bad;
+    EXPECT_FALSE(fs::exists(m_root / "escape.png"));
+    ASSERT_TRUE(files.writeToWritableFolder("a.png", {9, 9}));
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(m_root / "w")) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);  // no temporary file stays behind
+    EXPECT_EQ(fs::file_size(m_root / "w" / "a.png"), 2u);
+}
+
+}  // namespace

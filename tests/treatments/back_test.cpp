@@ -1,0 +1,287 @@
+// The back treatment's own rules: the second panel page, the touch pause after each release,
+// rub counting of sponge and towel, the rinse, the wax strips, the stones and the massage.
+#include <functional>
+
+#include "app/Globals.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Scene.h"
+#include "host/desktop/Autoplay.h"
+#include "studio/Design_Portrait.h"
+#include "support/Harness.h"
+#include "treatments/back/phase_2.h"
+
+using eng::Vec2;
+
+namespace {
+
+class BackTest : public gdtest::HarnessTest {
+protected:
+    void SetUp() override {
+        // Played on the generated pictures: their sizes decide where the tools hit.
+        if (!eng::FileUtils::instance().isFileExist("p2_i5_bg_new.png")) GTEST_SKIP() << "the back pictures are not generated";
+        resetGlobals();
+        My_ScreenSize = eng::Size(768, 1024);
+        h.run(phase_2::scene());
+        back = dynamic_cast<phase_2*>(eng::Director::getInstance().getRunningScene()->getChildren().front());
+        ASSERT_NE(back, nullptr);
+        autoplay::levelScript(2)(plan);
+    }
+    void TearDown() override { ispaintpopupopen = false; }
+
+    // Plays on as the autoplay would until `until` holds.
+    bool playUntil(const std::function<bool()>& until, int maxFrames = 60 * 120) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (until()) return true;
+            plan.tick();
+            h.step(1);
+        }
+        return until();
+    }
+    // After the test's own touches the autoplay starts over from what the scene shows.
+    void replan() {
+        plan = autoplay::Plan();
+        autoplay::levelScript(2)(plan);
+    }
+    bool waitUntil(const std::function<bool()>& until, int maxFrames = 60 * 10) {
+        for (int i = 0; i < maxFrames && !until(); ++i) h.step(1);
+        return until();
+    }
+    Vec2 world(Vec2 layerPoint) const { return back->convertToWorldSpace(layerPoint); }
+    Vec2 iconFinger(int k) const {
+        const eng::Rect b = back->icon(k)->getBoundingBox();
+        return world(Vec2(b.getMidX(), b.getMidY()));
+    }
+    bool pickable(int k) const {
+        return back->isTouchEnabled() && back->icon(k)->getOpacity() == 255 && back->icon(k)->getPosition() == back->slot(k);
+    }
+    size_t effects(const std::string& file) const {
+        size_t n = 0;
+        for (auto& e : h.events("effect"))
+            if (e.value("file", "") == file) ++n;
+        return n;
+    }
+
+    phase_2* back = nullptr;
+    autoplay::Plan plan;
+};
+
+TEST_F(BackTest, OnlyTheAvailableIconPicksAndEachReleasePausesTouchesForASecond) {
+    ASSERT_TRUE(waitUntil([&] { return pickable(1); }));
+    EXPECT_EQ(back->icon(2)->getOpacity(), 155);
+    h.tap(iconFinger(2));  // locked
+    EXPECT_EQ(back->currentTool(), 0);
+
+    h.touchDown(iconFinger(1));
+    h.step();
+    EXPECT_EQ(back->currentTool(), 1);
+    h.touchMove(iconFinger(1) + Vec2(0, 40));
+    h.step();
+    h.touchUp(iconFinger(1) + Vec2(0, 40));
+    h.step();
+    EXPECT_EQ(back->currentTool(), 0);
+    EXPECT_FALSE(back->isTouchEnabled());
+    // the icon is shown again 0.4 s later; a touch inside the pause reaches nothing
+    h.stepSeconds(0.5);
+    h.tap(iconFinger(1));
+    EXPECT_EQ(back->currentTool(), 0);
+    ASSERT_TRUE(waitUntil([&] { return back->isTouchEnabled(); }, 60));
+    h.touchDown(iconFinger(1));
+    h.step();
+    EXPECT_EQ(back->currentTool(), 1);
+    h.touchUp(iconFinger(1));
+    h.step();
+}
+
+TEST_F(BackTest, SpongeNeedsTwoHitsPerFoamPointAndHandsOverOnce) {
+    ASSERT_TRUE(waitUntil([&] { return pickable(1); }));
+    h.touchDown(iconFinger(1));
+    h.step();
+    const Vec2 first = back->foamTargets().point(0);
+    const Vec2 finger = world(first + Vec2(25, 25 - 60));
+    h.touchMove(finger);
+    h.step();
+    EXPECT_EQ(back->bubble(0)->getOpacity(), 255);  // foam shows at the first hit
+    EXPECT_FALSE(back->foamTargets().isConsumed(0));
+    h.touchMove(finger + Vec2(0.5f, 0));
+    h.step();
+    EXPECT_TRUE(back->foamTargets().isConsumed(0));
+    EXPECT_EQ(back->foamTargets().consumed(), 1);
+    EXPECT_GT(back->bubble(0)->getNumberOfRunningActions(), 0u);  // it pulses
+    h.touchUp(finger);
+    h.step();
+
+    ASSERT_TRUE(playUntil([&] { return back->foamTargets().finished(); }));
+    h.step(2);
+    EXPECT_EQ(back->foamTargets().consumed(), phase_2::kBubbles + 1);
+    EXPECT_EQ(back->icon(2)->getOpacity(), 255);
+    EXPECT_NE(back->icon(1)->getOpacity(), 255);
+    h.stepSeconds(3);
+    EXPECT_EQ(effects("SHOWER PLEASE .mp3"), 1u);
+}
+
+TEST_F(BackTest, EachShowerEventTakesFiveFromAFoamedBubbleUntilItIsRinsed) {
+    ASSERT_TRUE(playUntil([&] { return pickable(2); }));
+    eng::Sprite* b = back->bubble(0);
+    // 255 at its first hit, one less at each further one; five less at each event under water
+    const int foam = b->getOpacity();
+    ASSERT_GE(foam, 250);
+    h.touchDown(iconFinger(2));
+    h.step();
+    // the water falls 200 above and 50 left of the finger
+    const Vec2 finger = b->getPosition() + Vec2(75, -175);
+    int events = 0;
+    while (b->getOpacity() != 0 && events < 100) {
+        h.touchMove(world(finger + Vec2(events % 2 ? 0.5f : -0.5f, 0)));
+        h.step();
+        ++events;
+    }
+    EXPECT_EQ(events, (foam - 29 + 4) / 5);
+    EXPECT_GE(back->bubblesRinsed(), 1);
+    EXPECT_GT(back->drop(0)->getNumberOfRunningActions(), 0u);  // its drop trickles
+    size_t loops = 0;
+    for (auto& e : h.events("effect")) loops += e.value("file", "") == "Shower.mp3" && e.value("loop", false);
+    EXPECT_EQ(loops, 1u);
+    h.touchUp(world(finger));
+    h.step();
+    EXPECT_FALSE(back->showerParticles()->isActive());
+}
+
+TEST_F(BackTest, AWaitingStripBlocksPicksAndTheWaxIconRestsAfterEachPull) {
+    // the first strip lies on the back, the finger is lifted and the pause is over
+    ASSERT_TRUE(playUntil([&] { return back->waxMode() && back->currentTool() == 0 && back->isTouchEnabled(); }));
+    // a tap on the wax icon while a strip waits picks nothing
+    h.tap(iconFinger(4));
+    EXPECT_EQ(back->currentTool(), 0);
+    EXPECT_TRUE(back->waxMode());
+    eng::Sprite* strip = back->waxStrip(back->currentStrip() - 1);
+    const Vec2 hair = back->hair(phase_2::hairOfStrip(back->currentStrip() - 1))->getPosition();
+    ASSERT_TRUE(strip->getBoundingBox().containsPoint(hair));  // the strip is laid over its hair
+    h.tap(world(hair));
+    EXPECT_FALSE(back->waxMode());
+    EXPECT_EQ(back->stripsPulled(), 1);
+    EXPECT_EQ(back->icon(4)->getOpacity(), 253);
+    h.stepSeconds(1.6);
+    EXPECT_EQ(back->icon(4)->getOpacity(), 253);
+    h.stepSeconds(0.2);
+    EXPECT_EQ(back->icon(4)->getOpacity(), 255);
+    EXPECT_EQ(back->hair(0)->getPosition(), treatment::kParkingPoint);
+
+    // after the fourth strip the wax icon stays locked and the presser opens once
+    replan();
+    ASSERT_TRUE(playUntil([&] { return back->stripsPulled() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return back->icon(5)->getOpacity() == 255; }));
+    h.stepSeconds(2);
+    EXPECT_NE(back->icon(4)->getOpacity(), 255);
+    EXPECT_EQ(effects("REMOVE THE BOILS .mp3"), 1u);
+}
+
+TEST_F(BackTest, TheSecondPanelPageComesInOnlyAfterThePimples) {
+    for (int k = 6; k <= 8; ++k) EXPECT_EQ(back->icon(k)->getPosition(), back->slot(k) + Vec2(1000, 0));
+    ASSERT_TRUE(playUntil([&] { return back->pimplesPressed() == 5; }));
+    for (int k = 6; k <= 8; ++k) EXPECT_EQ(back->icon(k)->getPositionX(), back->slot(k).x + 1000);
+    ASSERT_TRUE(playUntil([&] { return back->pimplesPressed() == 6; }));
+    h.stepSeconds(2.3);
+    for (int k = 1; k <= 5; ++k) EXPECT_FLOAT_EQ(back->icon(k)->getPositionX(), 1000);
+    for (int k = 6; k <= 8; ++k) EXPECT_EQ(back->icon(k)->getPosition(), back->slot(k));
+    EXPECT_EQ(back->icon(6)->getOpacity(), 255);
+}
+
+TEST_F(BackTest, FiveLightContactsClearTheRedPatch) {
+    ASSERT_TRUE(playUntil([&] { return pickable(6); }));
+    h.touchDown(iconFinger(6));
+    h.step();
+    const Vec2 finger = back->laserSpot(0)->getPosition() - Vec2(80, 70);
+    for (int k = 0; k < 4; ++k) {
+        h.touchMove(world(finger + Vec2(k % 2 ? 0.5f : -0.5f, 0)));
+        h.step();
+    }
+    EXPECT_EQ(back->laserContacts(), 4);
+    EXPECT_TRUE(back->toolHeld());
+    h.touchMove(world(finger));
+    h.step();
+    EXPECT_EQ(back->laserContacts(), 6);
+    EXPECT_FALSE(back->toolHeld());
+    EXPECT_EQ(effects("Light on.mp3"), 1u);
+    h.touchUp(world(finger));
+    h.stepSeconds(1.0);
+    EXPECT_EQ(back->redArea()->getOpacity(), 0);
+}
+
+TEST_F(BackTest, StonesWaitBetweenPlacementsAndADroppedStoneGoesBack) {
+    ASSERT_TRUE(playUntil([&] { return back->backStone() == 2 && back->icon(7)->getOpacity() == 250; }));
+    ASSERT_TRUE(waitUntil([&] { return back->isTouchEnabled(); }, 5));
+    h.tap(iconFinger(7));  // within 1.5 s of the last stone
+    EXPECT_FALSE(back->toolHeld());
+    ASSERT_TRUE(waitUntil([&] { return back->icon(7)->getOpacity() == 255; }));
+    EXPECT_EQ(back->backStone(), 3);  // the next stone may go on now
+
+    replan();
+    ASSERT_TRUE(playUntil([&] { return back->stoneToPlate() && back->stone(0)->getOpacity() == 255; }));
+    ASSERT_TRUE(waitUntil([&] { return back->isTouchEnabled() && back->plate()->getNumberOfRunningActions() == 0; }));
+    eng::Sprite* s = back->stone(0);
+    const Vec2 home = back->spinePoint(0);
+    h.touchDown(world(s->getPosition()));
+    h.step();
+    h.touchMove(world(home + Vec2(-150, 0)));  // away from the plate
+    h.step();
+    EXPECT_EQ(s->getPosition(), home + Vec2(-150, 100));
+    h.touchUp(world(home + Vec2(-150, 0)));
+    h.step();
+    EXPECT_EQ(s->getPosition(), home);
+    EXPECT_FALSE(back->stoneHeld());
+    EXPECT_EQ(back->plateStone(), 1);
+}
+
+TEST_F(BackTest, TheMassageRelaxesAtThirtyAndEndsTheSceneAfterSixty) {
+    ASSERT_TRUE(playUntil([&] { return back->oilFilm()->getScaleX() >= 0.999f; }, 60 * 200));
+    ASSERT_TRUE(waitUntil([&] { return back->isTouchEnabled(); }));
+    const Vec2 finger(411, 439);
+    h.touchDown(world(finger));
+    h.step();
+    for (int k = 1; k <= 30; ++k) {
+        h.touchMove(world(finger + Vec2(k % 2 ? 0.5f : -0.5f, 0)));
+        h.step();
+    }
+    EXPECT_EQ(back->massageContacts(), 30);
+    EXPECT_EQ(effects("FEELING RELAXED .mp3"), 1u);
+    for (int k = 31; k <= 60; ++k) {
+        h.touchMove(world(finger + Vec2(k % 2 ? 0.5f : -0.5f, 0)));
+        h.step();
+    }
+    EXPECT_EQ(effects("FEELING RELAXED .mp3"), 1u);
+    EXPECT_EQ(effects("FEELING SO FRESH .mp3"), 1u);
+    const double endedAt = h.now();
+    h.touchUp(world(finger));
+    ASSERT_TRUE(waitUntil([&] { return back->isCompleted(); }));
+    EXPECT_NEAR(h.now() - endedAt, 1.5, 0.05);
+    EXPECT_TRUE(back->doneButton()->isVisible());
+    EXPECT_TRUE(back->paintButton()->isVisible());
+    EXPECT_EQ(effects("TANKS FOR THE HELP .mp3"), 1u);
+    size_t completes = 0;
+    for (auto& e : h.events("milestone")) completes += e.value("what", "") == "complete";
+    EXPECT_EQ(completes, 1u);
+}
+
+TEST_F(BackTest, PaintOpensTheStudioLiftedByTheSceneDropAndTheFallbackComesBack) {
+    ASSERT_TRUE(playUntil([&] { return back->isCompleted(); }, 60 * 200));
+    ASSERT_TRUE(waitUntil([&] { return back->isTouchEnabled(); }));
+    h.tap(world(back->paintButton()->getPosition()));
+    Design_Portrait* studio = nullptr;
+    for (eng::Node* c : back->getChildren())
+        if (auto* d = dynamic_cast<Design_Portrait*>(c)) studio = d;
+    ASSERT_NE(studio, nullptr);
+    EXPECT_FLOAT_EQ(studio->getPositionY(), 105.0f - 150.0f);
+    EXPECT_FALSE(back->paintButton()->isVisible());
+
+    back->removeChild(studio, true);
+    ispaintpopupopen = false;
+    back->Photo_Save();  // nothing was saved: the fallback background shows
+    ASSERT_NE(back->background()->getTexture(), nullptr);
+    EXPECT_NE(back->background()->getTexture()->getFileName().find("phase_2_bg.png"), std::string::npos);
+    EXPECT_TRUE(back->doneButton()->isVisible());
+    EXPECT_TRUE(back->paintButton()->isVisible());
+}
+
+}  // namespace
