@@ -18,7 +18,6 @@
 #include "scenes/SettingPanel.h"
 #include "scenes/SplashActivity.h"
 #include "scenes/Story_view.h"
-#include "scenes/TreatmentStandIn.h"
 #include "scenes/TreatmentTable.h"
 
 using namespace navtest;

@@ -1,10 +1,10 @@
-// The navigation panel of the treatments, and the stand-ins of treatments still being built.
+// The navigation panel of the treatments, carried by a plain treatment-shaped scene.
 #include "scenes/NavFixture.h"
 
 #include "app/Globals.h"
 #include "engine/scene/Menu.h"
 #include "scenes/SettingPanel.h"
-#include "scenes/TreatmentStandIn.h"
+#include "scenes/support/TreatmentStandIn.h"
 
 using namespace navtest;
 
@@ -82,7 +82,7 @@ TEST_F(SettingPanelTest, OnlyHomeAndTheAskedForNeighboursAreOnScreen) {
         if (row.previous) {
             EXPECT_EQ(panel->getItem(SettingPanel::kPreviousTag)->getPosition(), eng::Vec2(60, 969));
         }
-        // A stand-in says so, shows its background and plays the story's opening line.
+        // The stand-in scene says so, shows its background and plays the story's opening line.
         EXPECT_EQ(count("log", "text", "treatment not built yet"), 1u);
         EXPECT_EQ(events("effect").size(), 1u);
     }

@@ -1,4 +1,4 @@
-#include "scenes/TreatmentStandIn.h"
+#include "scenes/support/TreatmentStandIn.h"
 
 #include <new>
 

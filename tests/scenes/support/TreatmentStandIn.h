@@ -1,6 +1,6 @@
-// A treatment that is still being built: it shows the level's background, its setting panel
-// and plays the story's opening voice line, and says so in the log. The Back key returns to
-// the level map like a finished treatment's.
+// A plain treatment-shaped scene for the navigation tests: it shows the level's background,
+// its setting panel and plays the story's opening voice line, and says in the log that it is
+// not a real treatment. The Back key returns to the level map like a treatment's.
 #pragma once
 #include <string>
 
