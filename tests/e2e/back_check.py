@@ -3,11 +3,11 @@
 observe: the voice lines of the treatment in order, the eight tools becoming available one after
 another, one completion, the painted photo shown, no missing content."""
 import argparse
-import json
 import os
-import subprocess
 import sys
 import tempfile
+
+from face_check import play_level
 
 VOICE = [
     "I NEED SOME TREATMENT FOR MY BACK.mp3",
@@ -33,15 +33,7 @@ SCENE = "phase_2"
 
 
 def run(exe, workdir, seed):
-    trace = os.path.join(workdir, "trace.jsonl")
-    writable = os.path.join(workdir, "writable")
-    os.makedirs(writable, exist_ok=True)
-    cmd = [exe, "--headless", "--autoplay", "back", "--trace", trace, "--writable", writable, "--seed", str(seed)]
-    proc = subprocess.run(cmd, capture_output=True, text=True, timeout=200)
-    if proc.returncode != 0:
-        sys.exit(f"game exited with {proc.returncode}\n{proc.stderr[-4000:]}")
-    with open(trace, encoding="utf-8") as f:
-        return [json.loads(line) for line in f if line.strip()]
+    return play_level(exe, workdir, "back", seed)
 
 
 def check(events):

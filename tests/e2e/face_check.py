@@ -32,26 +32,32 @@ OCCASIONAL = {"WASH IT .mp3", "NICE FREGRENCE .mp3"}
 TOOLS = [1, 0, 2, 3, 4, 5, 6, 7, 0, 8, 0, 9, 10]
 
 
-def run(exe, workdir, seconds, seed, level="face"):
+def play_level(exe, workdir, level, seed, extra=()):
+    """Plays `level` by autoplay headless in `workdir` and returns the trace's events. Every level's
+    end-to-end check plays through this."""
     trace = os.path.join(workdir, "trace.jsonl")
     writable = os.path.join(workdir, "writable")
     os.makedirs(writable, exist_ok=True)
     # without --seconds the run ends when the autoplay is done
-    cmd = [exe, "--headless", "--autoplay", level, "--trace", trace, "--writable", writable, "--seed", str(seed)]
-    if seconds:
-        cmd += ["--seconds", str(seconds)]
+    cmd = [exe, "--headless", "--autoplay", level, "--trace", trace, "--writable", writable, "--seed", str(seed),
+           *extra]
+    proc = subprocess.run(cmd, capture_output=True, text=True, timeout=200)
+    if proc.returncode != 0:
+        sys.exit(f"game exited with {proc.returncode}\n{proc.stderr[-4000:]}")
+    with open(trace, encoding="utf-8") as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def run(exe, workdir, seconds, seed, level="face"):
     # The game's own processor time: a busy machine slows the wall clock, not the game's work.
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     began = time.monotonic()
-    proc = subprocess.run(cmd, capture_output=True, text=True, timeout=200)
+    events = play_level(exe, workdir, level, seed, ["--seconds", str(seconds)] if seconds else ())
     wall = time.monotonic() - began
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     print(f"wall {wall:.2f} s, processor {cpu:.2f} s")
-    if proc.returncode != 0:
-        sys.exit(f"game exited with {proc.returncode}\n{proc.stderr[-4000:]}")
-    with open(trace, encoding="utf-8") as f:
-        return [json.loads(line) for line in f if line.strip()], cpu
+    return events, cpu
 
 
 def check(events, wall, min_speed):

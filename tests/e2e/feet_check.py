@@ -4,13 +4,11 @@ observe: every voice line in order, the tools and the two baths opening one afte
 completion after the last tool, no missing content, each soak lasting one turn of the clock
 (360 frames), and the dirt gone from the feet once the shower is done."""
 import argparse
-import json
 import os
-import subprocess
 import sys
 import tempfile
 
-from face_check import read_png
+from face_check import play_level, read_png
 
 VOICE = [
     "IT'S TIME FOR PEDICURE.mp3",
@@ -31,16 +29,7 @@ DIRT = [(140, 560, 280, 760), (480, 560, 620, 760)]
 
 
 def play(exe, workdir, seed, extra=()):
-    trace = os.path.join(workdir, "trace.jsonl")
-    writable = os.path.join(workdir, "writable")
-    os.makedirs(writable, exist_ok=True)
-    cmd = [exe, "--headless", "--autoplay", "feet", "--trace", trace, "--writable", writable,
-           "--seed", str(seed), *extra]
-    proc = subprocess.run(cmd, capture_output=True, text=True, timeout=200)
-    if proc.returncode != 0:
-        sys.exit(f"game exited with {proc.returncode}\n{proc.stderr[-4000:]}")
-    with open(trace, encoding="utf-8") as f:
-        return [json.loads(line) for line in f if line.strip()]
+    return play_level(exe, workdir, "feet", seed, extra)
 
 
 def check(events):

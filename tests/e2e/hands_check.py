@@ -4,13 +4,11 @@ observe: every voice line in order, the eight tools opening one after another, o
 after the last tool, no missing content, and the painted nails showing pink once the polish is
 done while they were bare before."""
 import argparse
-import json
 import os
-import subprocess
 import sys
 import tempfile
 
-from face_check import read_png
+from face_check import pixel, play_level, read_png
 
 VOICE = [
     "IT'S MANICURE TIME.mp3",
@@ -32,16 +30,7 @@ NAILS = [(78, 370), (697, 374)]
 
 
 def play(exe, workdir, seed, extra=()):
-    trace = os.path.join(workdir, "trace.jsonl")
-    writable = os.path.join(workdir, "writable")
-    os.makedirs(writable, exist_ok=True)
-    cmd = [exe, "--headless", "--autoplay", "hands", "--trace", trace, "--writable", writable,
-           "--seed", str(seed), *extra]
-    proc = subprocess.run(cmd, capture_output=True, text=True, timeout=200)
-    if proc.returncode != 0:
-        sys.exit(f"game exited with {proc.returncode}\n{proc.stderr[-4000:]}")
-    with open(trace, encoding="utf-8") as f:
-        return [json.loads(line) for line in f if line.strip()]
+    return play_level(exe, workdir, "hands", seed, extra)
 
 
 def check(events):
@@ -75,14 +64,6 @@ def check(events):
         failures.append(f"missing content: {missing}")
     print(f"manicure: {end - start:.1f} s of play, tools {tools}")
     return failures
-
-
-def pixel(shot, x, y):
-    """The colour at scene point (x, y); the scene layer is squeezed to 0.8 of the height."""
-    width, height, rows, bpp = shot
-    wy = 512 + (y - 512) * 0.8
-    px, py = int(round(x * width / 768)), int(round((1024 - wy) * height / 1024))
-    return tuple(rows[py][px * bpp:px * bpp + 3])
 
 
 def pink(c):

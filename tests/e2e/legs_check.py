@@ -5,12 +5,11 @@ after another, one completion, Done leading back, no missing content, and that p
 mask shows it where the brush went and nowhere else yet."""
 import argparse
 import os
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from face_check import read_png  # noqa: E402
+from face_check import pixel, play_level, read_png  # noqa: E402
 
 SCENE = "Phase_1_legView"
 VOICE = [
@@ -31,16 +30,7 @@ TOOLS = [1, 0, 2, 3, 4, 5, 6, 7, 0, 8]
 
 
 def play(exe, workdir, seed, extra=()):
-    import json
-    trace = os.path.join(workdir, "trace.jsonl")
-    writable = os.path.join(workdir, "writable")
-    os.makedirs(writable, exist_ok=True)
-    cmd = [exe, "--headless", "--autoplay", "legs", "--trace", trace, "--writable", writable, "--seed", str(seed)]
-    proc = subprocess.run(cmd + list(extra), capture_output=True, text=True, timeout=200)
-    if proc.returncode != 0:
-        sys.exit(f"game exited with {proc.returncode}\n{proc.stderr[-4000:]}")
-    with open(trace, encoding="utf-8") as f:
-        return [json.loads(line) for line in f if line.strip()]
+    return play_level(exe, workdir, "legs", seed, extra)
 
 
 def check(events):
@@ -75,14 +65,6 @@ def check(events):
         failures.append(f"missing content: {missing}")
     print(f"autoplay legs: treatment {end - start:.1f} s, voice lines {len(said)}, tools {tools}")
     return failures
-
-
-def pixel(shot, x, y):
-    """The colour at layer point (x, y); the scene layer is squeezed to 0.8 of the height."""
-    width, height, rows, bpp = shot
-    wy = 512 + (y - 512) * 0.8
-    px, py = int(round(x * width / 768)), int(round((1024 - wy) * height / 1024))
-    return tuple(rows[py][px * bpp:px * bpp + 3])
 
 
 def check_mask_picture(exe, workdir, events, seed):
