@@ -23,7 +23,12 @@ struct Options {
     std::string autoplay;
     std::string analyticsEndpoint;
     bool analyticsEndpointGiven = false;
+    std::string gallery;        // where saved pictures are also kept; empty: the default
+    bool fullscreen = false;
+    bool mute = false;          // no sound device: the game plays silently
+    bool verbose = false;       // the engine's log lines on stderr
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv into `out` (assets defaults to `defaultAssets`). On failure returns false and
