@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/Globals.h"
+#include "app/ScreenFactory.h"
 #include "app/Toolkit.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
@@ -15,15 +16,7 @@
 
 using namespace eng;
 
-SettingPanel* SettingPanel::create() {
-    auto* panel = new (std::nothrow) SettingPanel();
-    if (panel && panel->init()) {
-        panel->autorelease();
-        return panel;
-    }
-    delete panel;
-    return nullptr;
-}
+SettingPanel* SettingPanel::create() { return initAutoreleased(new (std::nothrow) SettingPanel()); }
 
 bool SettingPanel::init() { return Layer::init(); }
 
