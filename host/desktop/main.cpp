@@ -9,12 +9,15 @@
 #include "app/GameApplication.h"
 #include "app/GoogleAnalytics.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Gallery.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/Texture.h"
+#include "host/desktop/Folders.h"
 #include "host/desktop/Hooks.h"
 #include "host/desktop/Options.h"
 #include "host/desktop/Replay.h"
@@ -23,16 +26,11 @@
 #ifndef GD_DEFAULT_ASSETS
 #define GD_DEFAULT_ASSETS "assets"
 #endif
+#ifndef GD_VERSION
+#define GD_VERSION "unknown"
+#endif
 
 namespace {
-
-std::string defaultWritable() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/glimmerdale/";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::string(home) + "/.local/share/glimmerdale/";
-    return (std::filesystem::temp_directory_path() / "glimmerdale/").string();
-}
 
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -48,7 +46,7 @@ bool readFile(const std::string& path, std::string& out) {
 int main(int argc, char** argv) {
     Options options;
     std::string error;
-    if (!parseOptions(argc, argv, GD_DEFAULT_ASSETS, options, error)) {
+    if (!parseOptions(argc, argv, defaultAssetsFolder(GD_DEFAULT_ASSETS), options, error)) {
         std::fprintf(stderr, "glimmerdale: %s\n%s", error.c_str(), usageText().c_str());
         return 2;
     }
@@ -56,6 +54,12 @@ int main(int argc, char** argv) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("glimmerdale %s\n", GD_VERSION);
+        return 0;
+    }
+    // The engine's log (every voice line, every request) is for whoever asks for it.
+    eng::setLogToStderr(options.verbose);
 
     std::vector<ReplayEvent> replay;
     if (!options.replay.empty()) {
@@ -82,19 +86,24 @@ int main(int argc, char** argv) {
 
     eng::FileUtils& files = eng::FileUtils::instance();
     files.setAssetPaths({options.assets});
-    std::string writable = options.writable.empty() ? defaultWritable() : options.writable;
+    std::string writable = options.writable.empty() ? defaultWritableFolder() : options.writable;
     if (writable.back() != '/') writable.push_back('/');
     std::filesystem::create_directories(writable, ec);
     files.setWritablePath(writable);
     if (options.analyticsEndpointGiven) analyticsSettings().endpoint = options.analyticsEndpoint;
 
-    if (options.headless) {
+    // A headless run keeps a gallery only when it is given one.
+    if (!options.gallery.empty()) eng::gallery::setFolder(options.gallery);
+    else if (!options.headless) eng::gallery::setFolder(defaultGalleryFolder());
+
+    if (options.headless || options.mute) {
         eng::AudioEngine::install(eng::AudioEngine::createRecordingBackend());
     } else {
+        // No sound device: the game plays on, silently.
         auto mixer = eng::AudioEngine::createMixerBackend();
         eng::AudioEngine::install(mixer ? std::move(mixer) : eng::AudioEngine::createRecordingBackend());
-        eng::useMessageBoxOverlay();
     }
+    if (!options.headless) eng::useMessageBoxOverlay();
 
     gameOnLibraryLoad(nullptr);
     installDesktopHost();
@@ -103,7 +112,7 @@ int main(int argc, char** argv) {
     director.setResolutionPolicy(eng::ResolutionPolicy::ShowAll);
     gameOnRendererInit(options.frameWidth, options.frameHeight);
 
-    int code = options.headless ? runHeadless(options, replay) : runWindow(options.frameWidth, options.frameHeight);
+    int code = options.headless ? runHeadless(options, replay) : runWindow(options.frameWidth, options.frameHeight, options.fullscreen);
 
     eng::Director::reset();
     eng::TextureCache::instance().removeAllTextures();

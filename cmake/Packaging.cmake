@@ -1,0 +1,15 @@
+# `cpack -G DEB` in the build folder: a .deb of the desktop game (program, assets, menu entry and
+# icon under /usr), its library dependencies worked out by dpkg-shlibdeps.
+set(CPACK_PACKAGE_NAME glimmerdale)
+set(CPACK_PACKAGE_VENDOR "Glimmerdale developers")
+set(CPACK_PACKAGE_CONTACT "Glimmerdale developers <glimmerdale@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "children's spa game: six treatments for a princess and a painting studio")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A princess receives six treatments (legs, back, face, feet, hands, underarms): the player drags tools over her while voice lines guide every step, then decorates the finished look in a painting studio and keeps it as a picture.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-user-dirs")
+include(CPack)
