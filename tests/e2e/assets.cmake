@@ -14,4 +14,8 @@ if(Python3_FOUND AND TARGET assetgen)
   add_test(NAME assets_generator_is_incremental
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/assetgen/test_incremental.py $<TARGET_FILE:assetgen>)
   set_tests_properties(assets_generator_is_incremental PROPERTIES TIMEOUT 120)
+  add_test(NAME assets_are_reproducible
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/assetgen/test_reproducible.py $<TARGET_FILE:assetgen>
+            ${ASSETGEN_MANIFEST})
+  set_tests_properties(assets_are_reproducible PROPERTIES TIMEOUT 120)
 endif()
