@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+// Both relative to the program's folder.
 #ifndef GD_INSTALLED_ASSETS
-#define GD_INSTALLED_ASSETS "../share/glimmerdale"  // relative to the program's folder
+#define GD_INSTALLED_ASSETS "../share/glimmerdale"
+#endif
+#ifndef GD_BUILD_TREE_ASSETS
+#define GD_BUILD_TREE_ASSETS "../../assets"
 #endif
 
 namespace fs = std::filesystem;
@@ -50,12 +54,14 @@ std::string defaultGalleryFolder() {
     return pictures + "/Glimmerdale";
 }
 
-std::string defaultAssetsFolder(const std::string& buildTree) {
+std::string defaultAssetsFolder() {
     std::error_code ec;
     const fs::path program = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const fs::path installed = (program.parent_path() / GD_INSTALLED_ASSETS).lexically_normal();
-        if (fs::is_directory(installed, ec)) return installed.string();
+        for (const char* relative : {GD_INSTALLED_ASSETS, GD_BUILD_TREE_ASSETS}) {
+            const fs::path folder = (program.parent_path() / relative).lexically_normal();
+            if (fs::is_directory(folder, ec)) return folder.string();
+        }
     }
-    return buildTree;
+    return "assets";
 }

@@ -10,6 +10,6 @@ std::string defaultWritableFolder();
 // xdg-user-dir names, else ~/Pictures/Glimmerdale.
 std::string defaultGalleryFolder();
 
-// The assets of an installed program (share/glimmerdale beside its bin folder), else
-// `buildTree` (the build's own asset folder).
-std::string defaultAssetsFolder(const std::string& buildTree);
+// The assets of an installed program (share/glimmerdale beside its bin folder), else those of
+// the build folder it was built in, else "assets" in the current folder.
+std::string defaultAssetsFolder();

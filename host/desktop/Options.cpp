@@ -40,7 +40,7 @@ bool parseFrame(const std::string& s, int& w, int& h) {
 
 }  // namespace
 
-std::string usageText() {
+std::string usageText(const std::string& defaultAssets) {
     return "usage: glimmerdale [--headless] [--replay FILE] [--trace FILE] [--screenshot T:FILE.png]...\n"
            "                   [--seconds N] [--seed N] [--frame WxH] [--writable DIR] [--assets DIR]\n"
            "                   [--autoplay LEVEL|all] [--analytics-endpoint URL] [--gallery DIR]\n"
@@ -49,7 +49,8 @@ std::string usageText() {
            "virtual clock of 1/60 s a frame, with no window and no sound device, for --seconds N, else\n"
            "to the replay's end, else until the autoplay is done, else for 10 s.\n"
            "Every picture the painting studio saves is also kept in the gallery folder: --gallery DIR,\n"
-           "else (in the window) Glimmerdale in the user's Pictures folder.\n";
+           "else (in the window) Glimmerdale in the user's Pictures folder.\n"
+           "Assets are read from " + defaultAssets + " unless --assets says otherwise.\n";
 }
 
 bool parseOptions(int argc, const char* const* argv, const std::string& defaultAssets, Options& out,

@@ -35,4 +35,5 @@ struct Options {
 // sets `error` to one line saying what is wrong.
 bool parseOptions(int argc, const char* const* argv, const std::string& defaultAssets, Options& out,
                   std::string& error);
-std::string usageText();
+// The help text; it names the asset folder used when --assets is not given.
+std::string usageText(const std::string& defaultAssets);

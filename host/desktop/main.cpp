@@ -23,9 +23,6 @@
 #include "host/desktop/Replay.h"
 #include "host/desktop/Runner.h"
 
-#ifndef GD_DEFAULT_ASSETS
-#define GD_DEFAULT_ASSETS "assets"
-#endif
 #ifndef GD_VERSION
 #define GD_VERSION "unknown"
 #endif
@@ -46,12 +43,13 @@ bool readFile(const std::string& path, std::string& out) {
 int main(int argc, char** argv) {
     Options options;
     std::string error;
-    if (!parseOptions(argc, argv, defaultAssetsFolder(GD_DEFAULT_ASSETS), options, error)) {
-        std::fprintf(stderr, "glimmerdale: %s\n%s", error.c_str(), usageText().c_str());
+    const std::string defaultAssets = defaultAssetsFolder();
+    if (!parseOptions(argc, argv, defaultAssets, options, error)) {
+        std::fprintf(stderr, "glimmerdale: %s\n%s", error.c_str(), usageText(defaultAssets).c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(usageText().c_str(), stdout);
+        std::fputs(usageText(defaultAssets).c_str(), stdout);
         return 0;
     }
     if (options.version) {
