@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/ScreenFactory.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
@@ -33,15 +34,7 @@ AnalyticsSettings& analyticsSettings() {
     return settings;
 }
 
-GoogleAnalytics* GoogleAnalytics::create() {
-    auto* layer = new GoogleAnalytics();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+GoogleAnalytics* GoogleAnalytics::create() { return initAutoreleased(new (std::nothrow) GoogleAnalytics()); }
 
 bool GoogleAnalytics::init() {
     if (!eng::Layer::init()) return false;

@@ -5,6 +5,7 @@
 #include "app/EntryEffects.h"
 #include "app/Globals.h"
 #include "app/GoogleAnalytics.h"
+#include "app/ScreenFactory.h"
 #include "app/Toolkit.h"
 #include "app/demoClass.h"
 #include "engine/action/ActionEase.h"
@@ -31,24 +32,9 @@ const Vec2 kBackTrees[16] = {{40, 20},   {-10, 140}, {40, 250},  {30, 420},  {30
 
 }  // namespace
 
-Scene* Level_Screen::scene() {
-    Scene* scene = Scene::create();
-    Level_Screen* layer = Level_Screen::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    scene->setTraceName("Level_Screen");
-    return scene;
-}
+Scene* Level_Screen::scene() { return sceneWithLayer<Level_Screen>("Level_Screen"); }
 
-Level_Screen* Level_Screen::create() {
-    auto* layer = new (std::nothrow) Level_Screen();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+Level_Screen* Level_Screen::create() { return initAutoreleased(new (std::nothrow) Level_Screen()); }
 
 bool Level_Screen::init() {
     if (!Layer::init()) return false;
@@ -144,8 +130,9 @@ void Level_Screen::onTouchesBegan(const TouchSet& touches) {
         if (!sign->getBoundingBox().containsPoint(m_touchPoint)) continue;
         setTouchEnabled(false);
         setKeypadEnabled(false);
-        // A level is chosen: the opening timer must not re-arm the Back key behind the story.
-        unschedule("keyPadTouch");
+        // A level is chosen: nothing the map still had pending (the Back key's re-arming, the
+        // promotion button, the full-screen ad) may come up over the story.
+        unscheduleAllSelectors();
         demoClass::ZorviPromotion_HideMoreButton();
         Which_level = i;
         eng::log("%d", i);

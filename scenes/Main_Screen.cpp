@@ -4,6 +4,7 @@
 
 #include "app/EntryEffects.h"
 #include "app/Globals.h"
+#include "app/ScreenFactory.h"
 #include "app/Toolkit.h"
 #include "app/demoClass.h"
 #include "engine/action/ActionEase.h"
@@ -38,24 +39,9 @@ void slideInThenLoop(Node* node, float delay, Vec2 target, ActionInterval* idle)
 
 }  // namespace
 
-Scene* Main_Screen::scene() {
-    Scene* scene = Scene::create();
-    Main_Screen* layer = Main_Screen::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    scene->setTraceName("Main_Screen");
-    return scene;
-}
+Scene* Main_Screen::scene() { return sceneWithLayer<Main_Screen>("Main_Screen"); }
 
-Main_Screen* Main_Screen::create() {
-    auto* layer = new (std::nothrow) Main_Screen();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+Main_Screen* Main_Screen::create() { return initAutoreleased(new (std::nothrow) Main_Screen()); }
 
 Main_Screen::~Main_Screen() {
     if (parOBJ == m_particles) parOBJ = nullptr;

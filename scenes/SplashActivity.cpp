@@ -4,6 +4,7 @@
 
 #include "app/GameApplication.h"
 #include "app/Globals.h"
+#include "app/ScreenFactory.h"
 #include "app/Toolkit.h"
 #include "app/demoClass.h"
 #include "engine/base/Log.h"
@@ -14,24 +15,9 @@ using namespace eng;
 
 eng::Scene* createFirstScene() { return SplashActivity::scene(); }
 
-Scene* SplashActivity::scene() {
-    Scene* scene = Scene::create();
-    SplashActivity* layer = SplashActivity::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    scene->setTraceName("SplashActivity");
-    return scene;
-}
+Scene* SplashActivity::scene() { return sceneWithLayer<SplashActivity>("SplashActivity"); }
 
-SplashActivity* SplashActivity::create() {
-    auto* layer = new (std::nothrow) SplashActivity();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+SplashActivity* SplashActivity::create() { return initAutoreleased(new (std::nothrow) SplashActivity()); }
 
 bool SplashActivity::init() {
     if (!Layer::init()) return false;

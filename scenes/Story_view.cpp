@@ -5,6 +5,7 @@
 
 #include "app/Globals.h"
 #include "app/GoogleAnalytics.h"
+#include "app/ScreenFactory.h"
 #include "app/Toolkit.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
@@ -24,24 +25,9 @@ std::string numbered(const char* prefix, int n, const char* suffix) {
 
 }  // namespace
 
-Scene* Story_view::scene() {
-    Scene* scene = Scene::create();
-    Story_view* layer = Story_view::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    scene->setTraceName("Story_view");
-    return scene;
-}
+Scene* Story_view::scene() { return sceneWithLayer<Story_view>("Story_view"); }
 
-Story_view* Story_view::create() {
-    auto* layer = new (std::nothrow) Story_view();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+Story_view* Story_view::create() { return initAutoreleased(new (std::nothrow) Story_view()); }
 
 bool Story_view::init() {
     if (!Layer::init()) return false;

@@ -9,6 +9,7 @@
 
 #include "app/EntryEffects.h"
 #include "app/Globals.h"
+#include "app/ScreenFactory.h"
 #include "app/Toolkit.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
@@ -61,15 +62,7 @@ Color3B Design_Portrait::colourFor(int index) {
     return kColourTable[size_t(index - 1)];
 }
 
-Design_Portrait* Design_Portrait::create() {
-    auto* layer = new Design_Portrait();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
+Design_Portrait* Design_Portrait::create() { return initAutoreleased(new (std::nothrow) Design_Portrait()); }
 
 Design_Portrait::~Design_Portrait() = default;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "app/ScreenFactory.h"
 #include "app/TimelineActions.h"
 #include "app/Toolkit.h"
 #include "engine/action/ActionInstant.h"
@@ -49,23 +50,9 @@ constexpr float kPimpleHint[phase_2::kPimples][2] = {{-70, 40}, {-50, 0}, {30, 6
 
 phase_2::phase_2() : TreatmentFamilyB(treatment::kBackScene) {}
 
-eng::Scene* phase_2::scene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene) return nullptr;
-    scene->setTraceName("phase_2");
-    if (phase_2* layer = phase_2::create()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* phase_2::scene() { return sceneWithLayer<phase_2>("phase_2"); }
 
-phase_2* phase_2::create() {
-    auto* layer = new phase_2();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
+phase_2* phase_2::create() { return initAutoreleased(new (std::nothrow) phase_2()); }
 
 bool phase_2::init() {
     if (!initTreatment()) return false;

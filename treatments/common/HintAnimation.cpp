@@ -3,30 +3,16 @@
 #include <new>
 
 #include "app/Globals.h"
+#include "app/ScreenFactory.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
 
 using namespace eng;
 
-Scene* HintAnimation::scene() {
-    Scene* scene = Scene::create();
-    HintAnimation* layer = HintAnimation::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    scene->setTraceName("HintAnimation");
-    return scene;
-}
+Scene* HintAnimation::scene() { return sceneWithLayer<HintAnimation>("HintAnimation"); }
 
-HintAnimation* HintAnimation::create() {
-    auto* layer = new (std::nothrow) HintAnimation();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+HintAnimation* HintAnimation::create() { return initAutoreleased(new (std::nothrow) HintAnimation()); }
 
 bool HintAnimation::init() {
     if (!Layer::init()) return false;

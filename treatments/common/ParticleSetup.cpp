@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/Globals.h"
+#include "app/ScreenFactory.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/fx/ParticleSystem.h"
 
@@ -12,24 +13,9 @@ namespace {
 constexpr const char* kBurstKey = "ParticleSetup::burst";
 }
 
-Scene* ParticleSetup::scene() {
-    Scene* scene = Scene::create();
-    ParticleSetup* layer = ParticleSetup::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    scene->setTraceName("ParticleSetup");
-    return scene;
-}
+Scene* ParticleSetup::scene() { return sceneWithLayer<ParticleSetup>("ParticleSetup"); }
 
-ParticleSetup* ParticleSetup::create() {
-    auto* layer = new (std::nothrow) ParticleSetup();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+ParticleSetup* ParticleSetup::create() { return initAutoreleased(new (std::nothrow) ParticleSetup()); }
 
 bool ParticleSetup::init() { return Layer::init(); }
 

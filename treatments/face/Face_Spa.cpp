@@ -5,6 +5,7 @@
 
 #include "app/EntryEffects.h"
 #include "app/Globals.h"
+#include "app/ScreenFactory.h"
 #include "app/TimelineActions.h"
 #include "app/Toolkit.h"
 #include "app/demoClass.h"
@@ -67,23 +68,9 @@ float draw01() { return float(eng::random::drand48()); }
 
 Face_Spa::Face_Spa() : TreatmentFamilyA(treatment::kFaceScene) {}
 
-eng::Scene* Face_Spa::scene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene) return nullptr;
-    scene->setTraceName("Face_Spa");
-    if (Face_Spa* layer = Face_Spa::create()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* Face_Spa::scene() { return sceneWithLayer<Face_Spa>("Face_Spa"); }
 
-Face_Spa* Face_Spa::create() {
-    auto* layer = new Face_Spa();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
+Face_Spa* Face_Spa::create() { return initAutoreleased(new (std::nothrow) Face_Spa()); }
 
 bool Face_Spa::init() {
     // 1. base layer, level, input off, cache, host promotion

@@ -6,6 +6,7 @@
 
 #include "app/EntryEffects.h"
 #include "app/Globals.h"
+#include "app/ScreenFactory.h"
 #include "app/SkeletonCache.h"
 #include "app/TimelineActions.h"
 #include "app/Toolkit.h"
@@ -75,23 +76,9 @@ const Vec2 kFlowerBathPivot{328.8f / 768, 593.2f / 1024};
 
 Leg_Spa::Leg_Spa() : TreatmentFamilyA(treatment::kFeetScene) {}
 
-eng::Scene* Leg_Spa::scene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene) return nullptr;
-    scene->setTraceName("Leg_Spa");
-    if (Leg_Spa* layer = Leg_Spa::create()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* Leg_Spa::scene() { return sceneWithLayer<Leg_Spa>("Leg_Spa"); }
 
-Leg_Spa* Leg_Spa::create() {
-    auto* layer = new Leg_Spa();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
+Leg_Spa* Leg_Spa::create() { return initAutoreleased(new (std::nothrow) Leg_Spa()); }
 
 eng::Rect Leg_Spa::dropTarget() { return eng::Rect(Vec2(385 * POSX, 550 * POSY), eng::Size(30 * POSX, 30 * POSY)); }
 

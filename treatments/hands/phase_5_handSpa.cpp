@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "app/ScreenFactory.h"
 #include "app/TimelineActions.h"
 #include "app/Toolkit.h"
 #include "engine/action/ActionInstant.h"
@@ -57,23 +58,9 @@ phase_5_handSpa::~phase_5_handSpa() {
         if (hint[k] == m_hints[size_t(k - 1)]) hint[k] = nullptr;
 }
 
-eng::Scene* phase_5_handSpa::scene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene) return nullptr;
-    scene->setTraceName("phase_5_handSpa");
-    if (phase_5_handSpa* layer = phase_5_handSpa::create()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* phase_5_handSpa::scene() { return sceneWithLayer<phase_5_handSpa>("phase_5_handSpa"); }
 
-phase_5_handSpa* phase_5_handSpa::create() {
-    auto* layer = new phase_5_handSpa();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
+phase_5_handSpa* phase_5_handSpa::create() { return initAutoreleased(new (std::nothrow) phase_5_handSpa()); }
 
 bool phase_5_handSpa::init() {
     // 1. base layer, cache, silence, screen view

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "app/ScreenFactory.h"
 #include "app/TimelineActions.h"
 #include "app/Toolkit.h"
 #include "engine/action/ActionEase.h"
@@ -63,23 +64,9 @@ constexpr float kCheckTable[Phase_1_legView::kChecks][2] = {
 
 Phase_1_legView::Phase_1_legView() : TreatmentFamilyB(treatment::kLegsScene) {}
 
-eng::Scene* Phase_1_legView::scene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene) return nullptr;
-    scene->setTraceName("Phase_1_legView");
-    if (Phase_1_legView* layer = Phase_1_legView::create()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* Phase_1_legView::scene() { return sceneWithLayer<Phase_1_legView>("Phase_1_legView"); }
 
-Phase_1_legView* Phase_1_legView::create() {
-    auto* layer = new Phase_1_legView();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
+Phase_1_legView* Phase_1_legView::create() { return initAutoreleased(new (std::nothrow) Phase_1_legView()); }
 
 bool Phase_1_legView::busy() const { return m_background && m_background->getNumberOfRunningActions() > 0; }
 

@@ -6,6 +6,7 @@
 
 #include "app/EntryEffects.h"
 #include "app/Globals.h"
+#include "app/ScreenFactory.h"
 #include "app/TimelineActions.h"
 #include "app/Toolkit.h"
 #include "app/demoClass.h"
@@ -81,23 +82,9 @@ void animateOdour(eng::Sprite* wisps, const char* side) {
 
 UnderArm::UnderArm() : TreatmentFamilyA(treatment::kUnderArmScene) {}
 
-eng::Scene* UnderArm::scene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene) return nullptr;
-    scene->setTraceName("UnderArm");
-    if (UnderArm* layer = UnderArm::create()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* UnderArm::scene() { return sceneWithLayer<UnderArm>("UnderArm"); }
 
-UnderArm* UnderArm::create() {
-    auto* layer = new UnderArm();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
+UnderArm* UnderArm::create() { return initAutoreleased(new (std::nothrow) UnderArm()); }
 
 bool UnderArm::init() {
     // 1. base layer, input off, cache, host promotion
