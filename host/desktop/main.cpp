@@ -99,6 +99,9 @@ int main(int argc, char** argv) {
 
     gameOnLibraryLoad(nullptr);
     installDesktopHost();
+    // On the desktop the picture keeps its 3:4 shape whatever the frame: black bars, never a
+    // stretched princess.
+    director.setResolutionPolicy(eng::ResolutionPolicy::ShowAll);
     gameOnRendererInit(options.frameWidth, options.frameHeight);
 
     int code = options.headless ? runHeadless(options, replay) : runWindow(options.frameWidth, options.frameHeight);
