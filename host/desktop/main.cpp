@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "glimmerdale: cannot read the replay file %s\n", options.replay.c_str());
             return 2;
         }
-        if (!parseReplay(text, replay, error)) {
+        const double limit = options.seconds >= 0 ? options.seconds : kRunTimeCap;
+        if (!parseReplay(text, replay, error, limit)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
