@@ -203,7 +203,7 @@ TEST_F(BridgeTest, CallbacksByName) {
 }
 
 TEST_F(BridgeTest, DesktopHostLeavesOnBackAndAnswersTheShareSheet) {
-    installDesktopHost();
+    installDesktopBridge();
     clearQuitRequestForTests();
     demoClass::ZorviPromotion_ShowMoreButton();
     EXPECT_FALSE(quitRequested());
