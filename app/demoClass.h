@@ -42,3 +42,5 @@ bool hostCallbackByName(const std::string& name, const std::string& arg);
 
 // Installs the director's scene-change hook that carries "Scale_Ratio" into every new scene.
 void installBannerScaling();
+// The stored "Scale_Ratio" as a new scene takes it: 1.0 when the stored value could not show a scene.
+float storedSceneRatio();

@@ -130,8 +130,9 @@ void Level_Screen::onTouchesBegan(const TouchSet& touches) {
         if (!sign->getBoundingBox().containsPoint(m_touchPoint)) continue;
         setTouchEnabled(false);
         setKeypadEnabled(false);
-        // A level is chosen: the opening timer must not re-arm the Back key behind the story.
-        unschedule("keyPadTouch");
+        // A level is chosen: nothing the map still had pending (the Back key's re-arming, the
+        // promotion button, the full-screen ad) may come up over the story.
+        unscheduleAllSelectors();
         demoClass::ZorviPromotion_HideMoreButton();
         Which_level = i;
         eng::log("%d", i);

@@ -15,7 +15,6 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kSlack = 1e-9;  // a replay time "reaches" a frame's time within this
 constexpr double kDefaultSeconds = 10.0;
-constexpr double kAutoplayLimit = 3600.0;
 
 void callHost(const ReplayEvent& e) {
     if (e.name == "saveShareCallback") hostCallback_saveShareCallback();
@@ -74,7 +73,7 @@ int runHeadless(const Options& options, const std::vector<ReplayEvent>& replay) 
     double limit = options.seconds;
     if (limit < 0) {
         if (!replay.empty()) limit = replay.back().time;
-        else if (autoplaying) limit = kAutoplayLimit;
+        else if (autoplaying) limit = kRunTimeCap;
         else limit = kDefaultSeconds;
     }
     for (const ReplayEvent& e : replay)

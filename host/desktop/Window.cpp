@@ -72,9 +72,9 @@ int runWindow(int frameWidth, int frameHeight) {
         return 1;
     }
     Director& director = Director::getInstance();
-    const Size design = director.getWinSize();
+    // Frames are drawn at the device frame's size.
     SDL_Texture* frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                           int(design.width), int(design.height));
+                                           frameWidth, frameHeight);
 
     // Window pixels to device-frame pixels: the director converts those to design units.
     auto toFrame = [&](int x, int y) {
@@ -182,7 +182,8 @@ int runWindow(int frameWidth, int frameHeight) {
         const Texture* fb = runHostFrame(float(dt), !background);
 
         if (!background) {
-            if (fb && frame) SDL_UpdateTexture(frame, nullptr, fb->data(), fb->getPixelsWide() * 4);
+            if (fb && frame && fb->getPixelsWide() == frameWidth && fb->getPixelsHigh() == frameHeight)
+                SDL_UpdateTexture(frame, nullptr, fb->data(), fb->getPixelsWide() * 4);
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
             if (frame) SDL_RenderCopy(renderer, frame, nullptr, nullptr);  // exact fit

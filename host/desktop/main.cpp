@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "glimmerdale: cannot read the replay file %s\n", options.replay.c_str());
             return 2;
         }
-        if (!parseReplay(text, replay, error)) {
+        const double limit = options.seconds >= 0 ? options.seconds : kRunTimeCap;
+        if (!parseReplay(text, replay, error, limit)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
 
     gameOnLibraryLoad(nullptr);
     installDesktopBridge();
+    // On the desktop the picture keeps its 3:4 shape whatever the frame: black bars, never a
+    // stretched princess.
+    director.setResolutionPolicy(eng::ResolutionPolicy::ShowAll);
     gameOnRendererInit(options.frameWidth, options.frameHeight);
 
     int code = options.headless ? runHeadless(options, replay) : runWindow(options.frameWidth, options.frameHeight);

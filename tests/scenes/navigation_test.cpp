@@ -309,9 +309,20 @@ TEST_F(NavigationTest, LevelMapIgnoresEarlyAndEmptyTapsAndSignFourOpensTheFeetSt
     auto opened = events("scene", "name", "Story_view");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_NEAR(opened[0]["t"].get<double>() - tapped, 2.0, 0.05);
-    // Music at 0.3 s; promotion and a full-screen ad at 1.5 s.
+    // Music at 0.3 s; the promotion and the full-screen ad due at 1.5 s were called off by the choice.
     EXPECT_EQ(count("music", "file", "level screen.mp3"), 1u);
-    EXPECT_EQ(count("host", "call", "showInterstitialAd"), 1u);
+    EXPECT_EQ(count("host", "call", "showInterstitialAd"), 0u);
+}
+
+TEST_F(NavigationTest, ChoosingALevelCancelsTheMapsPendingPromotionAndAd) {
+    start(Level_Screen::scene());
+    auto* map = layer<Level_Screen>();
+    wait(0.5);
+    tapNode(map->getLevelSign(2));
+    wait(3.0);
+    EXPECT_EQ(runningName(), "Story_view");
+    EXPECT_EQ(count("host", "call", "showMore"), 0u);
+    EXPECT_EQ(count("host", "call", "showInterstitialAd"), 0u);
 }
 
 TEST_F(NavigationTest, LevelMapBackTwiceWithinThreeSecondsLeavesOnce) {
