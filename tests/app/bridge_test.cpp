@@ -243,7 +243,7 @@ TEST_F(BridgeTest, CallbacksByName) {
 }
 
 TEST_F(BridgeTest, DesktopHostLeavesOnBackAndAnswersTheShareSheet) {
-    installDesktopHost();
+    installDesktopBridge();
     clearQuitRequestForTests();
     demoClass::ZorviPromotion_ShowMoreButton();
     EXPECT_FALSE(quitRequested());
