@@ -12,6 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "engine/platform/Host.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -132,6 +133,7 @@ bool FileUtils::writeToWritableFolder(const std::string& name, const std::vector
         ::close(dir);
     }
     trace::event("save", {{"file", name}, {"bytes", bytes.size()}});
+    notifyStorageCommitted();
     return true;
 }
 

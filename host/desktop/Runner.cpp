@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "app/demoClass.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/platform/Host.h"
 #include "host/desktop/Hooks.h"
 
 namespace {
@@ -58,7 +58,6 @@ void deliver(const ReplayEvent& e) {
 }  // namespace
 
 int runHeadless(const Options& options, const std::vector<ReplayEvent>& replay) {
-    eng::Director& director = eng::Director::getInstance();
 
     bool autoplaying = false;
     if (!options.autoplay.empty()) {
@@ -102,8 +101,7 @@ int runHeadless(const Options& options, const std::vector<ReplayEvent>& replay) 
             }
         }
         const bool shoot = nextShot < shots.size() && shots[nextShot].time <= t + kSlack;
-        director.step(static_cast<float>(kFrame), shoot);
-        eng::AudioEngine::getInstance().update(director.getTotalTime());
+        eng::runHostFrame(static_cast<float>(kFrame), shoot);
         while (nextShot < shots.size() && shots[nextShot].time <= t + kSlack) {
             if (!writeScreenshot(shots[nextShot].path)) exitCode = exitCode ? exitCode : 1;
             ++nextShot;

@@ -172,6 +172,23 @@ TEST_F(StudioTest, StrokeStampsEveryPixelOfTravelAndResizesTheHalo) {
     for (int x = 100; x < 400; ++x) ASSERT_GT(alpha(studio->getMainCanvas(), x, 500), 0) << x;
     EXPECT_EQ(alpha(studio->getMainCanvas(), 100, 520), 0);
     EXPECT_FLOAT_EQ(studio->getHalo()->getScaleX(), 0.1f + 0.4f);
+
+    // Likewise the two-colour pen's halo on the under canvas, and the eraser on both canvases.
+    pickPen(Design_Portrait::kTwoColourTag);
+    useSolidBrushes(255);
+    studio->getHalo()->setScale(0.1f);
+    touch(Touch::Phase::Moved, Vec2(400, 500), Vec2(100, 500));
+    for (int x = 100; x < 400; ++x) ASSERT_GT(alpha(studio->getUnderCanvas(), x, 500), 0) << x;
+
+    studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopEraserTag));
+    ASSERT_TRUE(studio->isEraser());
+    studio->getEraserBrush()->setScale(0.1f);
+    for (RenderTexture* canvas : {studio->getMainCanvas(), studio->getUnderCanvas()}) canvas->clear(1, 1, 1, 1);
+    touch(Touch::Phase::Moved, Vec2(400, 600), Vec2(100, 600));
+    for (RenderTexture* canvas : {studio->getMainCanvas(), studio->getUnderCanvas()}) {
+        for (int x = 100; x < 400; ++x) ASSERT_EQ(alpha(canvas, x, 600), 0) << x;
+        EXPECT_EQ(alpha(canvas, 250, 620), 255);
+    }
 }
 
 TEST_F(StudioTest, ChalkSkipsAboutHalfOfItsStamps) {
@@ -207,6 +224,16 @@ TEST_F(StudioTest, RainbowPenStepsOnceForEveryStamp) {
     touch(Touch::Phase::Moved, Vec2(300, 500), Vec2(200, 500));  // D = 100: 101 stamps
     EXPECT_EQ(studio->getRainbowB(), 101);
     EXPECT_EQ(studio->getBrush()->getColor(), (Color3B{255, 0, 101}));
+}
+
+TEST_F(StudioTest, AMoveFromFarOffTheScreenStampsABoundedNumberOfTimes) {
+    pickPen(Design_Portrait::kRainbowPenTag);
+    touch(Touch::Phase::Moved, Vec2(300, 500), Vec2(300, 1e5f));
+    // kMaxStampsPerMove + 1 = 2049 stamps: a full cycle of 1530, red to magenta and magenta to
+    // blue (255 each), then 9 steps of green.
+    EXPECT_EQ(studio->getBrush()->getColor(), (Color3B{0, 9, 255}));
+    touch(Touch::Phase::Moved, Vec2(300, 500), Vec2(INFINITY, 500));  // one stamp, at the finger
+    EXPECT_EQ(studio->getBrush()->getColor(), (Color3B{0, 10, 255}));
 }
 
 TEST_F(StudioTest, StickerStampsOnTouchBeganOnlyAndStaysOnAfterTheChoice) {
