@@ -322,6 +322,7 @@ void Design_Portrait::onTouchesBegan(const TouchSet& touches) {
             if (m_twoColour) stamp(m_halo, at, m_underCanvas.get());
             stamp(m_brush, at, m_mainCanvas.get());
         }
+        parkBrushes();
     }
 }
 
@@ -373,6 +374,7 @@ void Design_Portrait::onTouchesMoved(const TouchSet& touches) {
             if (m_rainbow) Change_Color_Scheduler();
         }
         m_mainCanvas->end();
+        parkBrushes();
     }
 
     m_halo->setScale(m_brush->getScale() + 0.4f * m_avgScale);
@@ -382,9 +384,16 @@ void Design_Portrait::onTouchesEnded(const TouchSet& touches) {
     (void)touches;
     if (!ispaintpopupopen) return;
     m_fingerDown = false;
-    m_brush->setPosition(kBrushPark);
-    m_eraserBrush->setPosition(kBrushPark);
+    parkBrushes();
     m_sliderDragging = false;
+}
+
+// The brushes are placed in the canvases' space only while they stamp; left there they would
+// show on screen beside the stroke (the eraser as a hole), and in the photo.
+void Design_Portrait::parkBrushes() {
+    m_brush->setPosition(kBrushPark);
+    m_halo->setPosition(kBrushPark);
+    m_eraserBrush->setPosition(kBrushPark);
 }
 
 void Design_Portrait::Change_Color_Scheduler() {
@@ -439,11 +448,7 @@ void Design_Portrait::captureToPhoto() {
         if (button) button->setVisible(false);
     m_backButton->setVisible(false);
 
-    // The brushes are not part of the picture: the eraser left where the back button was
-    // tapped would punch a hole into the photo.
-    m_brush->setPosition(kBrushPark);
-    m_halo->setPosition(kBrushPark);
-    m_eraserBrush->setPosition(kBrushPark);
+    parkBrushes();
 
     Node* parent = getParent();
     if (capture && parent) {

@@ -130,6 +130,7 @@ protected:
     // picture already at their scale, so each stamp is a plain unscaled blend.
     void drawStamp(eng::Sprite* sprite);
     void stampSticker(eng::Vec2 point);
+    void parkBrushes();
     // Lays both canvases over the whole scene, one pixel per scene unit, once the treatment has
     // hung the studio in its place (at the first touch).
     void fitCanvasesToScene();

@@ -289,6 +289,9 @@ TEST_F(StudioTest, StrokeStampsEveryPixelOfTravelAndResizesTheHalo) {
     touch(Touch::Phase::Moved, Vec2(400, 500), Vec2(100, 500));
     for (int x = 100; x < 400; ++x) ASSERT_GT(alpha(studio->getMainCanvas(), x, 500), 0) << x;
     EXPECT_EQ(alpha(studio->getMainCanvas(), 100, 520), 0);
+    // With the finger still down no brush is left in view (it would show off the stroke).
+    for (Sprite* brush : {studio->getBrush(), studio->getHalo(), studio->getEraserBrush()})
+        EXPECT_EQ(brush->getPosition(), Design_Portrait::kBrushPark);
     EXPECT_FLOAT_EQ(studio->getHalo()->getScaleX(), 0.1f + 0.4f);
 }
 
