@@ -13,13 +13,6 @@
 
 namespace eng {
 
-namespace {
-// The framebuffer is made on the first drawn frame: a run that never draws allocates nothing.
-Texture* framebufferTexture(int width, int height) {
-    return Texture::createWithPixels(width, height, std::vector<uint32_t>(size_t(width) * size_t(height), 0xFF000000u));
-}
-}  // namespace
-
 struct Director::InputEvent {
     enum class Kind { Touch, Back, Accel, Call } kind = Kind::Touch;
     Touch::Phase phase = Touch::Phase::Began;
@@ -40,8 +33,8 @@ struct Director::Impl {
     int pendingKind = None;
     RefPtr<Scene> pendingScene;
     bool inStep = false;
-    std::unique_ptr<Renderer> renderer;
-    RefPtr<Texture> framebuffer;
+    // The framebuffer is made on the first drawn frame: a run that never draws allocates nothing.
+    std::unique_ptr<FramePainter> painter = std::make_unique<FramePainter>();
 };
 
 Director& Director::getInstance() {
@@ -77,8 +70,7 @@ void Director::reset() {
     stack.clear();
     d.m_nextScene = nullptr;
     AutoreleasePool::instance().drain();
-    d.m_impl->renderer.reset();
-    d.m_impl->framebuffer = nullptr;
+    d.m_impl->painter = std::make_unique<FramePainter>();
     d.m_scheduler = std::make_unique<Scheduler>();
     {
         std::lock_guard<std::mutex> lock(d.m_postedMutex);
@@ -87,6 +79,7 @@ void Director::reset() {
     d.m_sceneChangeHook = nullptr;
     d.m_frameSize = Size(768, 1024);
     d.m_designSize = Size(768, 1024);
+    d.m_policy = ResolutionPolicy::ExactFit;
     d.m_hasView = false;
     d.m_paused = false;
     d.m_animationInterval = 1.0 / 60;
@@ -102,25 +95,16 @@ void Director::setFrameSize(float width, float height) {
     if (width > 0 && height > 0) m_frameSize = Size(width, height);
 }
 
+// A new frame size, design size or policy gives a new framebuffer when the next frame is drawn.
 void Director::setDesignResolutionSize(float width, float height) {
-    if (width <= 0 || height <= 0 || Size(width, height) == m_designSize) return;
-    m_designSize = Size(width, height);
-    // The frame is composed at design size: a new size gets a new framebuffer when next drawn.
-    m_impl->renderer.reset();
-    m_impl->framebuffer = nullptr;
+    if (width > 0 && height > 0) m_designSize = Size(width, height);
 }
 
-Vec2 Director::convertToGL(const Vec2& viewPoint) const {
-    const float sx = m_designSize.width / m_frameSize.width;
-    const float sy = m_designSize.height / m_frameSize.height;
-    return Vec2(viewPoint.x * sx, m_designSize.height - viewPoint.y * sy);
-}
+void Director::setResolutionPolicy(ResolutionPolicy policy) { m_policy = policy; }
 
-Vec2 Director::convertToUI(const Vec2& glPoint) const {
-    const float sx = m_frameSize.width / m_designSize.width;
-    const float sy = m_frameSize.height / m_designSize.height;
-    return Vec2(glPoint.x * sx, (m_designSize.height - glPoint.y) * sy);
-}
+Vec2 Director::convertToGL(const Vec2& viewPoint) const { return getViewport().viewToDesign(viewPoint); }
+
+Vec2 Director::convertToUI(const Vec2& glPoint) const { return getViewport().designToView(glPoint); }
 
 // ---- scenes
 
@@ -244,25 +228,15 @@ void Director::step(float dt, bool draw) {
     AutoreleasePool::instance().drain();
 }
 
-Renderer* Director::getRenderer() const {
-    if (!m_impl->renderer) {
-        Texture* fb = framebufferTexture(int(m_designSize.width), int(m_designSize.height));
-        if (!fb) return nullptr;
-        m_impl->framebuffer = fb;
-        m_impl->renderer = createPixmanRenderer(fb);
-    }
-    return m_impl->renderer.get();
-}
+Renderer* Director::getRenderer() const { return m_impl->painter->renderer(getViewport()); }
 
-Texture* Director::getFramebuffer() const { return m_impl->framebuffer.get(); }
+Texture* Director::getFramebuffer() const { return m_impl->painter->framebuffer(); }
 
-void Director::drawFrame() {
-    Renderer* renderer = getRenderer();
-    if (!renderer) return;
-    renderer->clear(Color4F{0, 0, 0, 1});
-    if (m_runningScene) m_runningScene->visit(*renderer, AffineTransform::identity(), 255);
-    if (m_impl->framebuffer) m_impl->framebuffer->markDirty();
-}
+const FrameDamage& Director::drawFrame() { return m_impl->painter->paint(m_runningScene.get(), getViewport()); }
+
+const FrameDamage& Director::getFrameDamage() const { return m_impl->painter->lastDamage(); }
+
+void Director::invalidateFrame() { m_impl->painter->invalidate(); }
 
 // ---- input
 
