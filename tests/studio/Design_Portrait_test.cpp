@@ -351,6 +351,7 @@ TEST_F(StudioTest, RainbowPenStepsOnceForEveryStamp) {
 
 TEST_F(StudioTest, AMoveFromFarOffTheScreenStampsABoundedNumberOfTimes) {
     pickPen(Design_Portrait::kRainbowPenTag);
+    fingerDown(Vec2(300, 500));  // a single stamp does not step the rainbow
     touch(Touch::Phase::Moved, Vec2(300, 500), Vec2(300, 1e5f));
     // kMaxStampsPerMove + 1 = 2049 stamps: a full cycle of 1530, red to magenta and magenta to
     // blue (255 each), then 9 steps of green.
