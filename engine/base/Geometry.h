@@ -1,5 +1,6 @@
 // Points, sizes, rectangles and 2D affine transforms in design units (origin bottom-left, y up).
 #pragma once
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -54,6 +55,11 @@ struct Rect {
         return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
                  r.getMaxY() < getMinY());
     }
+    // The smallest rectangle holding both.
+    Rect unionWithRect(const Rect& r) const {
+        const float x0 = std::min(getMinX(), r.getMinX()), y0 = std::min(getMinY(), r.getMinY());
+        return Rect(x0, y0, std::max(getMaxX(), r.getMaxX()) - x0, std::max(getMaxY(), r.getMaxY()) - y0);
+    }
     static const Rect ZERO;
 };
 inline constexpr Rect Rect::ZERO{0, 0, 0, 0};
@@ -76,5 +82,12 @@ struct AffineTransform {
     Rect applyToRect(const Rect& r) const;  // axis-aligned bounds of the transformed rectangle
     bool operator==(const AffineTransform&) const = default;
 };
+
+// Strokes and paint reveals leave one stamp per unit of finger travel. A touch is held to the
+// frame, so a real move is shorter than its diagonal (1280 units); this bound keeps a move
+// from anywhere else to a count that draws in a moment.
+constexpr int kMaxStampsPerMove = 2048;
+// floor(distance), at most kMaxStampsPerMove; 0 for a distance that is not finite.
+int stampSteps(float distance);
 
 }  // namespace eng

@@ -1,5 +1,6 @@
-// The desktop host bridge. Each call is already in the trace as a `host` event (the game writes
-// it); here the desktop does what its user would expect of each.
+// The desktop host: folders, sound and the host bridge. Each bridge call is already in the
+// trace as a `host` event (the game writes it); here the desktop does what its user would
+// expect of each.
 #include "host/desktop/DesktopHost.h"
 
 #include <SDL.h>
@@ -10,11 +11,15 @@
 #include "app/demoClass.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Host.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "host/desktop/Folders.h"
+#include "host/desktop/Options.h"
 
 namespace {
 
@@ -55,6 +60,23 @@ void backOnFirstScreens() {
     showLeaveHint();
 }
 
+// Folders from the options; SDL_mixer sound in a window (the recording backend when headless,
+// muted or when there is no audio device: the game plays on silently).
+class DesktopHost final : public eng::Host {
+public:
+    explicit DesktopHost(const Options& options) : m_options(options) {}
+    std::vector<std::string> assetFolders() const override { return {m_options.assets}; }
+    std::string writableFolder() const override {
+        return m_options.writable.empty() ? defaultWritableFolder() : m_options.writable;
+    }
+    std::unique_ptr<eng::AudioEngine> createAudio() override {
+        return m_options.headless || m_options.mute ? nullptr : eng::AudioEngine::createMixerBackend();
+    }
+
+private:
+    Options m_options;
+};
+
 class DesktopHostBridge final : public HostBridge {
 public:
     bool call(const std::string& hostClass, const std::string& method,
@@ -89,7 +111,13 @@ public:
 
 }  // namespace
 
-void installDesktopHost() { setHostBridge(std::make_unique<DesktopHostBridge>()); }
+void installDesktopHost(const Options& options) {
+    static std::unique_ptr<DesktopHost> host;
+    host = std::make_unique<DesktopHost>(options);
+    eng::installHost(*host);
+}
+
+void installDesktopBridge() { setHostBridge(std::make_unique<DesktopHostBridge>()); }
 
 void requestQuit() {
     g_quit = true;

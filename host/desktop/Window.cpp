@@ -16,6 +16,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/platform/Host.h"
 #include "engine/render/Texture.h"
 #include "host/desktop/Hooks.h"
 #include "host/desktop/WindowInput.h"
@@ -78,8 +79,8 @@ public:
             // A stall (the window dragged, the machine asleep) is not a jump in the game's time.
             const double dt = std::clamp(double(now - last) / double(freq), 0.0, 0.1);
             last = now;
-            director.step(float(dt), !m_background);
-            if (!m_background) show(director);
+            const eng::Texture* fb = eng::runHostFrame(float(dt), !m_background);
+            if (fb) show(*fb, director.getFrameDamage());
             if (quitRequested()) break;
 
             // Sleep until the next frame is due; input wakes the wait and is queued for it.
@@ -142,15 +143,12 @@ private:
         m_showWhole = true;
     }
 
-    void show(eng::Director& director) {
-        eng::Texture* fb = director.getFramebuffer();
-        if (!fb) return;
-        const eng::FrameDamage& damage = director.getFrameDamage();
+    void show(const eng::Texture& fb, const eng::FrameDamage& damage) {
         if (m_showWhole) {
-            present(m_window, *fb, {eng::PixelRect{0, 0, fb->getPixelsWide(), fb->getPixelsHigh()}});
+            present(m_window, fb, {eng::PixelRect{0, 0, fb.getPixelsWide(), fb.getPixelsHigh()}});
             m_showWhole = false;
         } else if (damage.changed) {
-            present(m_window, *fb, damage.rects);
+            present(m_window, fb, damage.rects);
         }
     }
 

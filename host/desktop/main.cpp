@@ -1,19 +1,16 @@
 // The desktop program: a window to play in, or (--headless) a runner on a virtual clock that
 // replays input, writes the trace and takes screenshots.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/GameApplication.h"
 #include "app/GoogleAnalytics.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/Gallery.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/Texture.h"
@@ -66,7 +63,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "glimmerdale: cannot read the replay file %s\n", options.replay.c_str());
             return 2;
         }
-        if (!parseReplay(text, replay, error)) {
+        const double limit = options.seconds >= 0 ? options.seconds : kRunTimeCap;
+        if (!parseReplay(text, replay, error, limit)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
@@ -82,35 +80,22 @@ int main(int argc, char** argv) {
     if (!options.trace.empty() && !eng::trace::open(options.trace)) return 2;
     eng::random::seed(options.seed);
 
-    eng::FileUtils& files = eng::FileUtils::instance();
-    files.setAssetPaths({options.assets});
-    std::string writable = options.writable.empty() ? defaultWritableFolder() : options.writable;
-    if (writable.back() != '/') writable.push_back('/');
-    std::filesystem::create_directories(writable, ec);
-    files.setWritablePath(writable);
+    installDesktopHost(options);
     if (options.analyticsEndpointGiven) analyticsSettings().endpoint = options.analyticsEndpoint;
-
     // A headless run keeps a gallery only when it is given one.
     if (!options.gallery.empty()) eng::gallery::setFolder(options.gallery);
     else if (!options.headless) eng::gallery::setFolder(defaultGalleryFolder());
-
-    if (options.headless || options.mute) {
-        eng::AudioEngine::install(eng::AudioEngine::createRecordingBackend());
-    } else {
-        // No sound device: the game plays on, silently.
-        auto mixer = eng::AudioEngine::createMixerBackend();
-        eng::AudioEngine::install(mixer ? std::move(mixer) : eng::AudioEngine::createRecordingBackend());
-    }
     if (!options.headless) eng::useMessageBoxOverlay();
 
     gameOnLibraryLoad(nullptr);
-    installDesktopHost();
+    installDesktopBridge();
     // On the desktop the picture keeps its 3:4 shape whatever the frame: black bars, never a
     // stretched princess.
     director.setResolutionPolicy(eng::ResolutionPolicy::ShowAll);
     gameOnRendererInit(options.frameWidth, options.frameHeight);
 
-    int code = options.headless ? runHeadless(options, replay) : runWindow(options.frameWidth, options.frameHeight, options.fullscreen);
+    int code = options.headless ? runHeadless(options, replay)
+                                : runWindow(options.frameWidth, options.frameHeight, options.fullscreen);
 
     eng::Director::reset();
     eng::TextureCache::instance().removeAllTextures();

@@ -120,6 +120,8 @@ TEST_F(AnalyticsTest, UrlHasEveryParameterInOrder) {
     analyticsSettings().endpoint = "http://collect.example/collect";
     analyticsSettings().trackingId = "UA-1-2";
     analyticsSettings().appId = "com.glimmerdale.spa";
+    // The size reported is the design size, whatever the device's screen.
+    eng::Director::getInstance().setFrameSize(1080, 1920);
     EXPECT_EQ(GoogleAnalytics::buildUrl("GLMD__Face_Spa"),
               "http://collect.example/collect?v=1&ul=en-us&t=appview&sr=768x1024&an=Glimmerdale"
               "&a=448166238&tid=UA-1-2&aid=com.glimmerdale.spa&cid=GlimmerdaleUA-1-2&_u=.sB&av=1.0.0"
@@ -157,6 +159,18 @@ TEST_F(AnalyticsTest, SuccessfulResponseIsLoggedAsWorded) {
     EXPECT_TRUE(logged("response code: HTTP Status Code: 200, tag = POST test1"));
     EXPECT_TRUE(logged("Success. Thank You"));
     EXPECT_FALSE(logged("response failed"));
+}
+
+TEST_F(AnalyticsTest, LongAnswerIsDumpedShortenedInOneLine) {
+    TinyServer server(httpResponse(200, "OK", std::string(60000, 'a')));
+    analyticsSettings().endpoint = "http://127.0.0.1:" + std::to_string(server.port()) + "/collect";
+    analyticsSettings().trackingId = "UA-TEST-1";
+    addSender(m_scene)->call_google_analytics("GLMD_level_screen");
+    testing::internal::CaptureStdout();
+    const bool answered = waitForResponse();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(out, "Http Test, dump data: " + std::string(1024, 'a') + "... (60000 bytes)\n");
 }
 
 TEST_F(AnalyticsTest, ErrorStatusIsLoggedWithoutThanks) {
