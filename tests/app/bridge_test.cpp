@@ -195,10 +195,13 @@ TEST_F(BridgeTest, ScenesShownAfterAReportKeepTheBannerRatio) {
 
 TEST_F(BridgeTest, SceneArrivingThroughARoundFadeKeepsTheBannerRatio) {
     hostCallback_ScaleMyView("89");
-    step(40);
+    step(10);  // mid-squeeze
     eng::Scene* next = eng::Scene::create();
     next->setTraceName("Next");
     eng::Director::getInstance().replaceScene(eng::TransitionRoundFade::create(1.5f, next));
+    // The outgoing scene closes at full height, its squeeze stopped.
+    EXPECT_EQ(m_scene->getNumberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(m_scene->getScaleY(), 1.0f);
     step(2);
     ASSERT_TRUE(eng::Director::getInstance().isInTransition());
     EXPECT_FLOAT_EQ(eng::Director::getInstance().getRunningScene()->getScaleY(), 0.9f);
