@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/net/HttpClient.h"
 #include "engine/net/HttpTransport.h"
 
 namespace eng {
@@ -16,13 +17,22 @@ struct Job {
     HttpTransfer transfer;
     CURL* easy = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    bool tooLarge = false;
     HttpOutcome outcome;
 };
 
+// Returning less than was handed over makes curl end the transfer: a body past the cap stops
+// arriving at the cap, however long the server would go on.
 size_t collect(char* data, size_t size, size_t count, void* user) {
     auto* job = static_cast<Job*>(user);
-    job->outcome.body.insert(job->outcome.body.end(), data, data + size * count);
-    return size * count;
+    std::vector<char>& body = job->outcome.body;
+    const size_t n = size * count;
+    if (n > HttpClient::kMaxResponseBytes - body.size()) {
+        job->tooLarge = true;
+        return 0;
+    }
+    body.insert(body.end(), data, data + n);
+    return n;
 }
 
 class CurlTransport final : public HttpTransport {
@@ -91,7 +101,9 @@ private:
                 curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
                 curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
                 curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-                curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+                // No CURLOPT_ACCEPT_ENCODING: nothing compressed is asked for, and what comes
+                // compressed anyway is kept as it came (a small body cannot unpack to gigabytes).
+                curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(HttpClient::kMaxResponseBytes));
                 curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
                 curl_easy_setopt(easy, CURLOPT_WRITEDATA, job.get());
                 curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job->errorBuffer);
@@ -110,7 +122,10 @@ private:
                 const CURLcode result = msg->data.result;
                 HttpOutcome& out = job->outcome;
                 curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &out.code);
-                if (result != CURLE_OK) {
+                if (job->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+                    out.error = "response body larger than " + std::to_string(HttpClient::kMaxResponseBytes / 1024) + " KiB";
+                    out.body.clear();
+                } else if (result != CURLE_OK) {
                     out.error = job->errorBuffer[0] ? job->errorBuffer : curl_easy_strerror(result);
                 } else if (out.code < 200 || out.code > 299) {
                     out.error = "HTTP status " + std::to_string(out.code);

@@ -69,7 +69,7 @@ struct HttpClient::Impl {
     std::shared_ptr<Pending> pending = std::make_shared<Pending>();
     std::unique_ptr<HttpTransport> transport;
     uint64_t nextId = 1;
-    std::atomic<long> connectTimeout{30}, totalTimeout{60};
+    std::atomic<long> connectTimeout{kDefaultConnectTimeout}, totalTimeout{kDefaultTotalTimeout};
 
     HttpTransport& transportNow() {
         if (!transport) {

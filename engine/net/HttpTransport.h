@@ -3,7 +3,6 @@
 // transport of its host; HttpClient keeps the engine's side (requests, callbacks on the main
 // thread, the trace) the same on all of them.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,15 +11,11 @@
 
 namespace eng {
 
-// The most a response body may hold: far more than a screen-view answer needs. A transport
-// that receives more drops the rest and reports the request as failed.
-inline constexpr size_t kHttpBodyLimit = 64 * 1024;
-
 // A request as a transport sees it: plain data, safe to copy to any thread.
 struct HttpTransfer {
     uint64_t id = 0;  // the client's number for the request; the outcome carries it back
     std::string url, tag;
-    long connectTimeout = 30, totalTimeout = 60;  // seconds
+    long connectTimeout = 0, totalTimeout = 0;  // seconds, as the client sets them
 };
 
 struct HttpOutcome {
@@ -30,6 +25,8 @@ struct HttpOutcome {
     std::string error;  // why it failed, for the log
 };
 
+// A transport keeps the client's bounds: a body over HttpClient::kMaxResponseBytes is cut off
+// and reported as failed, and a transfer never outlasts its timeouts.
 class HttpTransport {
 public:
     // Called once per started transfer, on any thread (the client moves it to the main thread).

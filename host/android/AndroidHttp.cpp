@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/base/Log.h"
+#include "engine/net/HttpClient.h"
 #include "engine/net/HttpTransport.h"
 #include "host/android/JniSupport.h"
 
@@ -79,9 +80,9 @@ void JNICALL nativeHttpResponse(JNIEnv* env, jclass, jlong id, jboolean ok, jint
     outcome.error = toString(env, error);
     if (body) {
         const jsize length = env->GetArrayLength(body);
-        if (size_t(length) > eng::kHttpBodyLimit) {
+        if (size_t(length) > eng::HttpClient::kMaxResponseBytes) {
             outcome.ok = false;
-            outcome.error = "response body over " + std::to_string(eng::kHttpBodyLimit) + " bytes";
+            outcome.error = "response body over " + std::to_string(eng::HttpClient::kMaxResponseBytes) + " bytes";
         } else {
             outcome.body.resize(size_t(length));
             if (length > 0) env->GetByteArrayRegion(body, 0, length, reinterpret_cast<jbyte*>(outcome.body.data()));
