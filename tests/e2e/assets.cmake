@@ -2,7 +2,7 @@
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_FOUND AND TARGET assetgen)
   add_test(NAME assets_generate
-    COMMAND assetgen --manifest ${ASSETGEN_MANIFEST} --out ${GD_ASSET_DIR})
+    COMMAND assetgen --manifest ${ASSETGEN_MANIFEST} --translations ${ASSETGEN_TRANSLATIONS} --out ${GD_ASSET_DIR})
   set_tests_properties(assets_generate PROPERTIES FIXTURES_SETUP gd_assets TIMEOUT 300)
   add_test(NAME assets_cover_the_game
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/assetgen/check_assets.py

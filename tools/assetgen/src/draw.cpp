@@ -174,7 +174,8 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, 
     if (l) g_object_unref(l);
     l = makeLayout(cr, s, "Comic Neue Bold", px, lines > 1 ? maxW : -1);
     pango_layout_get_pixel_extents(l, &ink, &logical);
-    if ((logical.width <= maxW || lines > 1) && pango_layout_get_line_count(l) <= lines) break;
+    // A word longer than the wrapping width overflows it (long German words do): shrink that too.
+    if (logical.width <= maxW + 0.5 && pango_layout_get_line_count(l) <= lines) break;
     px *= 0.92;
   }
   cairo_save(cr);

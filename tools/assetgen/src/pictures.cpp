@@ -722,7 +722,7 @@ void tiltPhonePic(Pic& pc) {
   cairo_set_line_width(cr, 8);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_stroke(cr);
-  text(cr, "Tilt!", w / 2, h * 0.1, w * 0.9, h * 0.16, pal::white, pal::pinkDark, 4);
+  text(cr, pc.p().get("label"), w / 2, h * 0.1, w * 0.9, h * 0.16, pal::white, pal::pinkDark, 4);
 }
 
 void signPic(Pic& pc) {
@@ -812,7 +812,7 @@ void titlePic(Pic& pc) {
   gradStroke(cr, h * 0.18, h * 0.82, hexc("#fff0f7"), hexc("#ffc2dc"), pal::pinkDark, 5);
   text(cr, "Glimmerdale", w / 2 + 3, h * 0.47 + 5, w - 90, h * 0.42, alpha(pal::ink, 0.5), pal::ink, 0);
   text(cr, "Glimmerdale", w / 2, h * 0.47, w - 90, h * 0.42, pal::pink, pal::white, 10);
-  text(cr, "Princess Spa", w / 2, h * 0.76, w * 0.5, h * 0.13, pal::purple, pal::white, 4);
+  text(cr, pc.p().get("label"), w / 2, h * 0.76, w * 0.5, h * 0.13, pal::purple, pal::white, 4);
   for (auto [x, y, r] : {std::tuple{0.08, 0.15, 24.0}, {0.92, 0.2, 20.0}, {0.86, 0.85, 16.0}, {0.14, 0.86, 14.0}})
     sparkle(cr, w * x, h * y, r, pal::yellow);
   emoji(cr, "👑", w / 2, h * 0.12, h * 0.22);
@@ -935,7 +935,7 @@ void rainbowPenPic(Pic& pc) {
     cairo_set_line_width(cr, 14);
     cairo_stroke(cr);
   }
-  text(cr, "Rainbow pen", w / 2, h * 0.78, w * 0.5, h * 0.16, pal::white, pal::ink, 4);
+  text(cr, pc.p().get("label"), w / 2, h * 0.78, w * 0.5, h * 0.16, pal::white, pal::ink, 4);
   sparkle(cr, w * 0.15, h * 0.2, 16, pal::yellow);
   sparkle(cr, w * 0.85, h * 0.25, 12, pal::pink);
 }
