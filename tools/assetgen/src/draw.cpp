@@ -151,8 +151,29 @@ void bubbleCluster(cairo_t* cr, double cx, double cy, double r, int seed) {
   }
 }
 
+// True when the text has letters of a script beyond Latin, Greek and Cyrillic (UTF-8 lead
+// bytes from U+0800 on), which is where letters join.
+static bool joinsLetters(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0xE0 && c < 0xF0) return true;
+  return false;
+}
+
 static PangoLayout* makeLayout(cairo_t* cr, const std::string& s, const char* family, double px, double wrapW) {
   PangoLayout* l = pango_cairo_create_layout(cr);
+  if (joinsLetters(s)) {
+    // Letters that join (the Devanagari headline) must sit exactly side by side: glyph
+    // positions rounded to whole pixels leave seams that the outline turns into gaps.
+    PangoContext* ctx = pango_layout_get_context(l);
+    pango_context_set_round_glyph_positions(ctx, FALSE);
+    pango_context_set_matrix(ctx, nullptr);  // lay out unsqueezed; the drawing squeezes it
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(ctx, fo);
+    cairo_font_options_destroy(fo);
+    pango_layout_context_changed(l);
+  }
   PangoFontDescription* d = pango_font_description_from_string(family);
   pango_font_description_set_absolute_size(d, px * PANGO_SCALE);
   pango_layout_set_font_description(l, d);
