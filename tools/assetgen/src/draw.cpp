@@ -187,6 +187,14 @@ static PangoLayout* makeLayout(cairo_t* cr, const std::string& s, const char* fa
   return l;
 }
 
+static thread_local int missingGlyphs = 0;
+
+int takeMissingGlyphs() {
+  int n = missingGlyphs;
+  missingGlyphs = 0;
+  return n;
+}
+
 void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, double px, Col fill, Col line, double lw,
           int lines) {
   PangoLayout* l = nullptr;
@@ -199,6 +207,7 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, 
     if (logical.width <= maxW + 0.5 && pango_layout_get_line_count(l) <= lines) break;
     px *= 0.92;
   }
+  missingGlyphs += pango_layout_get_unknown_glyphs_count(l);
   cairo_save(cr);
   // A wrapped layout is centred inside its own box of width maxW; a single line by its extent.
   double x = lines > 1 ? cx - maxW / 2 : cx - logical.width / 2.0 - logical.x, y = cy - logical.height / 2.0 - logical.y;

@@ -1039,10 +1039,17 @@ bool renderPicture(const Entry& e, const std::string& outPath, std::string& err)
       {"title", titlePic}, {"slider", sliderPic}, {"penbtn", penButtonPic}, {"swatch", swatchPic},
       {"rainbowpen", rainbowPenPic}, {"studiopanel", studioPanelPic}, {"fishpage", fishPagePic}, {"fill", fillPic},
       {"emoji", emojiPic}};
+  takeMissingGlyphs();
   auto it = table.find(e.renderer);
   if (it != table.end()) it->second(pc);
   else if (!drawScene(pc, e.renderer)) placeholder(pc);
   cairo_destroy(cr);
+  // A picture whose text shows boxes is wrong, not done: a font is missing (scripts/setup-deps.sh).
+  if (int missing = takeMissingGlyphs()) {
+    cairo_surface_destroy(s);
+    err = std::to_string(missing) + " characters of its text have no installed font that can draw them";
+    return false;
+  }
   cairo_surface_flush(s);
   std::string tmp = outPath + ".tmp" + std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id())) + ".png";
   cairo_status_t st = cairo_surface_write_to_png(s, tmp.c_str());
