@@ -1,5 +1,6 @@
 #include "engine/core/Director.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -12,13 +13,6 @@
 #include "engine/scene/Menu.h"
 
 namespace eng {
-
-namespace {
-// The framebuffer is made on the first drawn frame: a run that never draws allocates nothing.
-Texture* framebufferTexture(int width, int height) {
-    return Texture::createWithPixels(width, height, std::vector<uint32_t>(size_t(width) * size_t(height), 0xFF000000u));
-}
-}  // namespace
 
 struct Director::InputEvent {
     enum class Kind { Touch, Back, Accel, Call } kind = Kind::Touch;
@@ -40,8 +34,8 @@ struct Director::Impl {
     int pendingKind = None;
     RefPtr<Scene> pendingScene;
     bool inStep = false;
-    std::unique_ptr<Renderer> renderer;
-    RefPtr<Texture> framebuffer;
+    // The framebuffer is made on the first drawn frame: a run that never draws allocates nothing.
+    std::unique_ptr<FramePainter> painter = std::make_unique<FramePainter>();
 };
 
 Director& Director::getInstance() {
@@ -77,8 +71,7 @@ void Director::reset() {
     stack.clear();
     d.m_nextScene = nullptr;
     AutoreleasePool::instance().drain();
-    d.m_impl->renderer.reset();
-    d.m_impl->framebuffer = nullptr;
+    d.m_impl->painter = std::make_unique<FramePainter>();
     d.m_scheduler = std::make_unique<Scheduler>();
     {
         std::lock_guard<std::mutex> lock(d.m_postedMutex);
@@ -87,6 +80,7 @@ void Director::reset() {
     d.m_sceneChangeHook = nullptr;
     d.m_frameSize = Size(768, 1024);
     d.m_designSize = Size(768, 1024);
+    d.m_policy = ResolutionPolicy::ExactFit;
     d.m_hasView = false;
     d.m_paused = false;
     d.m_animationInterval = 1.0 / 60;
@@ -102,25 +96,16 @@ void Director::setFrameSize(float width, float height) {
     if (width > 0 && height > 0) m_frameSize = Size(width, height);
 }
 
+// A new frame size, design size or policy gives a new framebuffer when the next frame is drawn.
 void Director::setDesignResolutionSize(float width, float height) {
-    if (width <= 0 || height <= 0 || Size(width, height) == m_designSize) return;
-    m_designSize = Size(width, height);
-    // The frame is composed at design size: a new size gets a new framebuffer when next drawn.
-    m_impl->renderer.reset();
-    m_impl->framebuffer = nullptr;
+    if (width > 0 && height > 0) m_designSize = Size(width, height);
 }
 
-Vec2 Director::convertToGL(const Vec2& viewPoint) const {
-    const float sx = m_designSize.width / m_frameSize.width;
-    const float sy = m_designSize.height / m_frameSize.height;
-    return Vec2(viewPoint.x * sx, m_designSize.height - viewPoint.y * sy);
-}
+void Director::setResolutionPolicy(ResolutionPolicy policy) { m_policy = policy; }
 
-Vec2 Director::convertToUI(const Vec2& glPoint) const {
-    const float sx = m_frameSize.width / m_designSize.width;
-    const float sy = m_frameSize.height / m_designSize.height;
-    return Vec2(glPoint.x * sx, (m_designSize.height - glPoint.y) * sy);
-}
+Vec2 Director::convertToGL(const Vec2& viewPoint) const { return getViewport().viewToDesign(viewPoint); }
+
+Vec2 Director::convertToUI(const Vec2& glPoint) const { return getViewport().designToView(glPoint); }
 
 // ---- scenes
 
@@ -244,25 +229,15 @@ void Director::step(float dt, bool draw) {
     AutoreleasePool::instance().drain();
 }
 
-Renderer* Director::getRenderer() const {
-    if (!m_impl->renderer) {
-        Texture* fb = framebufferTexture(int(m_designSize.width), int(m_designSize.height));
-        if (!fb) return nullptr;
-        m_impl->framebuffer = fb;
-        m_impl->renderer = createPixmanRenderer(fb);
-    }
-    return m_impl->renderer.get();
-}
+Renderer* Director::getRenderer() const { return m_impl->painter->renderer(getViewport()); }
 
-Texture* Director::getFramebuffer() const { return m_impl->framebuffer.get(); }
+Texture* Director::getFramebuffer() const { return m_impl->painter->framebuffer(); }
 
-void Director::drawFrame() {
-    Renderer* renderer = getRenderer();
-    if (!renderer) return;
-    renderer->clear(Color4F{0, 0, 0, 1});
-    if (m_runningScene) m_runningScene->visit(*renderer, AffineTransform::identity(), 255);
-    if (m_impl->framebuffer) m_impl->framebuffer->markDirty();
-}
+const FrameDamage& Director::drawFrame() { return m_impl->painter->paint(m_runningScene.get(), getViewport()); }
+
+const FrameDamage& Director::getFrameDamage() const { return m_impl->painter->lastDamage(); }
+
+void Director::invalidateFrame() { m_impl->painter->invalidate(); }
 
 // ---- input
 
@@ -325,6 +300,27 @@ void collectFrontToBack(Node* node, std::vector<RefPtr<Node>>& out) {
 
 }  // namespace
 
+// Every touch passes here, whichever host or replay it came from, before any scene sees it. A
+// point off the frame is moved to the frame's edge, where a real finger would be; one that is
+// not a number is dropped, except that an end still ends its touch, at its last place, so that
+// no finger stays down.
+bool Director::holdTouchToFrame(InputEvent& e) const {
+    Vec2 held = e.gl;
+    if (!std::isfinite(held.x) || !std::isfinite(held.y)) {
+        const bool ends = e.phase == Touch::Phase::Ended || e.phase == Touch::Phase::Cancelled;
+        auto it = m_impl->touches.find(e.id);
+        if (!ends || it == m_impl->touches.end()) return false;
+        held = it->second.touch.getLocation();
+    }
+    const Size frame = getWinSize();
+    held = Vec2(std::clamp(held.x, 0.0f, frame.width), std::clamp(held.y, 0.0f, frame.height));
+    if (held.x != e.gl.x || held.y != e.gl.y) {
+        e.gl = held;
+        e.view = convertToUI(held);
+    }
+    return true;
+}
+
 void Director::dispatchInput() {
     std::vector<InputEvent> events;
     events.swap(m_impl->input);
@@ -360,6 +356,7 @@ void Director::dispatchInput() {
         }
 
         // Touches.
+        if (!holdTouchToFrame(e)) continue;
         auto& touches = m_impl->touches;
         if (e.phase == Touch::Phase::Began) {
             Impl::TouchState& st = touches[e.id];

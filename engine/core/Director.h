@@ -9,6 +9,8 @@
 // then reaches no layer. Nothing reaches any scene during a transition. Back key and
 // accelerometer go to key- and accelerometer-enabled layers.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,6 +20,8 @@
 #include "engine/base/RefPtr.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Touch.h"
+#include "engine/core/Viewport.h"
+#include "engine/render/FramePainter.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {
@@ -33,15 +37,22 @@ public:
     static void reset();
 
     // ---- view
-    void setFrameSize(float width, float height);         // device pixels
+    // Device pixels: frames are drawn at this size. A host may change it at any time (a window
+    // resized); the display class the game derived at launch stays.
+    void setFrameSize(float width, float height);
     Size getFrameSize() const { return m_frameSize; }
     bool hasOpenGLView() const { return m_hasView; }
     void setOpenGLView() { m_hasView = true; }
-    void setDesignResolutionSize(float width, float height);  // exact fit: stretched over the frame
+    void setDesignResolutionSize(float width, float height);
     Size getWinSize() const { return m_designSize; }
     Size getVisibleSize() const { return m_designSize; }
     Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
-    // Window pixels (top-left origin) to design units (bottom-left origin, y up).
+    // How the design is mapped onto the frame: ExactFit (the default, the device surface's
+    // rule) or ShowAll (aspect kept, letterboxed; the desktop window).
+    void setResolutionPolicy(ResolutionPolicy policy);
+    ResolutionPolicy getResolutionPolicy() const { return m_policy; }
+    Viewport getViewport() const { return Viewport(m_designSize, frameWidth(), frameHeight(), m_policy); }
+    // Frame pixels (top-left origin) to design units (bottom-left origin, y up), and back.
     Vec2 convertToGL(const Vec2& viewPoint) const;
     Vec2 convertToUI(const Vec2& glPoint) const;
 
@@ -70,10 +81,15 @@ public:
 
     // One step of the main loop. `draw` composes the frame into the framebuffer.
     void step(float dt, bool draw);
-    // The composed frame (design size), or null before the first drawn frame.
+    // The composed frame (frame size, premultiplied ARGB32, rows top to bottom), or null
+    // before the first drawn frame.
     Texture* getFramebuffer() const;
-    // Composes the current frame now (screenshots).
-    void drawFrame();
+    // Composes the current frame now and says what changed (see FramePainter.h).
+    const FrameDamage& drawFrame();
+    // What the last composed frame changed.
+    const FrameDamage& getFrameDamage() const;
+    // The next frame is composed and reported whole.
+    void invalidateFrame();
 
     // ---- input (window pixel coordinates, top-left origin); queued, dispatched at the next step
     void queueTouch(Touch::Phase phase, int id, Vec2 viewPoint);
@@ -92,19 +108,23 @@ public:
     Renderer* getRenderer() const;
 
 private:
+    struct InputEvent;
     Director();
     ~Director();
     void dispatchInput();
+    bool holdTouchToFrame(InputEvent& e) const;
     void applyPendingScene();
     void setRunningScene(Scene* scene, bool cleanupOld);
     void requestScene(int kind, Scene* scene);
+    int frameWidth() const { return std::max(1, int(std::lround(m_frameSize.width))); }
+    int frameHeight() const { return std::max(1, int(std::lround(m_frameSize.height))); }
 
-    struct InputEvent;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 
     Size m_frameSize{768, 1024};
     Size m_designSize{768, 1024};
+    ResolutionPolicy m_policy = ResolutionPolicy::ExactFit;
     bool m_hasView = false;
     RefPtr<Scene> m_runningScene;
     RefPtr<Scene> m_nextScene;

@@ -70,9 +70,12 @@ void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentTra
     if (showing) showing->visit(renderer, t, parentOpacity);
     const float factor = circleFactor();
     if (factor < 1.0f) {
+        // The circle is centred on the screen and reaches its corners when whole, in the
+        // target's pixels (the design may be scaled onto a larger frame).
         const Size win = Director::getInstance().getWinSize();
-        const Vec2 centre(win.width / 2, win.height / 2);
-        const float radius = std::max(0.0f, factor) * std::sqrt(win.width * win.width + win.height * win.height) / 2;
+        const Vec2 low = parentTransform.apply(Vec2::ZERO), high = parentTransform.apply(Vec2(win.width, win.height));
+        const Vec2 centre = (low + high) / 2;
+        const float radius = std::max(0.0f, factor) * low.distance(high) / 2;
         renderer.applyCircleMask(centre, radius);
     }
 }

@@ -31,7 +31,8 @@ bool parseFrame(const std::string& s, int& w, int& h) {
     if (x == std::string::npos) return false;
     uint64_t a = 0, b = 0;
     if (!parseUnsigned(s.substr(0, x), a) || !parseUnsigned(s.substr(x + 1), b)) return false;
-    if (a == 0 || b == 0 || a > 16384 || b > 16384) return false;
+    // Frames are drawn at this size: 8192 a side (256 MB of pixels) is the most we allocate.
+    if (a == 0 || b == 0 || a > 8192 || b > 8192) return false;
     w = int(a);
     h = int(b);
     return true;

@@ -1,5 +1,5 @@
 // Headless screenshots: compose the current frame (the only time a headless run composes one)
-// and write it as a PNG of the design size. Written to a temporary name and renamed, so a
+// and write it as a PNG of the frame size. Written to a temporary name and renamed, so a
 // reader never sees half a picture.
 #include <fcntl.h>
 #include <unistd.h>

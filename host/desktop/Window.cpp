@@ -17,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/platform/Host.h"
 #include "engine/render/Texture.h"
 #include "host/desktop/Hooks.h"
 
@@ -71,9 +72,9 @@ int runWindow(int frameWidth, int frameHeight) {
         return 1;
     }
     Director& director = Director::getInstance();
-    const Size design = director.getWinSize();
+    // Frames are drawn at the device frame's size.
     SDL_Texture* frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                           int(design.width), int(design.height));
+                                           frameWidth, frameHeight);
 
     // Window pixels to device-frame pixels: the director converts those to design units.
     auto toFrame = [&](int x, int y) {
@@ -178,11 +179,11 @@ int runWindow(int frameWidth, int frameHeight) {
         double dt = double(now - last) / double(freq);
         last = now;
         dt = std::clamp(dt, 0.0, 0.1);  // a stall (dragging the window) is not a time jump
-        director.step(float(dt), !background);
+        const Texture* fb = runHostFrame(float(dt), !background);
 
         if (!background) {
-            Texture* fb = director.getFramebuffer();
-            if (fb && frame) SDL_UpdateTexture(frame, nullptr, fb->data(), fb->getPixelsWide() * 4);
+            if (fb && frame && fb->getPixelsWide() == frameWidth && fb->getPixelsHigh() == frameHeight)
+                SDL_UpdateTexture(frame, nullptr, fb->data(), fb->getPixelsWide() * 4);
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
             if (frame) SDL_RenderCopy(renderer, frame, nullptr, nullptr);  // exact fit

@@ -149,7 +149,7 @@ int PaintReveal::stroke(eng::RenderTexture* canvas, eng::Sprite* brush, eng::Vec
     int stamps = 0;
     canvas->begin();
     if (d > 1) {
-        int n = int(std::floor(d));
+        int n = eng::stampSteps(d);
         for (int j = 0; j < n; ++j) {
             brush->setPosition(current + (previous - current) * (float(j) / d) + offset);
             brush->setVisible(true);
@@ -332,6 +332,8 @@ void TreatmentLayer::Photo_Save() {
 void TreatmentLayer::keyBackClicked() {
     if (!isKeypadEnabled() || m_leaving) return;
     eng::AudioEngine::getInstance().stopAllEffects();
+    // Leaving: everything in the scene (a pending voice line, the panel's own next) falls still.
+    FreezeTree(this);
     setKeypadEnabled(false);
     scheduleBackKey(3.0f, m_backKeyName);
     m_leaving = true;

@@ -1,0 +1,60 @@
+// The frame painter: draws the running scene into the framebuffer at the frame's own pixel
+// size, through the viewport (the design mapped onto the frame, letterboxed or stretched), and
+// says what changed.
+//
+// Hosts use it through the Director:
+//   director.setFrameSize(w, h);                 // pixels to draw at (a window's drawable size)
+//   director.setResolutionPolicy(ShowAll);       // keep 3:4 with black bars (desktop)
+//   const FrameDamage& d = director.drawFrame();
+//   if (d.changed) for (const PixelRect& r : d.rects) upload(fb->data(), r);  // then present
+// An unchanged frame reports changed = false and an empty list: nothing needs uploading or
+// presenting. After the framebuffer is (re)made (first frame, new frame size or policy) the
+// whole frame is reported; invalidate() asks for that too.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/core/Viewport.h"
+
+namespace eng {
+
+class Node;
+class Renderer;
+class Texture;
+
+// What one drawn frame changed in the framebuffer.
+struct FrameDamage {
+    bool changed = false;          // false: the framebuffer holds exactly the previous frame
+    std::vector<PixelRect> rects;  // framebuffer pixels that may differ; they do not overlap
+};
+
+class FramePainter final {
+public:
+    FramePainter();
+    ~FramePainter();
+    FramePainter(const FramePainter&) = delete;
+    FramePainter& operator=(const FramePainter&) = delete;
+
+    // Draws `root` (null: a black frame) through `viewport`; the framebuffer is made, or made
+    // again, to the viewport's frame size.
+    const FrameDamage& paint(Node* root, const Viewport& viewport);
+    const FrameDamage& lastDamage() const { return m_damage; }
+    // The next paint redraws and reports the whole frame.
+    void invalidate() { m_fullRedraw = true; }
+
+    Texture* framebuffer() const { return m_framebuffer.get(); }
+    // The framebuffer's renderer (made for `viewport` if there is none yet).
+    Renderer* renderer(const Viewport& viewport);
+
+private:
+    void makeTarget(const Viewport& viewport);
+
+    RefPtr<Texture> m_framebuffer;
+    std::unique_ptr<Renderer> m_renderer;
+    Viewport m_viewport;
+    FrameDamage m_damage;
+    bool m_fullRedraw = true;
+};
+
+}  // namespace eng
