@@ -151,29 +151,38 @@ void bubbleCluster(cairo_t* cr, double cx, double cy, double r, int seed) {
   }
 }
 
-// True when the text has letters of a script beyond Latin, Greek and Cyrillic (UTF-8 lead
-// bytes from U+0800 on), which is where letters join.
+// True when the text has letters of a script whose letters join or stack (Arabic, Hebrew and
+// the Indic scripts, Devanagari among them: U+0590 to U+0DFF).
 static bool joinsLetters(const std::string& s) {
-  for (unsigned char c : s)
-    if (c >= 0xE0 && c < 0xF0) return true;
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]), d = static_cast<unsigned char>(s[i + 1]);
+    if ((c & 0xF0) != 0xE0 && (c & 0xE0) != 0xC0) continue;
+    unsigned cp = (c & 0xE0) == 0xC0 ? ((c & 0x1Fu) << 6) | (d & 0x3Fu)
+                : i + 2 < s.size() ? ((c & 0x0Fu) << 12) | ((d & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 2]) & 0x3Fu)
+                                   : 0;
+    if (cp >= 0x0590 && cp <= 0x0DFF) return true;
+  }
   return false;
+}
+
+// Letters that join (the Devanagari headline) must sit exactly side by side: glyph positions
+// rounded to whole pixels, or laid out through a squeezed picture's matrix, leave seams that
+// the outline turns into gaps.
+static void keepJoinedLettersTogether(PangoLayout* l, const std::string& s) {
+  if (!joinsLetters(s)) return;
+  PangoContext* ctx = pango_layout_get_context(l);
+  pango_context_set_round_glyph_positions(ctx, FALSE);
+  pango_context_set_matrix(ctx, nullptr);  // lay out unsqueezed; the drawing squeezes it
+  cairo_font_options_t* fo = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+  pango_cairo_context_set_font_options(ctx, fo);
+  cairo_font_options_destroy(fo);
+  pango_layout_context_changed(l);
 }
 
 static PangoLayout* makeLayout(cairo_t* cr, const std::string& s, const char* family, double px, double wrapW) {
   PangoLayout* l = pango_cairo_create_layout(cr);
-  if (joinsLetters(s)) {
-    // Letters that join (the Devanagari headline) must sit exactly side by side: glyph
-    // positions rounded to whole pixels leave seams that the outline turns into gaps.
-    PangoContext* ctx = pango_layout_get_context(l);
-    pango_context_set_round_glyph_positions(ctx, FALSE);
-    pango_context_set_matrix(ctx, nullptr);  // lay out unsqueezed; the drawing squeezes it
-    cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(ctx, fo);
-    cairo_font_options_destroy(fo);
-    pango_layout_context_changed(l);
-  }
   PangoFontDescription* d = pango_font_description_from_string(family);
   pango_font_description_set_absolute_size(d, px * PANGO_SCALE);
   pango_layout_set_font_description(l, d);
@@ -202,9 +211,11 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, 
   for (int tries = 0; tries < 30; ++tries) {
     if (l) g_object_unref(l);
     l = makeLayout(cr, s, "Comic Neue Bold", px, lines > 1 ? maxW : -1);
+    keepJoinedLettersTogether(l, s);
     pango_layout_get_pixel_extents(l, &ink, &logical);
     // A word longer than the wrapping width overflows it (long German words do): shrink that too.
-    if (logical.width <= maxW + 0.5 && pango_layout_get_line_count(l) <= lines) break;
+    if ((lines > 1 ? logical.width <= maxW + 0.5 : logical.width <= maxW) && pango_layout_get_line_count(l) <= lines)
+      break;
     px *= 0.92;
   }
   missingGlyphs += pango_layout_get_unknown_glyphs_count(l);
