@@ -7,9 +7,10 @@ set -euo pipefail
 PLAY=(
   build-essential cmake ninja-build pkg-config
   libpixman-1-dev libsdl2-dev libsdl2-mixer-dev libpng-dev libjpeg-dev libfreetype-dev
+  libharfbuzz-dev libfontconfig-dev
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
   libcairo2-dev libpango1.0-dev espeak-ng sox libsox-fmt-mp3 lame
-  fonts-noto-color-emoji fonts-comic-neue fontconfig xdg-user-dirs
+  fonts-noto-color-emoji fonts-noto-core fonts-comic-neue fontconfig xdg-user-dirs
 )
 DEVELOP=(
   git libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless

@@ -43,8 +43,8 @@ bool parseFrame(const std::string& s, int& w, int& h) {
 std::string usageText(const std::string& defaultAssets) {
     return "usage: glimmerdale [--headless] [--replay FILE] [--trace FILE] [--screenshot T:FILE.png]...\n"
            "                   [--seconds N] [--seed N] [--frame WxH] [--writable DIR] [--assets DIR]\n"
-           "                   [--autoplay LEVEL|all] [--analytics-endpoint URL] [--gallery DIR]\n"
-           "                   [--fullscreen] [--mute] [--verbose] [--version] [--help]\n"
+           "                   [--autoplay LEVEL|all] [--language CODE] [--analytics-endpoint URL]\n"
+           "                   [--gallery DIR] [--fullscreen] [--mute] [--verbose] [--version] [--help]\n"
            "Without --headless the game opens a window (F11 switches fullscreen). --headless runs on a\n"
            "virtual clock of 1/60 s a frame, with no window and no sound device, for --seconds N, else\n"
            "to the replay's end, else until the autoplay is done, else for 10 s.\n"
@@ -125,6 +125,8 @@ bool parseOptions(int argc, const char* const* argv, const std::string& defaultA
             if (!value(out.assets)) return false;
         } else if (flag == "--autoplay") {
             if (!value(out.autoplay)) return false;
+        } else if (flag == "--language") {
+            if (!value(out.language)) return false;
         } else if (flag == "--analytics-endpoint") {
             if (!value(out.analyticsEndpoint)) return false;
             out.analyticsEndpointGiven = true;
