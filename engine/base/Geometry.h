@@ -1,5 +1,6 @@
 // Points, sizes, rectangles and 2D affine transforms in design units (origin bottom-left, y up).
 #pragma once
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -53,6 +54,11 @@ struct Rect {
     bool intersectsRect(const Rect& r) const {
         return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
                  r.getMaxY() < getMinY());
+    }
+    // The smallest rectangle holding both.
+    Rect unionWithRect(const Rect& r) const {
+        const float x0 = std::min(getMinX(), r.getMinX()), y0 = std::min(getMinY(), r.getMinY());
+        return Rect(x0, y0, std::max(getMaxX(), r.getMaxX()) - x0, std::max(getMaxY(), r.getMaxY()) - y0);
     }
     static const Rect ZERO;
 };
