@@ -58,3 +58,10 @@ void MoveToPositionEffect(eng::Node* node, eng::Vec2 point, float delay) {
 }
 
 unsigned int TapSound() { return eng::AudioEngine::getInstance().playEffect("Other button.mp3", false); }
+
+void FreezeTree(eng::Node* root, const eng::Node* keep) {
+    if (!root || root == keep) return;
+    root->stopAllActions();
+    root->unscheduleAllSelectors();
+    for (eng::Node* child : root->getChildren()) FreezeTree(child, keep);
+}

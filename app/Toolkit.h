@@ -19,3 +19,7 @@ inline constexpr int kMoveToPositionTag = 5555;
 void MoveToPositionEffect(eng::Node* node, eng::Vec2 point, float delay);
 // Plays "Other button.mp3" once.
 unsigned int TapSound();
+
+// Stops every action and timer (voice lines waiting in a sequence, particles, hints) of `root`
+// and all its descendants, except the subtree of `keep`: a screen that is being left falls still.
+void FreezeTree(eng::Node* root, const eng::Node* keep = nullptr);

@@ -2,7 +2,9 @@
 // squeeze of the running scene and of every scene shown after it.
 #include "app/demoClass.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "app/Globals.h"
 #include "engine/action/ActionInterval.h"
@@ -41,7 +43,20 @@ bool parseBannerReport(const std::string& text, int& out) {
     return true;
 }
 
+// However large a banner claims to be, the game keeps at least half the screen: a ratio of 0.01,
+// zero or below would leave every later scene black or upside down until the next launch.
+constexpr float kSmallestSceneRatio = 0.5f;
+
+float keptOnScreen(float ratio) { return std::clamp(ratio, kSmallestSceneRatio, 1.0f); }
+
 }  // namespace
+
+float storedSceneRatio() {
+    const float stored = eng::KeyValueStore::getInstance().getFloatForKey("Scale_Ratio", 1.0f);
+    // Launch writes 1.0; a missing key or a damaged value from an older run shows the whole scene.
+    if (!std::isfinite(stored) || stored < kSmallestSceneRatio || stored > 1.0f) return 1.0f;
+    return stored;
+}
 
 void setHostBridge(std::unique_ptr<HostBridge> bridge) { bridgeSlot() = std::move(bridge); }
 HostBridge* hostBridge() { return bridgeSlot().get(); }
@@ -62,7 +77,7 @@ void demoClass::ScaleMyView_Global() {
     const bool bannerAtBottom = kv.getBoolForKey("Ad_Gravity_Bottom");
     // Bottom banner: the top edge stays put; top banner: the bottom edge stays.
     const eng::Vec2 anchor = bannerAtBottom ? eng::Vec2(0.5f, 1.0f) : eng::Vec2(0.5f, 0.0f);
-    const float s = bannerAtBottom ? ScalePixels / 100 : 0.01f - ScalePixels / 100;
+    const float s = keptOnScreen(bannerAtBottom ? ScalePixels / 100 : 0.01f - ScalePixels / 100);
     eng::log("Scale : %f", s);
     if (!scene) {
         // Nothing on screen yet: the next scene picks the ratio up.
@@ -92,6 +107,10 @@ void hostCallback_ScaleMyView(const std::string& value) {
         return;
     }
     ScalePixels = static_cast<float>(n + 1);
+    // The report's sign tells the banner's side: below zero it sits at the top of the screen.
+    eng::KeyValueStore& kv = eng::KeyValueStore::getInstance();
+    const bool bannerAtBottom = n >= 0;
+    if (kv.getBoolForKey("Ad_Gravity_Bottom", true) != bannerAtBottom) kv.setBoolForKey("Ad_Gravity_Bottom", bannerAtBottom);
     demoClass::ScaleMyView_Global();
     eng::log("%d View Scale", n);
 }
@@ -131,7 +150,6 @@ void installBannerScaling() {
         }
         if (!incoming) return;
         incoming->setScaleY(1);
-        // Launch writes 1.0; a store without the key must not squeeze the scene to nothing.
-        incoming->setScaleY(eng::KeyValueStore::getInstance().getFloatForKey("Scale_Ratio", 1.0f));
+        incoming->setScaleY(storedSceneRatio());
     });
 }

@@ -1,20 +1,15 @@
 // The game's side of the host bridge: each operation calls one static Java method of the host
-// (skipped when the host lacks it). The host side is an interface with two implementations:
-// JNI (Android, and the JVM test host) and the desktop host (trace events, log lines).
+// (skipped when the host lacks it). The host side is the contract's HostBridge, filled in by
+// each host (JNI for Android and the JVM test host, the desktop program, the browser page).
 #pragma once
 #include <memory>
 #include <optional>
 #include <string>
 
-// What the game needs from its host; one implementation per platform.
-class HostBridge {
-public:
-    virtual ~HostBridge() = default;
-    // Calls the host's static method `method` of `hostClass` ("activity", "engine", "bridge")
-    // with an optional string argument. Returns false if the method does not exist.
-    virtual bool call(const std::string& hostClass, const std::string& method,
-                      const std::optional<std::string>& arg) = 0;
-};
+#include "engine/platform/Host.h"
+
+// What the game needs from its host: the contract's bridge, one implementation per platform.
+using HostBridge = eng::HostBridge;
 
 // Installs the host bridge (the JNI library and the desktop program each install theirs; with
 // none, calls are only traced). Every call also writes a `host` trace event with the method
@@ -47,3 +42,5 @@ bool hostCallbackByName(const std::string& name, const std::string& arg);
 
 // Installs the director's scene-change hook that carries "Scale_Ratio" into every new scene.
 void installBannerScaling();
+// The stored "Scale_Ratio" as a new scene takes it: 1.0 when the stored value could not show a scene.
+float storedSceneRatio();

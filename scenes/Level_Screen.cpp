@@ -23,12 +23,15 @@ using namespace eng;
 namespace {
 
 const Vec2 kSignAt[7] = {{}, {300, 63}, {356, 317}, {175, 415}, {415, 587}, {95, 776}, {413, 948}};
-const Vec2 kHouseAt[7] = {{}, {597, -5}, {217, 52}, {522, 250}, {176, 463}, {591, 570}, {385, 643}};
+// Each house stands beside the sign of its own treatment, so the sign a child taps next to the
+// foot house opens the feet: legs right of sign 1, back right of 2, face above 3, feet right of 4,
+// hands right of 5 (between the bends of the path), underarms right of 6.
+const Vec2 kHouseAt[7] = {{}, {455, 0}, {512, 250}, {180, 470}, {570, 560}, {275, 710}, {558, 835}};
 const Vec2 kFrontTrees[3] = {{393, 357}, {453, 388}, {505, 423}};
 // The woods around the houses, drawn over them; kept off the signs, the path and the water.
-const Vec2 kBackTrees[16] = {{40, 20},   {-10, 140}, {40, 250},  {30, 420},  {30, 600},  {-20, 750},
-                             {40, 880},  {200, 880}, {300, 900}, {490, 790}, {560, 880}, {560, 430},
-                             {410, 130}, {255, 240}, {620, 165}, {465, -40}};
+const Vec2 kBackTrees[16] = {{40, 20},  {-10, 140}, {40, 250},  {30, 420},  {30, 600},   {-20, 750},
+                             {40, 880}, {170, 900}, {300, 900}, {140, 140}, {650, -45},  {560, 430},
+                             {790, 620}, {255, 240}, {650, 150}, {165, -30}};
 
 }  // namespace
 
@@ -130,8 +133,9 @@ void Level_Screen::onTouchesBegan(const TouchSet& touches) {
         if (!sign->getBoundingBox().containsPoint(m_touchPoint)) continue;
         setTouchEnabled(false);
         setKeypadEnabled(false);
-        // A level is chosen: the opening timer must not re-arm the Back key behind the story.
-        unschedule("keyPadTouch");
+        // A level is chosen: nothing the map still had pending (the Back key's re-arming, the
+        // promotion button, the full-screen ad) may come up over the story.
+        unscheduleAllSelectors();
         demoClass::ZorviPromotion_HideMoreButton();
         Which_level = i;
         eng::log("%d", i);

@@ -106,8 +106,7 @@ void SettingPanel::ActionOnSettingPanel(Ref* sender) {
         cache.purge();
         if (Layer* parent = parentLayer()) {
             parent->setTouchEnabled(false);
-            parent->stopAllActions();
-            parent->unscheduleAllSelectors();
+            freezeTreatment(parent);
         }
         AudioEngine::getInstance().stopAllEffects();
         DisabledPanel();
@@ -136,13 +135,17 @@ void SettingPanel::leaveForStory(int step) {
     Layer* parent = parentLayer();
     if (parent) parent->setTouchEnabled(false);
     AudioEngine::getInstance().stopAllEffects();
-    if (parent) {
-        parent->stopAllActions();
-        parent->unscheduleAllSelectors();
-    }
+    if (parent) freezeTreatment(parent);
     m_menu->setEnabled(false);
     TapSound();
     scheduleOnce(SEL0(OtherView_redirect), 0.5f);
+}
+
+void SettingPanel::freezeTreatment(Layer* parent) {
+    // The first way out wins: no Back key, no tool, and nothing the treatment had scheduled
+    // anywhere in its tree may act while the panel leaves. Only the panel's own redirect waits on.
+    parent->setKeypadEnabled(false);
+    FreezeTree(parent, this);
 }
 
 void SettingPanel::OtherView_redirect() {

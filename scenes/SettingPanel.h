@@ -41,6 +41,7 @@ public:
 protected:
     SettingPanel() = default;
     void leaveForStory(int step);
+    void freezeTreatment(eng::Layer* parent);
     eng::Layer* parentLayer() const;
 
     int m_mode = 0;

@@ -116,9 +116,10 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     m_loaded = false;
     m_active = false;
     m_particles.clear();
-    std::string text = FileUtils::instance().getStringFromFile(plistFile);
+    FileUtils& files = FileUtils::instance();
+    std::string text = files.getStringFromFile(plistFile);
     std::map<std::string, std::string> d;
-    std::string error = "file not found";
+    std::string error = files.isFileExist(plistFile) ? "the file is empty" : "file not found";
     if (text.empty() || !readPlist(text, d, error)) {
         log("particle file %s cannot be read: %s", plistFile.c_str(), error.c_str());
         trace::missing(plistFile);
@@ -183,12 +184,17 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     if (d.count("sourcePositionx") || d.count("sourcePositiony"))
         setPosition(Vec2(num("sourcePositionx"), num("sourcePositiony")));
 
-    // The picture: beside the plist first, then as named.
+    // The picture: beside the plist first, then as named; never outside the asset folders.
     std::string tex = d.count("textureFileName") ? d["textureFileName"] : std::string();
+    if (!tex.empty() && !FileUtils::isConfinedAssetName(tex)) {
+        log("particle file %s: picture \"%s\" refused: it must name a file inside the asset folders",
+            plistFile.c_str(), tex.c_str());
+        tex.clear();
+    }
     if (!tex.empty()) {
         size_t slash = plistFile.rfind('/');
         std::string beside = slash == std::string::npos ? tex : plistFile.substr(0, slash + 1) + tex;
-        m_texture = TextureCache::instance().addImage(FileUtils::instance().isFileExist(beside) ? beside : tex);
+        m_texture = TextureCache::instance().addImage(files.isFileExist(beside) ? beside : tex);
     } else {
         m_texture = defaultDot();
     }

@@ -406,6 +406,11 @@ std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonFile, cons
         logText(error);
         return nullptr;
     }
+    if (!FileUtils::isConfinedAssetName(atlas.page)) {
+        log("atlas file %s: page picture \"%s\" refused: it must name a file inside the asset folders",
+            atlasFile.c_str(), atlas.page.c_str());
+        return nullptr;
+    }
     size_t slash = atlasFile.rfind('/');
     if (slash != std::string::npos) atlas.page = atlasFile.substr(0, slash + 1) + atlas.page;
 

@@ -12,6 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "engine/platform/Host.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -80,6 +81,13 @@ std::string FileUtils::fullPathForFilename(const std::string& file) const {
 
 bool FileUtils::isFileExist(const std::string& file) const { return !fullPathForFilename(file).empty(); }
 
+bool FileUtils::isConfinedAssetName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) return false;
+    for (const fs::path& step : fs::path(name))
+        if (step == "..") return false;
+    return true;
+}
+
 bool FileUtils::getData(const std::string& file, std::vector<uint8_t>& out) const {
     out.clear();
     std::string path = fullPathForFilename(file);
@@ -125,6 +133,7 @@ bool FileUtils::writeToWritableFolder(const std::string& name, const std::vector
         ::close(dir);
     }
     trace::event("save", {{"file", name}, {"bytes", bytes.size()}});
+    notifyStorageCommitted();
     return true;
 }
 

@@ -20,6 +20,9 @@ public:
     // Full path of an asset (or of an absolute / writable-folder path); empty if not found.
     std::string fullPathForFilename(const std::string& file) const;
     bool isFileExist(const std::string& file) const;
+    // Whether a name read from an asset file (a particle file's picture, an atlas page) stays
+    // inside the asset folders: relative, with no ".." step.
+    static bool isConfinedAssetName(const std::string& name);
     bool getData(const std::string& file, std::vector<uint8_t>& out) const;
     std::string getStringFromFile(const std::string& file) const;
 

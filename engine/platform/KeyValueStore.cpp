@@ -20,6 +20,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Host.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -293,6 +294,8 @@ void KeyValueStore::flush() {
     if (exec(m_db, "COMMIT") != SQLITE_OK) {
         log("settings store: commit failed: %s", sqlite3_errmsg(m_db));
         exec(m_db, "ROLLBACK");
+    } else {
+        notifyStorageCommitted();
     }
     m_inTransaction = false;
 }

@@ -27,7 +27,11 @@ struct SpanMap {
     double a, b, c, d, tx, ty;
 };
 
+// With the processor's vector instructions where there are some (SSE2), else in plain C++.
 void drawAffine(const SpanTarget& dst, const SpanSource& src, const SpanMap& inv, SpanOp op, unsigned r, unsigned g,
                 unsigned b, unsigned alpha, bool bilinear);
+// The plain C++ path on every processor, so tests can hold the vector path to it.
+void drawAffinePortable(const SpanTarget& dst, const SpanSource& src, const SpanMap& inv, SpanOp op, unsigned r,
+                        unsigned g, unsigned b, unsigned alpha, bool bilinear);
 
 }  // namespace eng::detail

@@ -11,22 +11,24 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "engine/base/Log.h"
 
 namespace eng::image {
 namespace {
 
-// Pictures larger than this are refused rather than allocated (a hostile header can claim
-// anything).
-constexpr int kMaxSide = 16384;
-constexpr uint64_t kMaxPixels = 64ull * 1024 * 1024;
-
-bool sizeAcceptable(uint64_t w, uint64_t h) {
-    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+// A hostile header can claim anything: sizes are checked before pixels are allocated.
+bool sizeAcceptable(uint64_t w, uint64_t h, uint64_t maxPixels = kMaxPixels) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= std::min(maxPixels, kMaxPixels);
 }
+
+// A progressive JPEG may carry any number of scans, each a pass over the whole picture; ours
+// have one, and real cameras' about ten.
+constexpr int kMaxJpegScans = 100;
 
 bool isPNG(const uint8_t* p, size_t n) {
     static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -61,7 +63,7 @@ void unpremultiplyRow(const uint32_t* src, int n, uint8_t* out) {
     }
 }
 
-std::optional<Decoded> decodePNG(const std::vector<uint8_t>& bytes) {
+std::optional<Decoded> decodePNG(const std::vector<uint8_t>& bytes, uint64_t maxPixels) {
     png_image img;
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
@@ -69,14 +71,15 @@ std::optional<Decoded> decodePNG(const std::vector<uint8_t>& bytes) {
         log("PNG: %s", img.message);
         return std::nullopt;
     }
-    if (!sizeAcceptable(img.width, img.height)) {
+    if (!sizeAcceptable(img.width, img.height, maxPixels)) {
         log("PNG: picture of %ux%u refused", img.width, img.height);
         png_image_free(&img);
         return std::nullopt;
     }
     img.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) {
+    // Not zero-filled: a file that ends early costs no more than what it holds.
+    std::unique_ptr<uint8_t[]> rgba(new uint8_t[PNG_IMAGE_SIZE(img)]);
+    if (!png_image_finish_read(&img, nullptr, rgba.get(), 0, nullptr)) {
         log("PNG: %s", img.message);
         png_image_free(&img);
         return std::nullopt;
@@ -101,15 +104,33 @@ void jpegErrorExit(j_common_ptr cinfo) {
     (*cinfo->err->format_message)(cinfo, err->message);
     longjmp(err->jump, 1);
 }
+// Warnings are quiet, except that picture data ending early (the file, or the scan at a marker)
+// is an error: the rest of the picture would be made up, and a few hundred bytes could make a
+// picture of any size cost its full decode.
+void jpegWarning(j_common_ptr cinfo, int level) {
+    const int code = cinfo->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) (*cinfo->err->error_exit)(cinfo);
+}
 void jpegSilent(j_common_ptr, int) {}
 
+void jpegCountScans(j_common_ptr cinfo) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > kMaxJpegScans) {
+        auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+        std::snprintf(err->message, sizeof err->message, "more than %d scans", kMaxJpegScans);
+        longjmp(err->jump, 1);
+    }
+}
+
 // Kept free of C++ objects with destructors between setjmp and longjmp.
-bool decodeJPEGInto(const std::vector<uint8_t>& bytes, Decoded& d) {
+bool decodeJPEGInto(const std::vector<uint8_t>& bytes, uint64_t maxPixels, Decoded& d) {
     jpeg_decompress_struct cinfo;
     JpegError err;
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegErrorExit;
-    err.mgr.emit_message = jpegSilent;
+    err.mgr.emit_message = jpegWarning;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = jpegCountScans;
     err.message[0] = 0;
     uint8_t* volatile row = nullptr;  // volatile: its value must survive the longjmp
     if (setjmp(err.jump)) {
@@ -119,9 +140,10 @@ bool decodeJPEGInto(const std::vector<uint8_t>& bytes, Decoded& d) {
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
-    if (!sizeAcceptable(cinfo.image_width, cinfo.image_height)) {
+    if (!sizeAcceptable(cinfo.image_width, cinfo.image_height, maxPixels)) {
         std::snprintf(err.message, sizeof err.message, "picture of %ux%u refused", cinfo.image_width,
                       cinfo.image_height);
         longjmp(err.jump, 1);
@@ -130,13 +152,18 @@ bool decodeJPEGInto(const std::vector<uint8_t>& bytes, Decoded& d) {
     jpeg_start_decompress(&cinfo);
     d.width = int(cinfo.output_width);
     d.height = int(cinfo.output_height);
-    d.pixels.assign(size_t(d.width) * size_t(d.height), 0xFF000000u);
+    // Reserved, not filled: rows are added as they are decoded, so data that ends early has
+    // cost only the rows it held.
+    d.pixels.reserve(size_t(d.width) * size_t(d.height));
     row = static_cast<uint8_t*>(std::malloc(size_t(d.width) * 3));
     while (cinfo.output_scanline < cinfo.output_height) {
-        unsigned y = cinfo.output_scanline;
         JSAMPROW rows[1] = {row};
-        jpeg_read_scanlines(&cinfo, rows, 1);
-        uint32_t* out = d.pixels.data() + size_t(y) * size_t(d.width);
+        if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) {
+            std::snprintf(err.message, sizeof err.message, "no scanline at row %u", cinfo.output_scanline);
+            longjmp(err.jump, 1);
+        }
+        d.pixels.resize(d.pixels.size() + size_t(d.width));
+        uint32_t* out = d.pixels.data() + d.pixels.size() - size_t(d.width);
         for (int x = 0; x < d.width; ++x)
             out[x] = 0xFF000000u | (uint32_t(row[3 * x]) << 16) | (uint32_t(row[3 * x + 1]) << 8) | row[3 * x + 2];
     }
@@ -161,11 +188,11 @@ bool readFile(const std::string& path, std::vector<uint8_t>& out, size_t limit =
 
 }  // namespace
 
-std::optional<Decoded> decode(const std::vector<uint8_t>& bytes) {
-    if (isPNG(bytes.data(), bytes.size())) return decodePNG(bytes);
+std::optional<Decoded> decode(const std::vector<uint8_t>& bytes, uint64_t maxPixels) {
+    if (isPNG(bytes.data(), bytes.size())) return decodePNG(bytes, maxPixels);
     if (isJPEG(bytes.data(), bytes.size())) {
         Decoded d;
-        if (decodeJPEGInto(bytes, d)) return d;
+        if (decodeJPEGInto(bytes, maxPixels, d)) return d;
         return std::nullopt;
     }
     log("image: unknown format (%zu bytes)", bytes.size());

@@ -1,20 +1,51 @@
-// The desktop host bridge. Each call is already in the trace as a `host` event (the game writes
-// it); here the desktop does what its user would expect of each.
+// The desktop host: folders, sound and the host bridge. Each bridge call is already in the
+// trace as a `host` event (the game writes it); here the desktop does what its user would
+// expect of each.
 #include "host/desktop/DesktopHost.h"
 
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "app/demoClass.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Host.h"
+#include "host/desktop/Options.h"
 
 namespace {
 
 std::atomic<bool> g_quit{false};
+
+std::string defaultWritable() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/glimmerdale/";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.local/share/glimmerdale/";
+    return (std::filesystem::temp_directory_path() / "glimmerdale/").string();
+}
+
+// Folders from the options; SDL_mixer sound in a window (the recording backend when headless
+// or when there is no audio device).
+class DesktopHost final : public eng::Host {
+public:
+    explicit DesktopHost(const Options& options) : m_options(options) {}
+    std::vector<std::string> assetFolders() const override { return {m_options.assets}; }
+    std::string writableFolder() const override {
+        return m_options.writable.empty() ? defaultWritable() : m_options.writable;
+    }
+    std::unique_ptr<eng::AudioEngine> createAudio() override {
+        return m_options.headless ? nullptr : eng::AudioEngine::createMixerBackend();
+    }
+
+private:
+    Options m_options;
+};
 
 class DesktopHostBridge final : public HostBridge {
 public:
@@ -52,7 +83,13 @@ public:
 
 }  // namespace
 
-void installDesktopHost() { setHostBridge(std::make_unique<DesktopHostBridge>()); }
+void installDesktopHost(const Options& options) {
+    static std::unique_ptr<DesktopHost> host;
+    host = std::make_unique<DesktopHost>(options);
+    eng::installHost(*host);
+}
+
+void installDesktopBridge() { setHostBridge(std::make_unique<DesktopHostBridge>()); }
 
 void requestQuit() {
     g_quit = true;

@@ -18,7 +18,11 @@ bool startAutoplay(const std::string& level);
 enum class AutoplayState { Playing, Done, Failed };
 AutoplayState autoplayTick();
 
-// The desktop host bridge, and its request to end the program after the current frame.
-void installDesktopHost();
+// The desktop host (folders and sound from the options), installed before the game loads; its
+// bridge, installed once it has loaded; and its request to end the program after the current
+// frame.
+struct Options;
+void installDesktopHost(const Options& options);
+void installDesktopBridge();
 void requestQuit();
 bool quitRequested();

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -15,6 +16,22 @@ bool number(const std::string& s, double& out) {
     if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
     out = v;
     return true;
+}
+
+// A word of the file as the message shows it: in quotes, with control and non-ASCII bytes
+// (a NUL, say) written as \xNN so the message stays one readable line.
+std::string quoted(const std::string& word) {
+    std::string out = "'";
+    for (unsigned char c : word) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out += char(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    return out + "'";
 }
 
 std::vector<std::string> words(const std::string& s) {
@@ -31,7 +48,7 @@ bool isReplayHostCallback(const std::string& name) {
            name == "AdColonyVideoShown";
 }
 
-bool parseReplay(const std::string& text, std::vector<ReplayEvent>& out, std::string& error) {
+bool parseReplay(const std::string& text, std::vector<ReplayEvent>& out, std::string& error, double limit) {
     out.clear();
     std::istringstream in(text);
     std::string raw;
@@ -51,8 +68,13 @@ bool parseReplay(const std::string& text, std::vector<ReplayEvent>& out, std::st
         if (w.empty()) continue;
         ReplayEvent e;
         e.line = lineNo;
-        if (!number(w[0], e.time) || e.time < 0) return fail("'" + w[0] + "' is not a time in seconds");
+        if (!number(w[0], e.time) || e.time < 0) return fail(quoted(w[0]) + " is not a time in seconds");
         if (e.time < lastTime) return fail("time " + w[0] + " is before the line above");
+        if (e.time > limit) {
+            char end[32];
+            std::snprintf(end, sizeof end, "%g", limit);
+            return fail("time " + w[0] + " is past the end of the run at " + end + " s");
+        }
         lastTime = e.time;
         if (w.size() < 2) return fail("an event kind must follow the time");
         const std::string& kind = w[1];
@@ -79,13 +101,13 @@ bool parseReplay(const std::string& text, std::vector<ReplayEvent>& out, std::st
             if (w.size() < 3) return fail("host wants a callback name");
             if (w.size() > 4) return fail("host wants NAME and at most one argument");
             e.name = w[2];
-            if (!isReplayHostCallback(e.name)) return fail("unknown host callback '" + e.name + "'");
+            if (!isReplayHostCallback(e.name)) return fail("unknown host callback " + quoted(e.name));
             if (w.size() == 4) {
                 e.arg = w[3];
                 e.hasArg = true;
             }
         } else {
-            return fail("unknown event '" + kind + "'");
+            return fail("unknown event " + quoted(kind));
         }
         out.push_back(std::move(e));
     }

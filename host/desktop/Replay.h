@@ -20,6 +20,11 @@ struct ReplayEvent {
 // The host callbacks a replay can send, by the host's method name.
 bool isReplayHostCallback(const std::string& name);
 
+// The longest a headless run lasts without --seconds: an hour of virtual time.
+constexpr double kRunTimeCap = 3600.0;
+
 // Parses the whole text. On the first bad line returns false with `error` set to
-// "replay:LINE: what is wrong".
-bool parseReplay(const std::string& text, std::vector<ReplayEvent>& out, std::string& error);
+// "replay:LINE: what is wrong". A time past `limit` (the run's --seconds, else the cap) is such
+// a line: the run would end before it, or never.
+bool parseReplay(const std::string& text, std::vector<ReplayEvent>& out, std::string& error,
+                 double limit = kRunTimeCap);

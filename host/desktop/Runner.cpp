@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "app/demoClass.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/platform/Host.h"
 #include "host/desktop/Hooks.h"
 
 namespace {
@@ -15,7 +15,6 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kSlack = 1e-9;  // a replay time "reaches" a frame's time within this
 constexpr double kDefaultSeconds = 10.0;
-constexpr double kAutoplayLimit = 3600.0;
 
 void callHost(const ReplayEvent& e) {
     if (e.name == "saveShareCallback") hostCallback_saveShareCallback();
@@ -59,7 +58,6 @@ void deliver(const ReplayEvent& e) {
 }  // namespace
 
 int runHeadless(const Options& options, const std::vector<ReplayEvent>& replay) {
-    eng::Director& director = eng::Director::getInstance();
 
     bool autoplaying = false;
     if (!options.autoplay.empty()) {
@@ -75,7 +73,7 @@ int runHeadless(const Options& options, const std::vector<ReplayEvent>& replay) 
     double limit = options.seconds;
     if (limit < 0) {
         if (!replay.empty()) limit = replay.back().time;
-        else if (autoplaying) limit = kAutoplayLimit;
+        else if (autoplaying) limit = kRunTimeCap;
         else limit = kDefaultSeconds;
     }
     for (const ReplayEvent& e : replay)
@@ -103,8 +101,7 @@ int runHeadless(const Options& options, const std::vector<ReplayEvent>& replay) 
             }
         }
         const bool shoot = nextShot < shots.size() && shots[nextShot].time <= t + kSlack;
-        director.step(static_cast<float>(kFrame), shoot);
-        eng::AudioEngine::getInstance().update(director.getTotalTime());
+        eng::runHostFrame(static_cast<float>(kFrame), shoot);
         while (nextShot < shots.size() && shots[nextShot].time <= t + kSlack) {
             if (!writeScreenshot(shots[nextShot].path)) exitCode = exitCode ? exitCode : 1;
             ++nextShot;

@@ -17,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/platform/Host.h"
 #include "engine/render/Texture.h"
 #include "host/desktop/Hooks.h"
 
@@ -178,10 +179,9 @@ int runWindow(int frameWidth, int frameHeight) {
         double dt = double(now - last) / double(freq);
         last = now;
         dt = std::clamp(dt, 0.0, 0.1);  // a stall (dragging the window) is not a time jump
-        director.step(float(dt), !background);
+        const Texture* fb = runHostFrame(float(dt), !background);
 
         if (!background) {
-            Texture* fb = director.getFramebuffer();
             if (fb && frame && fb->getPixelsWide() == frameWidth && fb->getPixelsHigh() == frameHeight)
                 SDL_UpdateTexture(frame, nullptr, fb->data(), fb->getPixelsWide() * 4);
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);

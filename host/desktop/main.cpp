@@ -1,18 +1,15 @@
 // The desktop program: a window to play in, or (--headless) a runner on a virtual clock that
 // replays input, writes the trace and takes screenshots.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/GameApplication.h"
 #include "app/GoogleAnalytics.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/Texture.h"
 #include "host/desktop/Hooks.h"
@@ -25,14 +22,6 @@
 #endif
 
 namespace {
-
-std::string defaultWritable() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/glimmerdale/";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::string(home) + "/.local/share/glimmerdale/";
-    return (std::filesystem::temp_directory_path() / "glimmerdale/").string();
-}
 
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -64,7 +53,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "glimmerdale: cannot read the replay file %s\n", options.replay.c_str());
             return 2;
         }
-        if (!parseReplay(text, replay, error)) {
+        const double limit = options.seconds >= 0 ? options.seconds : kRunTimeCap;
+        if (!parseReplay(text, replay, error, limit)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
@@ -80,24 +70,12 @@ int main(int argc, char** argv) {
     if (!options.trace.empty() && !eng::trace::open(options.trace)) return 2;
     eng::random::seed(options.seed);
 
-    eng::FileUtils& files = eng::FileUtils::instance();
-    files.setAssetPaths({options.assets});
-    std::string writable = options.writable.empty() ? defaultWritable() : options.writable;
-    if (writable.back() != '/') writable.push_back('/');
-    std::filesystem::create_directories(writable, ec);
-    files.setWritablePath(writable);
+    installDesktopHost(options);
     if (options.analyticsEndpointGiven) analyticsSettings().endpoint = options.analyticsEndpoint;
-
-    if (options.headless) {
-        eng::AudioEngine::install(eng::AudioEngine::createRecordingBackend());
-    } else {
-        auto mixer = eng::AudioEngine::createMixerBackend();
-        eng::AudioEngine::install(mixer ? std::move(mixer) : eng::AudioEngine::createRecordingBackend());
-        eng::useMessageBoxOverlay();
-    }
+    if (!options.headless) eng::useMessageBoxOverlay();
 
     gameOnLibraryLoad(nullptr);
-    installDesktopHost();
+    installDesktopBridge();
     // On the desktop the picture keeps its 3:4 shape whatever the frame: black bars, never a
     // stretched princess.
     director.setResolutionPolicy(eng::ResolutionPolicy::ShowAll);

@@ -120,6 +120,8 @@ TEST_F(AnalyticsTest, UrlHasEveryParameterInOrder) {
     analyticsSettings().endpoint = "http://collect.example/collect";
     analyticsSettings().trackingId = "UA-1-2";
     analyticsSettings().appId = "com.glimmerdale.spa";
+    // The size reported is the design size, whatever the device's screen.
+    eng::Director::getInstance().setFrameSize(1080, 1920);
     EXPECT_EQ(GoogleAnalytics::buildUrl("GLMD__Face_Spa"),
               "http://collect.example/collect?v=1&ul=en-us&t=appview&sr=768x1024&an=Glimmerdale"
               "&a=448166238&tid=UA-1-2&aid=com.glimmerdale.spa&cid=GlimmerdaleUA-1-2&_u=.sB&av=1.0.0"

@@ -2,6 +2,10 @@
 // running scene and of every scene after it.
 #include <gmock/gmock.h>
 
+
+#include <cmath>
+
+
 #include "AppFixture.h"
 #include "app/Globals.h"
 #include "app/demoClass.h"
@@ -145,6 +149,39 @@ TEST_F(BridgeTest, ReportThatIsNotABannerSizeChangesNothing) {
     EXPECT_FALSE(logLines().empty());  // each was reported
 }
 
+// A report's sign is the banner's side; whatever its size, the scene stays visible.
+TEST_F(BridgeTest, EveryBannerReportKeepsTheSceneOnScreen) {
+    struct Case {
+        const char* report;
+        bool bottom;
+        float ratio;
+    };
+    const Case cases[] = {{"0", true, 0.5f},     {"1", true, 0.5f},     {"49", true, 0.5f},  {"89", true, 0.9f},
+                          {"100", true, 1.0f},   {"-1", false, 0.5f},   {"-89", false, 0.89f},
+                          {"-100", false, 1.0f}, {"-49", false, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        hostCallback_ScaleMyView(c.report);
+        step(40);
+        auto& kv = eng::KeyValueStore::getInstance();
+        EXPECT_EQ(kv.getBoolForKey("Ad_Gravity_Bottom"), c.bottom);
+        EXPECT_EQ(m_scene->getAnchorPoint(), eng::Vec2(0.5f, c.bottom ? 1.0f : 0.0f));
+        EXPECT_NEAR(m_scene->getScaleY(), c.ratio, 1e-5);
+        EXPECT_NEAR(storedSceneRatio(), c.ratio, 1e-5);
+    }
+}
+
+TEST_F(BridgeTest, StoredRatioThatCannotShowASceneReadsAsWhole) {
+    for (float stored : {0.0f, -0.5f, 0.01f, 1.5f, std::nanf("")}) {
+        SCOPED_TRACE(stored);
+        eng::KeyValueStore::getInstance().setFloatForKey("Scale_Ratio", stored);
+        eng::Scene* next = eng::Scene::create();
+        eng::Director::getInstance().replaceScene(next);
+        step(2);
+        EXPECT_FLOAT_EQ(next->getScaleY(), 1.0f);
+    }
+}
+
 TEST_F(BridgeTest, ScenesShownAfterAReportKeepTheBannerRatio) {
     hostCallback_ScaleMyView("89");
     step(10);  // mid-squeeze
@@ -158,10 +195,13 @@ TEST_F(BridgeTest, ScenesShownAfterAReportKeepTheBannerRatio) {
 
 TEST_F(BridgeTest, SceneArrivingThroughARoundFadeKeepsTheBannerRatio) {
     hostCallback_ScaleMyView("89");
-    step(40);
+    step(10);  // mid-squeeze
     eng::Scene* next = eng::Scene::create();
     next->setTraceName("Next");
     eng::Director::getInstance().replaceScene(eng::TransitionRoundFade::create(1.5f, next));
+    // The outgoing scene closes at full height, its squeeze stopped.
+    EXPECT_EQ(m_scene->getNumberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(m_scene->getScaleY(), 1.0f);
     step(2);
     ASSERT_TRUE(eng::Director::getInstance().isInTransition());
     EXPECT_FLOAT_EQ(eng::Director::getInstance().getRunningScene()->getScaleY(), 0.9f);
@@ -203,7 +243,7 @@ TEST_F(BridgeTest, CallbacksByName) {
 }
 
 TEST_F(BridgeTest, DesktopHostLeavesOnBackAndAnswersTheShareSheet) {
-    installDesktopHost();
+    installDesktopBridge();
     clearQuitRequestForTests();
     demoClass::ZorviPromotion_ShowMoreButton();
     EXPECT_FALSE(quitRequested());

@@ -80,8 +80,7 @@ def main():
     ap.add_argument("--assets", default="")
     args = ap.parse_args()
     if args.assets and not os.path.isfile(os.path.join(args.assets, "p2_i5_bg_new.png")):
-        print("SKIP: the back pictures are not generated in", args.assets)
-        sys.exit(77)
+        sys.exit(f"the back pictures are missing from {args.assets}: the asset build makes every picture")
     with tempfile.TemporaryDirectory() as workdir:
         failures = check(run(args.exe, workdir, args.seed))
     for f in failures:

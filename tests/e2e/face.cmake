@@ -11,11 +11,11 @@ if(TARGET glimmerdale)
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/face_check.py
                      --exe $<TARGET_FILE:glimmerdale> --min-speed ${_face_min_speed}
                      --assets ${CMAKE_BINARY_DIR}/assets)
-    set_tests_properties(e2e_face_autoplay PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77)
+    set_tests_properties(e2e_face_autoplay PROPERTIES TIMEOUT 240)
     # Every level that is built, played by the autoplay: no picture, sound or particle missing.
     add_test(NAME e2e_autoplay_all_no_missing
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/face_check.py
                      --exe $<TARGET_FILE:glimmerdale> --level all --assets ${CMAKE_BINARY_DIR}/assets)
-    set_tests_properties(e2e_autoplay_all_no_missing PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+    set_tests_properties(e2e_autoplay_all_no_missing PROPERTIES TIMEOUT 300)
   endif()
 endif()

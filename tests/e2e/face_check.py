@@ -34,7 +34,11 @@ TOOLS = [1, 0, 2, 3, 4, 5, 6, 7, 0, 8, 0, 9, 10]
 
 def play_level(exe, workdir, level, seed, extra=()):
     """Plays `level` by autoplay headless in `workdir` and returns the trace's events. Every level's
-    end-to-end check plays through this."""
+    end-to-end check plays through this.
+
+    The autoplay aims where each scene itself tests for a hit, not at what is drawn there: a hit
+    area moved away from its picture still plays through here. The game-wide check of every
+    reacting area against its picture is the test that catches that."""
     trace = os.path.join(workdir, "trace.jsonl")
     writable = os.path.join(workdir, "writable")
     os.makedirs(writable, exist_ok=True)
@@ -198,8 +202,7 @@ def main():
     ap.add_argument("--level", default="face")
     args = ap.parse_args()
     if args.assets and not os.path.isfile(os.path.join(args.assets, "ph3_ipad.png")):
-        print("SKIP: the face pictures are not generated in", args.assets)
-        sys.exit(77)
+        sys.exit(f"the face pictures are missing from {args.assets}: the asset build makes every picture")
     with tempfile.TemporaryDirectory() as workdir:
         events, cpu = run(args.exe, workdir, args.seconds, args.seed, args.level)
         if args.level == "face":

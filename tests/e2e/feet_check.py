@@ -121,8 +121,7 @@ def main():
     ap.add_argument("--assets", default="")
     args = ap.parse_args()
     if args.assets and not os.path.isfile(os.path.join(args.assets, "ph4_bgi-pad.png")):
-        print("SKIP: the pedicure pictures are not generated in", args.assets)
-        sys.exit(77)
+        sys.exit(f"the pedicure pictures are missing from {args.assets}: the asset build makes every picture")
     with tempfile.TemporaryDirectory() as workdir:
         events = play(args.exe, workdir, args.seed)
         failures = check(events)

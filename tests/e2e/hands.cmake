@@ -5,6 +5,6 @@ if(TARGET glimmerdale)
     add_test(NAME e2e_hands_autoplay
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/hands_check.py
                      --exe $<TARGET_FILE:glimmerdale> --assets ${CMAKE_BINARY_DIR}/assets)
-    set_tests_properties(e2e_hands_autoplay PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77)
+    set_tests_properties(e2e_hands_autoplay PROPERTIES TIMEOUT 240)
   endif()
 endif()

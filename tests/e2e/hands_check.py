@@ -95,8 +95,7 @@ def main():
     ap.add_argument("--assets", default="")
     args = ap.parse_args()
     if args.assets and not os.path.isfile(os.path.join(args.assets, "p5_Hand.png")):
-        print("SKIP: the manicure pictures are not generated in", args.assets)
-        sys.exit(77)
+        sys.exit(f"the manicure pictures are missing from {args.assets}: the asset build makes every picture")
     with tempfile.TemporaryDirectory() as workdir:
         events = play(args.exe, workdir, args.seed)
         failures = check(events)

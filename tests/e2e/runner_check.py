@@ -7,7 +7,7 @@ import subprocess
 import sys
 
 BAD_REPLAYS = [
-    # (replay text, line the message must name, words it must contain)
+    # (replay text, line the message must name, words it must contain[, extra flags])
     ("1.0 jump 3 4\n", 1, "unknown event"),
     ("# a comment\n\nsoon down 1 2\n", 3, "not a time"),
     ("1.0 down 5\n", 1, "X Y"),
@@ -18,6 +18,12 @@ BAD_REPLAYS = [
     ("-1 back\n", 1, "not a time"),
     ("1.0 back now\n", 1, "no arguments"),
     ("1.0\n", 1, "kind"),
+    # times the run would never reach: past --seconds, or past the hour a run may last
+    ("1.0 back\n6.0 back\n", 2, "past the end of the run at 5 s", ["--seconds", "5"]),
+    ("3600.5 end\n", 1, "past the end of the run at 3600 s"),
+    # a NUL byte is shown escaped, and the message stays one line
+    ("1.0 ba\0ck\n", 1, "unknown event 'ba\\x00ck'"),
+    ("1\0.0 back\n", 1, "'1\\x00.0' is not a time"),
 ]
 
 DETERMINISM_REPLAY = """# from launch into a treatment, then a drag, tilts, host calls and a trip to the background
@@ -56,11 +62,12 @@ def assets_folder(requested, work):
 
 def check_bad_input(exe, assets, work):
     failures = []
-    for i, (text, line, words) in enumerate(BAD_REPLAYS):
+    for i, (text, line, words, *flags) in enumerate(BAD_REPLAYS):
         path = os.path.join(work, f"bad{i}.replay")
         with open(path, "w") as f:
             f.write(text)
-        r = run(exe, ["--headless", "--replay", path, "--assets", assets, "--writable", work], work)
+        extra = flags[0] if flags else []
+        r = run(exe, ["--headless", "--replay", path, "--assets", assets, "--writable", work] + extra, work)
         lines = [l for l in r.stderr.splitlines() if l.strip()]
         if r.returncode != 2 or len(lines) != 1 or not lines[0].startswith(f"replay:{line}: ") or words not in lines[0]:
             failures.append(f"{text!r}: exit {r.returncode}, stderr {r.stderr!r}")

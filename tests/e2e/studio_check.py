@@ -17,8 +17,7 @@ def main():
     ap.add_argument("--seed", type=int, default=7)
     args = ap.parse_args()
     if args.assets and not os.path.isfile(os.path.join(args.assets, "Portrait_background.png")):
-        print("SKIP: the studio pictures are not generated in", args.assets)
-        sys.exit(77)
+        sys.exit(f"the studio pictures are missing from {args.assets}: the asset build makes every picture")
 
     failures = []
     with tempfile.TemporaryDirectory() as workdir:

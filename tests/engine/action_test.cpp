@@ -68,12 +68,14 @@ TEST_F(ActionTest, RepeatAndRepeatForeverKeepTheirPeriodExactly) {
     std::vector<int> counted, forever;
     node->runAction(Repeat::create(
         Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { counted.push_back(framesSince(start)); })), 3));
+    // 7.5 frames a loop: each loop must start with the time the last one left over, or the
+    // beat drifts to one every 8 frames.
     node->runAction(RepeatForever::create(
-        Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { forever.push_back(framesSince(start)); }))));
+        Sequence::create(DelayTime::create(0.125f), CallFunc::create([&] { forever.push_back(framesSince(start)); }))));
     h.step(600);
     EXPECT_EQ(counted, (std::vector<int>{15, 30, 45}));
-    ASSERT_EQ(forever.size(), 20u);
-    for (size_t i = 0; i < forever.size(); ++i) EXPECT_EQ(forever[i], int(30 * (i + 1)));
+    ASSERT_EQ(forever.size(), 80u);
+    for (size_t i = 0; i < forever.size(); ++i) EXPECT_EQ(forever[i], int(15 * (i + 1) + 1) / 2) << i;
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
 }
 

@@ -197,7 +197,7 @@ TEST_F(AudioTest, InstalledBackendIsTheOneTheGameGets) {
 TEST_F(AudioTest, MixerAndRecordingBackendsAgree) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto mixer = AudioEngine::createMixerBackend();
-    if (!mixer) GTEST_SKIP() << "no SDL audio (dummy driver) available";
+    ASSERT_NE(mixer, nullptr) << "the mixer did not open on SDL's dummy driver, which is always there";
     auto recording = AudioEngine::createRecordingBackend();
     auto start = std::chrono::steady_clock::now();
     auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };

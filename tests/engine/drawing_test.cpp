@@ -336,7 +336,13 @@ TEST_F(DrawingTest, ParticleSystemStopsRestartsAndEmitsFromWhereTheEmitterIs) {
 
 TEST_F(DrawingTest, UnreadableParticleFileGivesInactiveSystemAndMissingEvent) {
     writeAsset("broken.plist", {'<', 'p', 'l', 'i'});
-    for (const char* name : {"broken.plist", "absent.plist"}) {
+    writeAsset("empty.plist", {});
+    const std::pair<const char*, const char*> cases[] = {
+        {"broken.plist", "particle file broken.plist cannot be read: "},
+        {"absent.plist", "particle file absent.plist cannot be read: file not found"},
+        {"empty.plist", "particle file empty.plist cannot be read: the file is empty"},
+    };
+    for (const auto& [name, said] : cases) {
         trace::clearMemory();
         ParticleSystem* ps = ParticleSystem::create(name);
         ASSERT_NE(ps, nullptr);
@@ -345,6 +351,26 @@ TEST_F(DrawingTest, UnreadableParticleFileGivesInactiveSystemAndMissingEvent) {
         ps->update(0.5f);
         EXPECT_EQ(ps->getParticleCount(), 0u);
         EXPECT_EQ(countEvents(std::string("\"ev\":\"missing\",\"file\":\"") + name + "\""), 1) << name;
+        EXPECT_EQ(countEvents(said), 1) << name;
+    }
+}
+
+TEST_F(DrawingTest, ParticlePictureNamedOutsideTheAssetFoldersIsRefused) {
+    // A red picture beside the asset folder, where a hostile particle file points.
+    std::vector<uint32_t> red(4 * 4, 0xFFFF0000u);
+    std::vector<uint8_t> png = image::encodePNG(4, 4, red.data());
+    std::ofstream(m_dir + "outside.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    for (const std::string& picture : {std::string("../outside.png"), std::string("fx/../../outside.png"), m_dir + "outside.png"}) {
+        trace::clearMemory();
+        const std::string plist = "<plist><dict><key>maxParticles</key><real>5</real><key>textureFileName</key>"
+                                  "<string>" + picture + "</string></dict></plist>";
+        writeAsset("hostile.plist", {plist.begin(), plist.end()});
+        RefPtr<ParticleSystem> ps(ParticleSystem::create("hostile.plist"));
+        ASSERT_TRUE(ps && ps->isLoaded()) << picture;
+        ASSERT_TRUE(ps->getTexture());
+        EXPECT_NE(ps->getTexture()->pixelAt(0, 0), 0xFFFF0000u) << picture << " was read";
+        EXPECT_EQ(countEvents("particle file hostile.plist: picture \\\"" + picture + "\\\" refused"), 1) << picture;
     }
 }
 

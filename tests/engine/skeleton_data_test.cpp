@@ -165,6 +165,10 @@ protected:
         std::ofstream(dir / "fx" / "Fish.json") << gdtest::kFishJson;
         std::ofstream(dir / "fx" / "Broken.json") << "{\"bones\": [}";
         std::ofstream(dir / "fx" / "Empty.json") << "{}";
+        // Atlases whose page would be read from outside the asset folder.
+        const std::string regions = std::string(gdtest::kFishAtlas).substr(std::string("Fish.png\n").size());
+        std::ofstream(dir / "fx" / "Up.atlas") << "../../secret.png\n" << regions;
+        std::ofstream(dir / "fx" / "Absolute.atlas") << "/tmp/secret.png\n" << regions;
         eng::FileUtils::instance().setAssetPaths({dir.string()});
         eng::setLogToStderr(false);
         eng::trace::captureToMemory(true);
@@ -204,6 +208,12 @@ TEST_F(SkeletonFilesTest, LoadsFromTheAssetFolderAndReportsFailures) {
         {"fx/Gone.json", "fx/Fish.atlas", {"missing fx/Gone.json", "Error reading skeleton data file."}},
         {"fx/Empty.json", "fx/Fish.atlas", {"Error reading skeleton data file."}},
         {"fx/Fish.json", "fx/Fish.json", {"Error reading atlas file."}},
+        {"fx/Fish.json", "fx/Up.atlas",
+         {"atlas file fx/Up.atlas: page picture \"../../secret.png\" refused: it must name a file inside the "
+          "asset folders"}},
+        {"fx/Fish.json", "fx/Absolute.atlas",
+         {"atlas file fx/Absolute.atlas: page picture \"/tmp/secret.png\" refused: it must name a file inside "
+          "the asset folders"}},
     };
     for (const auto& c : cases) {
         eng::trace::clearMemory();

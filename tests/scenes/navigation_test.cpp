@@ -3,6 +3,7 @@
 #include "scenes/NavFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/Globals.h"
@@ -309,9 +310,48 @@ TEST_F(NavigationTest, LevelMapIgnoresEarlyAndEmptyTapsAndSignFourOpensTheFeetSt
     auto opened = events("scene", "name", "Story_view");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_NEAR(opened[0]["t"].get<double>() - tapped, 2.0, 0.05);
-    // Music at 0.3 s; promotion and a full-screen ad at 1.5 s.
+    // Music at 0.3 s; the promotion and the full-screen ad due at 1.5 s were called off by the choice.
     EXPECT_EQ(count("music", "file", "level screen.mp3"), 1u);
-    EXPECT_EQ(count("host", "call", "showInterstitialAd"), 1u);
+    EXPECT_EQ(count("host", "call", "showInterstitialAd"), 0u);
+}
+
+// A child picks the house, then taps the sign beside it: that sign must open that house's level.
+TEST_F(NavigationTest, EverySignStandsBesideItsOwnHouse) {
+    start(Level_Screen::scene());
+    auto* map = layer<Level_Screen>();
+    ASSERT_NE(map, nullptr);
+    auto gap = [](const eng::Rect& a, const eng::Rect& b) {
+        const float dx = std::max({0.0f, b.getMinX() - a.getMaxX(), a.getMinX() - b.getMaxX()});
+        const float dy = std::max({0.0f, b.getMinY() - a.getMaxY(), a.getMinY() - b.getMaxY()});
+        return std::hypot(dx, dy);
+    };
+    for (int sign = 1; sign <= 6; ++sign) {
+        SCOPED_TRACE(sign);
+        const eng::Rect signBox = map->getLevelSign(sign)->getBoundingBox();
+        int nearest = 0;
+        float nearestGap = 1e9f;
+        for (int house = 1; house <= 6; ++house) {
+            const eng::Rect houseBox = map->getHouse(house)->getBoundingBox();
+            EXPECT_FALSE(houseBox.intersectsRect(signBox)) << "house " << house << " covers the sign";
+            if (gap(signBox, houseBox) < nearestGap) {
+                nearestGap = gap(signBox, houseBox);
+                nearest = house;
+            }
+        }
+        EXPECT_EQ(nearest, sign);
+        EXPECT_LT(nearestGap, 60.0f);
+    }
+}
+
+TEST_F(NavigationTest, ChoosingALevelCancelsTheMapsPendingPromotionAndAd) {
+    start(Level_Screen::scene());
+    auto* map = layer<Level_Screen>();
+    wait(0.5);
+    tapNode(map->getLevelSign(2));
+    wait(3.0);
+    EXPECT_EQ(runningName(), "Story_view");
+    EXPECT_EQ(count("host", "call", "showMore"), 0u);
+    EXPECT_EQ(count("host", "call", "showInterstitialAd"), 0u);
 }
 
 TEST_F(NavigationTest, LevelMapBackTwiceWithinThreeSecondsLeavesOnce) {

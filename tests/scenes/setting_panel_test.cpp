@@ -2,9 +2,12 @@
 #include "scenes/NavFixture.h"
 
 #include "app/Globals.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Menu.h"
 #include "scenes/SettingPanel.h"
 #include "scenes/support/TreatmentStandIn.h"
+#include "treatments/back/phase_2.h"
 
 using namespace navtest;
 
@@ -173,4 +176,46 @@ TEST_F(SettingPanelTest, StandInBackKeyReturnsToTheMap) {
     back();
     wait(0.25);
     EXPECT_EQ(runningName(), "Level_Screen");
+}
+
+namespace {
+
+// The rows of `file` that hold visible pixels, as [first, last] counted from the picture's top.
+std::pair<int, int> opaqueRows(const std::string& file) {
+    auto decoded = eng::image::decodeFile(eng::FileUtils::instance().fullPathForFilename(file));
+    if (!decoded) return {-1, -1};
+    int first = -1, last = -1;
+    for (int y = 0; y < decoded->height; ++y)
+        for (int x = 0; x < decoded->width; ++x)
+            if ((decoded->pixels[size_t(y * decoded->width + x)] >> 24) > 32) {
+                if (first < 0) first = y;
+                last = y;
+            }
+    return {first, last};
+}
+
+}  // namespace
+
+// Home and next stand one above the other in the corner: a child must see two buttons.
+TEST_F(SettingPanelTest, HomeAndNextAreDrawnApart) {
+    Which_level = 2;
+    start(phase_2::scene());  // the real back treatment, squeezed as it is
+    auto* back = layer<phase_2>();
+    ASSERT_NE(back, nullptr);
+    SettingPanel* panel = back->settingPanel();
+    eng::MenuItem* home = panel->getItem(SettingPanel::kHomeTag);
+    eng::MenuItem* next = panel->getItem(SettingPanel::kNextTag);
+    ASSERT_TRUE(home && next);
+    auto [homeTop, homeBottom] = opaqueRows("Setting_2_1.png");
+    auto [nextTop, nextBottom] = opaqueRows("setting_next.png");
+    ASSERT_GE(homeTop, 0);
+    ASSERT_GE(nextTop, 0);
+    // World y of a picture row: the item's box top minus the row, in the item's own scale.
+    auto rowY = [](eng::MenuItem* item, int row) {
+        eng::Rect box = item->getBoundingBox();
+        const float scale = box.size.height / item->getContentSize().height;
+        return item->getParent()->convertToWorldSpace({box.getMidX(), box.getMaxY() - float(row) * scale}).y;
+    };
+    const float gap = rowY(home, homeBottom) - rowY(next, nextTop);
+    EXPECT_GE(gap, 12.0f) << "home's lowest drawn row and next's highest nearly touch";
 }

@@ -20,7 +20,7 @@ class BackTest : public gdtest::HarnessTest {
 protected:
     void SetUp() override {
         // Played on the generated pictures: their sizes decide where the tools hit.
-        if (!eng::FileUtils::instance().isFileExist("p2_i5_bg_new.png")) GTEST_SKIP() << "the back pictures are not generated";
+        if (!eng::FileUtils::instance().isFileExist("p2_i5_bg_new.png")) FAIL() << "the back pictures are missing: the asset build makes every picture";
         resetGlobals();
         My_ScreenSize = eng::Size(768, 1024);
         h.run(phase_2::scene());

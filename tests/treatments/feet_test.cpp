@@ -20,7 +20,7 @@ class FeetTest : public gdtest::HarnessTest {
 protected:
     void SetUp() override {
         // Played on the generated pictures: their sizes decide where the tools hit.
-        if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) GTEST_SKIP() << "the pedicure pictures are not generated";
+        if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) FAIL() << "the pedicure pictures are missing: the asset build makes every picture";
         resetGlobals();
         My_ScreenSize = eng::Size(768, 1024);
         h.run(Leg_Spa::scene());

@@ -23,7 +23,7 @@ class HandsTest : public gdtest::HarnessTest {
 protected:
     void SetUp() override {
         // Played on the generated pictures: their sizes decide where the tools hit.
-        if (!eng::FileUtils::instance().isFileExist("p5_Hand.png")) GTEST_SKIP() << "the manicure pictures are not generated";
+        if (!eng::FileUtils::instance().isFileExist("p5_Hand.png")) FAIL() << "the manicure pictures are missing: the asset build makes every picture";
         resetGlobals();
         My_ScreenSize = eng::Size(768, 1024);
         h.run(phase_5_handSpa::scene());
@@ -248,11 +248,16 @@ TEST_F(HandsTest, CreamRubsInOnlyAfterTheSecondTubeAndTheSceneEndsAfterBoth) {
     ASSERT_TRUE(playUntil([&] { return hands->firstRubCount() == 30; }));
     h.stepSeconds(0.5);
     EXPECT_EQ(hands->creamSpread(0)->getOpacity(), 150);
+    // Rubbed in at the 60th hit, not before.
+    ASSERT_TRUE(playUntil([&] { return hands->firstRubCount() == 59; }));
+    EXPECT_FALSE(hands->firstRubDone());
     ASSERT_TRUE(playUntil([&] { return hands->firstRubDone(); }));
     EXPECT_EQ(hands->firstRubCount(), 61);
     EXPECT_EQ(hands->creamSpread(0)->getScale(), 0);
     EXPECT_FALSE(hands->secondRubAllowed());
 
+    ASSERT_TRUE(playUntil([&] { return hands->secondRubCount() == 59; }));
+    EXPECT_FALSE(hands->secondRubDone());
     ASSERT_TRUE(playUntil([&] { return hands->secondRubDone(); }));
     const double secondDone = h.now();
     EXPECT_FALSE(hands->isCompleted());

@@ -23,7 +23,7 @@ class LegsTest : public gdtest::HarnessTest {
 protected:
     void SetUp() override {
         // Played on the generated pictures: their sizes decide where the tools hit.
-        if (!eng::FileUtils::instance().isFileExist("i-pad-bg.png")) GTEST_SKIP() << "the leg pictures are not generated";
+        if (!eng::FileUtils::instance().isFileExist("i-pad-bg.png")) FAIL() << "the leg pictures are missing: the asset build makes every picture";
         resetGlobals();
         My_ScreenSize = eng::Size(768, 1024);
         h.run(Phase_1_legView::scene());

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         // Played on the generated pictures: their sizes decide where the tools hit.
         if (!eng::FileUtils::instance().isFileExist("ph6_charBody1.png"))
-            GTEST_SKIP() << "the underarm pictures are not generated";
+            FAIL() << "the underarm pictures are missing: the asset build makes every picture";
         resetGlobals();
         My_ScreenSize = eng::Size(768, 1024);
         start();

@@ -332,6 +332,8 @@ void TreatmentLayer::Photo_Save() {
 void TreatmentLayer::keyBackClicked() {
     if (!isKeypadEnabled() || m_leaving) return;
     eng::AudioEngine::getInstance().stopAllEffects();
+    // Leaving: everything in the scene (a pending voice line, the panel's own next) falls still.
+    FreezeTree(this);
     setKeypadEnabled(false);
     scheduleBackKey(3.0f, m_backKeyName);
     m_leaving = true;

@@ -59,6 +59,8 @@ public:
     void onTouchesEnded(const eng::TouchSet& touches) override;
 
     // ---- read access for tests and the autoplay (nothing here changes the scene)
+    // Where a touch picks icon `tool` (scene layer space).
+    eng::Rect iconReach(int tool) const;
     eng::Sprite* icon(int tool) const { return (tool >= 1 && tool <= kTools) ? m_icons[size_t(tool)] : nullptr; }
     eng::Vec2 iconHome(int tool) const { return m_iconHome[size_t(tool)]; }
     eng::Layer* bottomPanel() const { return m_bottomPanel; }

@@ -1,4 +1,6 @@
 // Face scene: touch handling, the face wash, the shower, the towel and the three removers.
+#include <algorithm>
+
 #include "app/EntryEffects.h"
 #include "app/Globals.h"
 #include "app/TimelineActions.h"
@@ -44,12 +46,11 @@ void Face_Spa::onTouchesBegan(const eng::TouchSet& touches) {
     if (m_noseStage == 3) {
         if (!pullNoseStrip(p)) return;
     }
-    // 2. picking a tool: icons are hit 82.28 units above the finger
+    // 2. picking a tool
     if (m_noseStage != 3) {
-        const Vec2 probe = p + Vec2(0, 82.28f);
         for (int t = 1; t <= kTools; ++t) {
             eng::Sprite* icon = m_icons[size_t(t)];
-            if (icon->getBoundingBox().containsPoint(probe) && treatment::isPickable(icon)) {
+            if (iconReach(t).containsPoint(p) && treatment::isPickable(icon)) {
                 pickTool(t, p);
                 break;
             }
@@ -59,6 +60,15 @@ void Face_Spa::onTouchesBegan(const eng::TouchSet& touches) {
         // 4. Done and Paint
         handleFinishButtons(p);
     }
+}
+
+Rect Face_Spa::iconReach(int tool) const {
+    // An icon is hit where the point 82.28 units above the finger meets its box; the panel sits
+    // 126.28 below the scene, so that area lies 44 units above the icon as drawn. The drawn icon
+    // reacts too: the area runs from the drawn icon's foot to the top of the higher box.
+    const Rect box = m_icons[size_t(tool)]->getBoundingBox();
+    const float bottom = box.getMinY() - kPanelDrop, top = box.getMaxY() - 82.28f;
+    return Rect(box.getMinX(), bottom, box.size.width, std::max(top, box.getMaxY() - kPanelDrop) - bottom);
 }
 
 bool Face_Spa::pullNoseStrip(Vec2 p) {

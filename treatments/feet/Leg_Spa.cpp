@@ -67,6 +67,10 @@ constexpr float kDropTable[Leg_Spa::kDrops][4] = {
 
 const Vec2 kBathIconAt{191.4f, 303.4f};
 const Vec2 kGrabAt{554.8f, 881.4f};
+// Pivots of the bath icons' half scale (fractions of the screen): with the bowls' places in
+// their icons, each bowl is drawn centred at (554.8, 822), on the grab sprite.
+const Vec2 kFishBathPivot{172.0f / 768, 155.8f / 1024};
+const Vec2 kFlowerBathPivot{328.8f / 768, 593.2f / 1024};
 
 }  // namespace
 
@@ -233,7 +237,12 @@ void Leg_Spa::CreateBottomPanel() {
         m_use[size_t(slot)] = use;
     }
     m_use[2]->setAnchorPoint(Vec2(0.5f, 0.85f));
+    // The cutter, the tweezer and the towel are hung from the finger so that the part that works
+    // (jaws, tips, cloth) is drawn where the scene tests it (toolReach).
+    m_use[3]->setAnchorPoint(Vec2(0.75f, 0.5f));
+    m_use[5]->setAnchorPoint(Vec2(0.59f, 0.5f));
     m_use[5]->setRotation(85);
+    m_use[6]->setAnchorPoint(Vec2(0.31f, 0.16f));
     m_showerParticles = createparticle(this, "shower_view1_particle1.plist", kParkingPoint.x, kParkingPoint.y, 49);
     m_showerParticles->setScale(1);
     m_showerParticles->stopSystem();
@@ -326,6 +335,9 @@ eng::Layer* Leg_Spa::buildBathIcon(bool fish) {
     const float avg = avgScale();
     eng::Layer* icon = eng::Layer::create();
     icon->setPosition(kBathIconAt);
+    // Half size about a pivot chosen so that the offered bowl is drawn over its grab area,
+    // below the setting panel's buttons.
+    icon->setAnchorPoint(fish ? kFishBathPivot : kFlowerBathPivot);
     icon->setScale(0.5f);
     icon->setVisible(false);
     addChild(icon, 28);

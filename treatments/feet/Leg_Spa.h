@@ -99,6 +99,8 @@ public:
     eng::Sprite* flowerBathBack() const { return m_flowerBack; }
     eng::Sprite* bathWater() const { return m_bathWater; }
     eng::ParticleSystem* waterWaves() const { return m_waves; }
+    // The area the held tool `tool` works on when the finger is at `p` (scene layer space).
+    eng::Rect toolReach(int tool, eng::Vec2 p) const;
     // Where a bath is dropped: the touch rectangle at (x, y + 50) must meet this.
     static eng::Rect dropTarget();
 

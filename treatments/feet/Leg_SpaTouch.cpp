@@ -32,6 +32,18 @@ constexpr float kCutPoints[4][2] = {{230.3f, 139.6f}, {140.5f, 193.6f}, {521.8f,
 
 }  // namespace
 
+Rect Leg_Spa::toolReach(int tool, Vec2 p) const {
+    switch (tool) {
+        case 1: return hitRect(p, 0, 50, 15, 15);
+        case 2: return m_showerMarker->getBoundingBox();
+        case 3: return hitRect(p, -150, 70, 10, 10);
+        case 4: return hitRect(p, 0, 70, 5, 5);
+        case 5: return hitRect(p, 0, 180, 5, 5);
+        case 6: return hitRect(p, 0, 100, 50, 50);
+        default: return Rect();
+    }
+}
+
 // ---------------------------------------------------------------- touch began
 
 void Leg_Spa::onTouchesBegan(const eng::TouchSet& touches) {
@@ -66,6 +78,7 @@ void Leg_Spa::pickTool(int slot, Vec2 p) {
     else icon->setPosition(kParkingPoint);
     eng::Sprite* use = m_use[size_t(slot)];
     use->setPosition(p + Vec2(0, 70 * POSY));
+    if (slot == 3) use->setPosition(p + Vec2(-60 * POSX, 70 * POSY));  // where it is held, jaws on its hit area
     if (slot == 2) {
         HideAllHint();
         if (!m_showerSound) {
@@ -150,7 +163,7 @@ void Leg_Spa::ToolMove() {
 
 bool Leg_Spa::testSoap(Vec2 p) {
     if (m_soapCount > 9) return false;
-    const Rect r = hitRect(p, 0, 50, 15, 15);
+    const Rect r = toolReach(1, p);
     for (int k = 0; k < kSpots; ++k) {
         if (m_spotFlags[size_t(k)] || !r.intersectsRect(m_soapSpots[size_t(k)]->getBoundingBox())) continue;
         audio().playEffect("soap rub.mp3", false);
@@ -196,7 +209,7 @@ void Leg_Spa::Enable_Nexttool() {
 
 bool Leg_Spa::testBubbles() {
     if (m_rinseCount > 25) return false;
-    const Rect area = m_showerMarker->getBoundingBox();
+    const Rect area = toolReach(2, Vec2());
     for (int i = 0; i < kBubbles; ++i) {
         eng::Sprite* b = m_bubbles[size_t(i)];
         if (m_spotFlags[size_t(i)] || !area.intersectsRect(b->getBoundingBox())) continue;
@@ -230,7 +243,7 @@ bool Leg_Spa::testBubbles() {
 
 bool Leg_Spa::testLongNails(Vec2 p) {
     if (m_rinseCount != 26) return false;
-    const Rect r = hitRect(p, -150, 70, 10, 10);
+    const Rect r = toolReach(3, p);
     for (int k = 0; k < 4; ++k) {
         if (m_nailCut[size_t(k)] || !r.intersectsRect(m_longNails[size_t(k)]->getBoundingBox())) continue;
         m_hints[size_t(k)]->hide_hint_fade();
@@ -279,7 +292,7 @@ void Leg_Spa::NExt_Panel_Come() {
 
 bool Leg_Spa::testPaintedNails(Vec2 p) {
     if (m_nailCut[0] != 2) return false;
-    const Rect r = hitRect(p, 0, 70, 5, 5);
+    const Rect r = toolReach(4, p);
     for (int k = 0; k < 3; ++k) {
         if (!m_rightPaint[size_t(k)] && r.intersectsRect(m_rightNails[size_t(k)]->getBoundingBox())) {
             m_rightPaint[size_t(k)] = 1;
@@ -327,7 +340,7 @@ void Leg_Spa::CheckTool_4_Complete() {
 
 bool Leg_Spa::testSpecks(Vec2 p) {
     if (m_leftPaint[0] != 2) return false;
-    const Rect r = hitRect(p, 0, 180, 5, 5);
+    const Rect r = toolReach(5, p);
     for (int k = 0; k < 4; ++k) {
         if (m_speck[size_t(k)] || !r.intersectsRect(m_specks[size_t(k)]->getBoundingBox())) continue;
         TouchOff();
@@ -363,7 +376,7 @@ void Leg_Spa::finishTweezer() {
 // ---------------------------------------------------------------- towel
 
 bool Leg_Spa::testDrops(Vec2 p) {
-    const Rect r = hitRect(p, 0, 100, 50, 50);
+    const Rect r = toolReach(6, p);
     for (int m = 0; m < kDrops; ++m) {
         if (!m_drops[size_t(m)]->isVisible() || m_dropFlags[size_t(m)]) continue;
         if (!r.intersectsRect(m_dropMarkers[size_t(m)]->getBoundingBox())) continue;

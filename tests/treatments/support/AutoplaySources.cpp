@@ -7,3 +7,4 @@
 #include "host/desktop/AutoplayLegs.cpp"
 #include "host/desktop/AutoplayHands.cpp"
 #include "host/desktop/AutoplayFeet.cpp"
+#include "host/desktop/DrawnArea.cpp"

@@ -134,7 +134,8 @@ void symbol(cairo_t* cr, const std::string& sym, double cx, double cy, double r)
 void roundButton(Pic& pc) {
   cairo_t* cr = pc.cr;
   const Params& p = pc.p();
-  double cx = pc.vw / 2, cy = pc.vh / 2, r = std::min(pc.vw, pc.vh) / 2 - 3;
+  // size < 1 leaves a clear margin, for buttons that stand close together.
+  double cx = pc.vw / 2, cy = pc.vh / 2, r = (std::min(pc.vw, pc.vh) / 2 - 3) * std::clamp(p.num("size", 1.0), 0.3, 1.0);
   Col c = hexc(p.get("color", "#ff7bac"));
   ell(cr, cx, cy + r * 0.06, r, r * 0.96);
   fillOnly(cr, alpha(pal::ink, 0.25));

@@ -1,0 +1,82 @@
+// The host contract: what every host of the game provides, and what it may rely on in return.
+// A host is the thin platform layer under host/: the desktop program (a window, or the
+// headless runner), the browser page, the Android library. Each fills in this contract; the
+// engine and the game are the same code on all of them.
+//
+// A host provides
+//   folders   assetFolders(): where content is read from, in order; writableFolder(): where
+//             photos and the settings store go (created by installHost, ends with '/').
+//   sound     createAudio(): the sound output. Null means the recording backend, which plays
+//             nothing but keeps effect ids and lengths exactly as a real backend does.
+//   storage   storageCommitted(): told after a file reached the writable folder or the
+//             settings were committed, for hosts whose disk needs a copy made (the browser
+//             copies its writable folder to IndexedDB).
+//   bridge    a HostBridge for the game's calls to its host (ads, promotion, share sheet,
+//             language, leaving the game), installed with the game's setHostBridge. A call
+//             that means nothing on a host is logged and answered true; an unknown one false.
+//   input     on the main thread, between frames: Director::queueTouch (device-frame
+//             pixels, top-left origin), queueBackKey, queueAcceleration; the host's callbacks
+//             into the game (share done, banner report, video ad) through
+//             Director::performInMainThread, so they run at the start of the next frame;
+//             Application::applicationDidEnterBackground / WillEnterForeground.
+//   clock     runHostFrame(dt, draw) once per frame on the main thread: dt is exactly 1/60 s
+//             on a virtual clock (headless runs, the page's autoplay) or the real time since
+//             the last frame (windows, animation frames); pacing (vsync, timers,
+//             requestAnimationFrame) is the host's.
+//   surface   the frame runHostFrame returns, shown the host's way (a window texture, a
+//             canvas, a GL surface). It is premultiplied 32-bit, bytes B, G, R, A, and opaque.
+//
+// The order of start-up: installHost, the game's gameOnLibraryLoad, the host's bridge,
+// the trace and the random seed if the host takes them, then gameOnRendererInit with the
+// surface size in device pixels (the first call launches the game), then frames.
+//
+// A host may rely on
+//   - everything game-side happening inside runHostFrame, on the thread that calls it;
+//   - HTTP: the engine's HttpClient, whose transport is chosen when building (libcurl, or
+//     the browser's fetch); responses are delivered inside a later runHostFrame;
+//   - files in the writable folder never being half-written (FileUtils writes and renames),
+//     and the settings store surviving a crash between flushes.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class AudioEngine;
+class Texture;
+
+// The game's calls to its host: the static method `method` of one of the host's classes
+// ("activity", "engine", "bridge"), with an optional string argument. Returns false when the
+// host has no such method.
+class HostBridge {
+public:
+    virtual ~HostBridge() = default;
+    virtual bool call(const std::string& hostClass, const std::string& method,
+                      const std::optional<std::string>& arg) = 0;
+};
+
+class Host {
+public:
+    virtual ~Host();  // a host that goes away is no longer told anything
+    virtual std::vector<std::string> assetFolders() const = 0;
+    virtual std::string writableFolder() const = 0;
+    virtual std::unique_ptr<AudioEngine> createAudio() = 0;
+    virtual void storageCommitted() {}
+};
+
+// Sets the folders (creating the writable one) and the sound backend, and keeps `host` (which
+// must outlive the game) for storage notices. Call once, before the game's launch.
+void installHost(Host& host);
+// The host installed, or null (tests that run the engine without one).
+Host* currentHost();
+// FileUtils and the settings store call this after each commit; passes it to the host.
+void notifyStorageCommitted();
+
+// One frame of the main loop, the same on every host: queued input and posted functions,
+// timers and actions, the scene change, the sound backend's clock; the frame is composed when
+// `draw`. Returns the composed frame, or null when none was drawn.
+const Texture* runHostFrame(float dt, bool draw);
+
+}  // namespace eng

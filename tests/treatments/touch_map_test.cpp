@@ -1,0 +1,156 @@
+// What the child touches is what reacts, over the whole game: every level is played through by
+// the autoplay, and on the way every reacting area that is live (each pickable icon, each grab
+// area, each button, the held tool's working area) is held, in screen space, against the
+// visible pixels of what is drawn for it. A reacting area that lies mostly outside its picture,
+// or two touch areas live at once that overlap, fail the level; the figures are printed.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Globals.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Scene.h"
+#include "host/desktop/Autoplay.h"
+#include "host/desktop/DrawnArea.h"
+#include "scenes/SettingPanel.h"
+#include "support/Harness.h"
+#include "treatments/feet/Leg_Spa.h"
+#include "treatments/support/TouchMap.h"
+
+using eng::Rect;
+using eng::Vec2;
+using touchmap::Reach;
+
+namespace {
+
+// Share of `area` inside `drawn` (a zero-sized area: 1 when it lies inside).
+float shareInside(const Rect& area, const Rect& drawn) {
+    const float w = area.size.width, h = area.size.height;
+    const float ix = std::min(area.getMaxX(), drawn.getMaxX()) - std::max(area.getMinX(), drawn.getMinX());
+    const float iy = std::min(area.getMaxY(), drawn.getMaxY()) - std::max(area.getMinY(), drawn.getMinY());
+    if (w <= 0 || h <= 0) return drawn.containsPoint(Vec2(area.getMidX(), area.getMidY())) ? 1.0f : 0.0f;
+    if (ix <= 0 || iy <= 0) return 0.0f;
+    return (ix * iy) / (w * h);
+}
+
+float overlapArea(const Rect& a, const Rect& b) {
+    const float ix = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+    const float iy = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+    return (ix > 0 && iy > 0) ? ix * iy : 0.0f;
+}
+
+struct Figure {
+    float worst = 2.0f;  // smallest share inside the picture seen
+    long frames = 0;     // frames it was live and measured
+    Rect area, drawn;    // at the worst frame
+};
+
+// Plays one level from its scene to completion, measuring every few frames.
+class TouchMapTest : public gdtest::HarnessTest {
+protected:
+    struct Result {
+        std::map<std::string, Figure> figures;
+        std::set<std::string> overlaps;
+        bool completed = false;
+    };
+
+    Result play(int level, const std::function<void(eng::Layer*)>& tamper = {}) {
+        Result r;
+        resetGlobals();
+        My_ScreenSize = eng::Size(768, 1024);
+        Which_level = level;
+        h.run(touchmap::sceneOf(level));
+        eng::Layer* layer = dynamic_cast<eng::Layer*>(eng::Director::getInstance().getRunningScene()->getChildren().front());
+        if (!layer) return r;
+        if (tamper) tamper(layer);
+        autoplay::Plan plan;
+        autoplay::levelScript(level)(plan);
+        for (int frame = 0; frame < 60 * 240; ++frame) {
+            if (frame % 3 == 0) measure(layer, r);
+            plan.tick();
+            h.step(1);
+            if (completed()) {
+                r.completed = true;
+                break;
+            }
+        }
+        report(level, r);
+        return r;
+    }
+
+    bool completed() const {
+        for (auto& e : h.events("milestone"))
+            if (e.value("what", "") == "complete") return true;
+        return false;
+    }
+
+    void measure(eng::Layer* layer, Result& r) {
+        std::vector<Reach> live;
+        touchmap::collect(layer, live);
+        std::vector<std::pair<std::string, Rect>> touchAreas;
+        const Rect screen(0, 0, 768, 1024);
+        for (const Reach& reach : live) {
+            if (overlapArea(reach.area, screen) <= 0 && !screen.containsPoint(reach.area.origin)) continue;  // parked
+            auto drawn = autoplay::drawnBounds(reach.drawn, reach.part);
+            // nothing drawn for it on screen at this moment (a tool parked during its animation): not live
+            if (!drawn || overlapArea(*drawn, screen) <= 0) continue;
+            Rect seen = *drawn;
+            if (reach.falls) seen = Rect(seen.getMinX(), seen.getMinY() - reach.falls, seen.size.width, seen.size.height + reach.falls);
+            Figure& f = r.figures[reach.what];
+            const float share = shareInside(reach.area, seen);
+            ++f.frames;
+            if (share < f.worst) f.worst = share, f.area = reach.area, f.drawn = seen;
+            if (reach.touch) touchAreas.emplace_back(reach.outcome.empty() ? reach.what : reach.outcome, reach.area);
+        }
+        for (size_t i = 0; i < touchAreas.size(); ++i)
+            for (size_t j = i + 1; j < touchAreas.size(); ++j)
+                if (touchAreas[i].first != touchAreas[j].first && overlapArea(touchAreas[i].second, touchAreas[j].second) > 1.0f)
+                    r.overlaps.insert(touchAreas[i].first + " / " + touchAreas[j].first);
+    }
+
+    static void report(int level, const Result& r) {
+        std::printf("level %d: %zu reacting areas\n", level, r.figures.size());
+        for (auto& [what, f] : r.figures)
+            std::printf("  %-34s worst %3.0f%% inside  (%ld frames)  area %.0f,%.0f %.0fx%.0f  drawn %.0f,%.0f %.0fx%.0f\n",
+                        what.c_str(), 100 * f.worst, f.frames, f.area.origin.x, f.area.origin.y, f.area.size.width,
+                        f.area.size.height, f.drawn.origin.x, f.drawn.origin.y, f.drawn.size.width, f.drawn.size.height);
+        for (auto& o : r.overlaps) std::printf("  overlap: %s\n", o.c_str());
+    }
+
+    static void expectSound(const Result& r) {
+        EXPECT_TRUE(r.completed) << "the autoplay did not finish the level";
+        for (auto& [what, f] : r.figures) EXPECT_GE(f.worst, 0.5f) << what << " reacts mostly outside what is drawn for it";
+        for (auto& o : r.overlaps) ADD_FAILURE() << "live reacting areas overlap: " << o;
+    }
+};
+
+}  // namespace
+
+TEST_F(TouchMapTest, EveryReactingAreaLiesOnWhatIsDrawnForIt) {
+    if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) GTEST_SKIP() << "the pictures are not generated";
+    for (int level : {1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        h.reset();
+        expectSound(play(level));
+    }
+}
+
+TEST_F(TouchMapTest, ABathGrabAreaMovedAwayFromItsBowlIsCaught) {
+    if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) GTEST_SKIP() << "the pictures are not generated";
+    const Result r = play(4, [](eng::Layer* layer) {
+        eng::Sprite* grab = dynamic_cast<Leg_Spa*>(layer)->fishGrab();
+        grab->setPosition(grab->getPosition() + Vec2(-300, 0));
+    });
+    ASSERT_TRUE(r.figures.count("feet fish bath"));
+    EXPECT_LT(r.figures.at("feet fish bath").worst, 0.5f);
+    EXPECT_GE(r.figures.at("feet flower bath").worst, 0.5f) << "only the moved area is caught";
+}
