@@ -311,9 +311,9 @@ void Design_Portrait::onTouchesMoved(const TouchSet& touches) {
     // move still leaves one stamp at its place.
     if (isPanelClosed(m_paintPanel) && !m_stickerMode) {
         const float D = current.distance(previous);
-        const int steps = int(std::floor(D));
+        const int steps = stampSteps(D);
         const Vec2 delta = previous - current;
-        auto pointAt = [&](int n) { return D > 0 ? current + delta * (float(n) / D) : current; };
+        auto pointAt = [&](int n) { return n > 0 ? current + delta * (float(n) / D) : current; };
 
         if (m_twoColour || m_eraser) {
             Sprite* under = m_eraser ? m_eraserBrush : m_halo;

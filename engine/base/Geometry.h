@@ -102,4 +102,11 @@ struct AffineTransform {
     bool operator==(const AffineTransform&) const = default;
 };
 
+// Strokes and paint reveals leave one stamp per unit of finger travel. A touch is held to the
+// frame, so a real move is shorter than its diagonal (1280 units); this bound keeps a move
+// from anywhere else to a count that draws in a moment.
+constexpr int kMaxStampsPerMove = 2048;
+// floor(distance), at most kMaxStampsPerMove; 0 for a distance that is not finite.
+int stampSteps(float distance);
+
 }  // namespace eng

@@ -226,6 +226,16 @@ TEST_F(StudioTest, RainbowPenStepsOnceForEveryStamp) {
     EXPECT_EQ(studio->getBrush()->getColor(), (Color3B{255, 0, 101}));
 }
 
+TEST_F(StudioTest, AMoveFromFarOffTheScreenStampsABoundedNumberOfTimes) {
+    pickPen(Design_Portrait::kRainbowPenTag);
+    touch(Touch::Phase::Moved, Vec2(300, 500), Vec2(300, 1e5f));
+    // kMaxStampsPerMove + 1 = 2049 stamps: a full cycle of 1530, red to magenta and magenta to
+    // blue (255 each), then 9 steps of green.
+    EXPECT_EQ(studio->getBrush()->getColor(), (Color3B{0, 9, 255}));
+    touch(Touch::Phase::Moved, Vec2(300, 500), Vec2(INFINITY, 500));  // one stamp, at the finger
+    EXPECT_EQ(studio->getBrush()->getColor(), (Color3B{0, 10, 255}));
+}
+
 TEST_F(StudioTest, StickerStampsOnTouchBeganOnlyAndStaysOnAfterTheChoice) {
     studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopStickerTag));
     EXPECT_TRUE(studio->isStickerMode());

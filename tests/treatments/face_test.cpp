@@ -20,12 +20,12 @@ int markersAt(Face_Spa* f, uint8_t opacity) {
 TEST_F(FaceTest, TheLensesFollowTheFingerAndComeHome) {
     ASSERT_TRUE(waitUntil([&] { return face->isTouchEnabled(); }));
     const Vec2 home = face->lensHomeLeft();
-    h.touchDown(world(home + Vec2(500, 0)));
-    h.touchMove(world(home + Vec2(500, 0)));
+    h.touchDown(world(home + Vec2(250, 0)));
+    h.touchMove(world(home + Vec2(250, 0)));
     h.step();
-    EXPECT_NEAR(face->lensLeft()->getPositionX(), home.x + 2, 1e-3);
+    EXPECT_NEAR(face->lensLeft()->getPositionX(), home.x + 1, 1e-3);
     EXPECT_NEAR(face->lensLeft()->getPositionY(), home.y, 1e-3);
-    h.touchUp(world(home + Vec2(500, 0)));
+    h.touchUp(world(home + Vec2(250, 0)));
     h.step();
     EXPECT_EQ(face->lensLeft()->getPosition(), home);
     EXPECT_EQ(face->lensRight()->getPosition(), face->lensHomeRight());

@@ -1,5 +1,6 @@
 // The rules every treatment shares: rub counting, picking by opacity, the photo hand-back and
 // the Back key.
+#include <cmath>
 #include <fstream>
 
 #include "engine/platform/FileUtils.h"
@@ -79,6 +80,12 @@ TEST(PaintReveal, TheBrushClearsTheCanvasAlongTheFingerOneStampPerUnit) {
     EXPECT_EQ(alphaAt(202, 200), 0) << "the stroke shows what lies under the canvas";
     EXPECT_EQ(alphaAt(200, 300), 255) << "away from the stroke the copy stays";
     EXPECT_FALSE(brush->isVisible());
+
+    // A move from far off the screen stamps a bounded number of times; one that is not a
+    // number stamps nothing.
+    EXPECT_EQ(treatment::PaintReveal::stroke(canvas, brush, {200, 200}, {200, 1e5f}, {}), eng::kMaxStampsPerMove);
+    EXPECT_EQ(treatment::PaintReveal::stroke(canvas, brush, {200, 200}, {INFINITY, 200}, {}), 0);
+    EXPECT_EQ(treatment::PaintReveal::stroke(canvas, brush, {200, 200}, {NAN, 200}, {}), 0);
     bare->release();
 }
 

@@ -149,7 +149,7 @@ int PaintReveal::stroke(eng::RenderTexture* canvas, eng::Sprite* brush, eng::Vec
     int stamps = 0;
     canvas->begin();
     if (d > 1) {
-        int n = int(std::floor(d));
+        int n = eng::stampSteps(d);
         for (int j = 0; j < n; ++j) {
             brush->setPosition(current + (previous - current) * (float(j) / d) + offset);
             brush->setVisible(true);
