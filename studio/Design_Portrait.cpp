@@ -35,6 +35,10 @@ constexpr std::array<Color3B, Design_Portrait::kColours> kColourTable{{
     {255, 0, 0},     {255, 121, 0},   {255, 182, 0},   {255, 223, 0},   {255, 255, 0},   {231, 255, 0},
 }};
 
+// A double tap on the treatment's Paint button must not close the studio at once: its back
+// button lies where Paint was, so it waits this long after the studio opens.
+constexpr float kOpeningSeconds = 0.5f;
+
 constexpr const char* kPhotoFiles[6] = {
     "paint_Save3.png",  // legs
     "paint_Save4.png",  // back
@@ -154,6 +158,7 @@ void Design_Portrait::onEnter() {
     if (!m_openNoted) {
         m_openNoted = true;
         trace::milestone("studio_open", sceneName());
+        scheduleOnce([this](float) { m_backArmed = true; }, kOpeningSeconds, "armBackButton");
     }
 }
 
@@ -269,41 +274,72 @@ void Design_Portrait::stampSticker(Vec2 point) {
     sticker->removeFromParentAndCleanup(true);
 }
 
+void Design_Portrait::fitCanvasesToScene() {
+    if (m_canvasesFitted) return;
+    Scene* scene = getScene();
+    if (!scene) return;
+    m_canvasesFitted = true;
+    // The studio hangs in the treatment, which is squeezed and lowered; the canvases undo that,
+    // so each canvas pixel is one unit of the scene and they cover the whole screen.
+    const AffineTransform studioToScene = scene->getWorldToNodeTransform() * getNodeToWorldTransform();
+    const AffineTransform sceneToStudio = studioToScene.inverse();
+    for (RenderTexture* canvas : {m_underCanvas.get(), m_mainCanvas.get()}) {
+        canvas->setScale(sceneToStudio.a, sceneToStudio.d);
+        canvas->setPosition(sceneToStudio.apply(Vec2(m_winW / 2, m_winH / 2)));
+    }
+}
+
+// The canvas is shown by its sprite, whose own space counts the canvas's pixels.
+Vec2 Design_Portrait::canvasPoint(Vec2 gl) const { return m_mainCanvas->getSprite()->convertToNodeSpace(gl); }
+
 void Design_Portrait::onTouchesBegan(const TouchSet& touches) {
     if (!ispaintpopupopen || touches.empty() || !touches[0]) return;
+    fitCanvasesToScene();
+    m_fingerDown = true;
     const Vec2 gl = touches[0]->getLocation();
     m_touchPoint = convertToNodeSpace(gl);
 
-    if (m_sliderKnob && m_sliderKnob->getBoundingBox().containsPoint(m_touchPoint) && isPanelOpen(m_paintPanel))
+    // The knob is hit where it is drawn: in its panel's space, which is squeezed.
+    if (m_sliderKnob && isPanelOpen(m_paintPanel) &&
+        m_sliderKnob->getBoundingBox().containsPoint(m_paintPanel->convertToNodeSpace(gl)))
         m_sliderDragging = true;
 
-    if (!m_paintPanel->isVisible() && !m_stickerPanel->isVisible()) {
-        if (m_stickerMode) {
-            stampSticker(gl);
-        } else if (m_eraser) {
-            stamp(m_eraserBrush, gl, m_underCanvas.get());
-            stamp(m_eraserBrush, gl, m_mainCanvas.get());
-        } else {
-            if (m_twoColour) stamp(m_halo, gl, m_underCanvas.get());
-            stamp(m_brush, gl, m_mainCanvas.get());
-        }
+    // The back button takes its touch whole, so tapping it leaves no mark in the photo; while
+    // the studio is still opening it takes the touch and does nothing.
+    if (m_backButton->getBoundingBox().containsPoint(m_touchPoint)) {
+        if (m_backArmed) captureToPhoto();
+        return;
     }
 
-    if (m_backButton->getBoundingBox().containsPoint(m_touchPoint)) captureToPhoto();
+    if (!m_paintPanel->isVisible() && !m_stickerPanel->isVisible()) {
+        const Vec2 at = canvasPoint(gl);
+        if (m_stickerMode) {
+            stampSticker(at);
+        } else if (m_eraser) {
+            stamp(m_eraserBrush, at, m_underCanvas.get());
+            stamp(m_eraserBrush, at, m_mainCanvas.get());
+        } else {
+            if (m_twoColour) stamp(m_halo, at, m_underCanvas.get());
+            stamp(m_brush, at, m_mainCanvas.get());
+        }
+        parkBrushes();
+    }
 }
 
 void Design_Portrait::onTouchesMoved(const TouchSet& touches) {
-    if (!ispaintpopupopen || touches.empty() || !touches[0]) return;
+    // Only a finger that came down in the studio draws: the drag of the tap that opened it
+    // does not.
+    if (!ispaintpopupopen || !m_fingerDown || touches.empty() || !touches[0]) return;
     const Touch* touch = touches[0];
-    const Vec2 current = touch->getLocation();
-    const Vec2 previous = touch->getPreviousLocation();
-    m_touchPoint = convertToNodeSpace(current);
+    const Vec2 current = canvasPoint(touch->getLocation());
+    const Vec2 previous = canvasPoint(touch->getPreviousLocation());
+    m_touchPoint = convertToNodeSpace(touch->getLocation());
 
     // Size slider: the knob follows the finger strictly inside its track.
-    if (m_sliderDragging && isPanelOpen(m_paintPanel) && m_touchPoint.x > 211 * m_scaleX &&
-        m_touchPoint.x < 540 * m_scaleX) {
-        m_sliderKnob->setPositionX(m_touchPoint.x);
-        const float d = m_touchPoint.x / (540 * m_scaleX);
+    const float knobX = m_paintPanel->convertToNodeSpace(touch->getLocation()).x;
+    if (m_sliderDragging && isPanelOpen(m_paintPanel) && knobX > 211 * m_scaleX && knobX < 540 * m_scaleX) {
+        m_sliderKnob->setPositionX(knobX);
+        const float d = knobX / (540 * m_scaleX);
         m_brush->setScale((d - d / 5) * m_avgScale);
     }
 
@@ -338,6 +374,7 @@ void Design_Portrait::onTouchesMoved(const TouchSet& touches) {
             if (m_rainbow) Change_Color_Scheduler();
         }
         m_mainCanvas->end();
+        parkBrushes();
     }
 
     m_halo->setScale(m_brush->getScale() + 0.4f * m_avgScale);
@@ -346,9 +383,17 @@ void Design_Portrait::onTouchesMoved(const TouchSet& touches) {
 void Design_Portrait::onTouchesEnded(const TouchSet& touches) {
     (void)touches;
     if (!ispaintpopupopen) return;
-    m_brush->setPosition(kBrushPark);
-    m_eraserBrush->setPosition(kBrushPark);
+    m_fingerDown = false;
+    parkBrushes();
     m_sliderDragging = false;
+}
+
+// The brushes are placed in the canvases' space only while they stamp; left there they would
+// show on screen beside the stroke (the eraser as a hole), and in the photo.
+void Design_Portrait::parkBrushes() {
+    m_brush->setPosition(kBrushPark);
+    m_halo->setPosition(kBrushPark);
+    m_eraserBrush->setPosition(kBrushPark);
 }
 
 void Design_Portrait::Change_Color_Scheduler() {
@@ -395,40 +440,39 @@ void Design_Portrait::captureToPhoto() {
     cache.removeUnusedTextures();
     cache.purge();
 
-    RefPtr<RenderTexture> capture = RenderTexture::create(int(m_winW), int(1500 * POSY));
-    if (capture) capture->setPosition(m_winW / 2, 750 * POSY);
+    const float captureHeight = 1500 * POSY;
+    RefPtr<RenderTexture> capture = RenderTexture::create(int(m_winW), int(captureHeight));
+    if (capture) capture->setPosition(m_winW / 2, captureHeight / 2);
 
     for (MenuItem* button : m_topButtons)
         if (button) button->setVisible(false);
     m_backButton->setVisible(false);
 
-    // The brushes are not part of the picture: the eraser left where the back button was
-    // tapped would punch a hole into the photo.
-    m_brush->setPosition(kBrushPark);
-    m_halo->setPosition(kBrushPark);
-    m_eraserBrush->setPosition(kBrushPark);
+    parkBrushes();
 
     Node* parent = getParent();
     if (capture && parent) {
+        // The treatment shows the photo centred on its layer at its layer's scale. Drawn
+        // unsqueezed from this place, each point of the layer lands on the photo pixel that is
+        // later shown at that point, so the photo lies exactly over the live scene, however the
+        // layer itself was moved, and using the studio again never shifts it.
         const float oldScaleX = parent->getScaleX(), oldScaleY = parent->getScaleY();
+        const Vec2 oldPosition = parent->getPosition();
         parent->setScaleX(1);
         parent->setScaleY(1);
-        const float lift = Which_level == 2 ? 250.0f : 237.0f;
-        const float extra = Which_level == 2 ? 105 * POSY : 0.0f;
-        parent->setPositionY(parent->getPositionY() + lift + extra);
+        parent->setPosition(0, captureHeight / 2 - m_winH / 2);
 
         capture->begin();
         parent->visit();
         capture->end();
 
-        parent->setPositionY(parent->getPositionY() - lift);
+        parent->setPosition(oldPosition);
+        parent->setScaleX(oldScaleX);
+        parent->setScaleY(oldScaleY);
         if (const char* file = studioPhotoFileForLevel(Which_level)) {
             if (!capture->saveToFile(file, RenderTexture::Format::JPEG))
                 eng::log("Design_Portrait: could not save %s", file);
         }
-        parent->setScaleX(oldScaleX);
-        parent->setScaleY(oldScaleY);
-        parent->setPositionY(parent->getPositionY() - extra);
         capture->clear(0, 0, 0, 0);
     }
 

@@ -212,12 +212,18 @@ void Design_Portrait::openPanel(Layer* panel) {
     panel->runAction(slide);
     panel->setVisible(true);
     panel->setTouchEnabled(true);
+    // The top menu lies under the panel: its buttons must not take touches meant for the
+    // panel (the Sticker button sits right under the size slider).
+    if (m_topMenu) m_topMenu->setEnabled(false);
 }
 
 void Design_Portrait::closePanel(Layer* panel) {
     panel->stopActionByTag(kPanelSlideTag);
     auto* slide = Sequence::create(EaseElasticIn::create(MoveTo::create(1.0f, Vec2(0, m_winH)), 0.8f),
-                                   Place::create(Vec2(0, m_winH)), Hide::create());
+                                   Place::create(Vec2(0, m_winH)), Hide::create(), CallFunc::create([this] {
+                                       if (m_topMenu && isPanelClosed(m_paintPanel) && isPanelClosed(m_stickerPanel))
+                                           m_topMenu->setEnabled(true);
+                                   }));
     slide->setTag(kPanelSlideTag);
     panel->runAction(slide);
 }

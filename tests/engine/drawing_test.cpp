@@ -24,6 +24,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "support/FileSizeLimit.h"
 #include "support/Harness.h"
 
 using namespace eng;
@@ -222,6 +223,15 @@ TEST_F(DrawingTest, RenderTextureSavesPngAndJpegAtomicallyWithSaveEvent) {
         EXPECT_GT((d->pixels[20] >> 16) & 0xFF, 240u) << name;
         EXPECT_LT(d->pixels[20] & 0xFF, 16u) << name;
     }
+    {
+        // The disk fills up part-way through a new version: the old picture stays whole.
+        gdtest::FileSizeLimit full(16);
+        rt->clear(0, 1, 0, 1);
+        EXPECT_FALSE(rt->saveToFile("photo.png"));
+    }
+    auto kept = image::decodeFile(m_dir + "writable/photo.png");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->pixels[20], 0xFFFF0000u);
     for (const auto& entry : fs::directory_iterator(m_dir + "writable"))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
 

@@ -234,6 +234,7 @@ TEST_F(FaceTest, PaintOpensTheStudioAndItsPhotoComesBackOverTheFace) {
     h.step();
 
     eng::Sprite* before = face->background();
+    h.stepSeconds(0.5);  // the back button answers once the studio has opened
     h.tap(autoplay::worldCentre(studio->getBackButton()));
     h.stepSeconds(0.5);
     EXPECT_FALSE(ispaintpopupopen);
