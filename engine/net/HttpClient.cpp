@@ -49,19 +49,27 @@ namespace {
 struct Job {
     RefPtr<HttpRequest> request;  // main thread only
     std::string url, tag;
-    long connectTimeout = 30, totalTimeout = 60;
+    long connectTimeout = HttpClient::kDefaultConnectTimeout, totalTimeout = HttpClient::kDefaultTotalTimeout;
     CURL* easy = nullptr;
     std::vector<char> body;
+    bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     bool ok = false;
     long code = 0;
     std::string error;
 };
 
+// Returning less than was handed over makes curl end the transfer: a body past the cap stops
+// arriving at the cap, however long the server would go on.
 size_t collect(char* data, size_t size, size_t count, void* user) {
     auto* job = static_cast<Job*>(user);
-    job->body.insert(job->body.end(), data, data + size * count);
-    return size * count;
+    const size_t n = size * count;
+    if (n > HttpClient::kMaxResponseBytes - job->body.size()) {
+        job->tooLarge = true;
+        return 0;
+    }
+    job->body.insert(job->body.end(), data, data + n);
+    return n;
 }
 
 void deliver(const std::shared_ptr<std::atomic<bool>>& alive, Job& job) {
@@ -88,7 +96,7 @@ struct HttpClient::Impl {
     CURLM* multi = nullptr;
     std::thread worker;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
-    std::atomic<long> connectTimeout{30}, totalTimeout{60};
+    std::atomic<long> connectTimeout{kDefaultConnectTimeout}, totalTimeout{kDefaultTotalTimeout};
 
     void start() {
         static std::once_flag once;
@@ -140,7 +148,9 @@ struct HttpClient::Impl {
                 curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
                 curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
                 curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-                curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+                // No CURLOPT_ACCEPT_ENCODING: nothing compressed is asked for, and what comes
+                // compressed anyway is kept as it came (a small body cannot unpack to gigabytes).
+                curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxResponseBytes));
                 curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
                 curl_easy_setopt(easy, CURLOPT_WRITEDATA, job.get());
                 curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job->errorBuffer);
@@ -158,7 +168,10 @@ struct HttpClient::Impl {
                 active.erase(it);
                 CURLcode result = msg->data.result;
                 curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &job->code);
-                if (result != CURLE_OK) {
+                if (job->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+                    job->error = "response body larger than " + std::to_string(kMaxResponseBytes / 1024) + " KiB";
+                    job->body.clear();
+                } else if (result != CURLE_OK) {
                     job->error = job->errorBuffer[0] ? job->errorBuffer : curl_easy_strerror(result);
                 } else if (job->code < 200 || job->code > 299) {
                     job->error = "HTTP status " + std::to_string(job->code);
