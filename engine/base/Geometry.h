@@ -55,6 +55,11 @@ struct Rect {
         return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
                  r.getMaxY() < getMinY());
     }
+    // The smallest rectangle holding both.
+    Rect unionWithRect(const Rect& r) const {
+        const float x0 = std::min(getMinX(), r.getMinX()), y0 = std::min(getMinY(), r.getMinY());
+        return Rect(x0, y0, std::max(getMaxX(), r.getMaxX()) - x0, std::max(getMaxY(), r.getMaxY()) - y0);
+    }
     static const Rect ZERO;
 };
 inline constexpr Rect Rect::ZERO{0, 0, 0, 0};

@@ -123,6 +123,11 @@ void phase_5_handSpa::buildPanel() {
         if (t == 7) use->setRotation(55);
         m_use[size_t(t)] = use;
     }
+    // The cotton, the tweezer's tips and the brush's bristles are drawn on the spot each one
+    // works on (toolReach), away from the point the tool is held by.
+    m_use[5]->setAnchorPoint(Vec2(1.75f, 0.21f));
+    m_use[6]->setAnchorPoint(Vec2(0.78f, -0.10f));
+    m_use[7]->setAnchorPoint(Vec2(2.51f, 0.39f));
     m_showerParticles =
         createparticle(this, isIphone5 ? "ShowerI5.plist" : "shower_view1_particle.plist", 10, 10, 10);
     m_showerParticles->stopSystem();

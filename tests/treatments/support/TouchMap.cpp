@@ -135,6 +135,14 @@ void feet(Leg_Spa* s, std::vector<Reach>& out) {
 void hands(phase_5_handSpa* s, std::vector<Reach>& out) {
     const bool free = s->isTouchEnabled() && !s->toolHeld() && !s->bowlDragged();
     for (int k = 1; k <= phase_5_handSpa::kTools; ++k) icon("hands icon", k, s->icon(k), s, free, out);
+    if (free && s->panelBowl()->getOpacity() == 255)
+        out.push_back({"hands milk bowl", worldRect(s->handLayer(), s->panelBowl()->getBoundingBox()), s->panelBowl(), {}, true});
+    const int held = s->currentTool();
+    if (s->toolHeld() && held >= 1 && held <= phase_5_handSpa::kTools) {
+        const Rect area = s->toolReach(held, s->touchPoint());
+        if (held == 2) tool("hands tool", held, area, s, s->useSprite(held), out, showerHead(s->useSprite(held)), 400);
+        else tool("hands tool", held, area, s, s->useSprite(held), out);
+    }
 }
 
 void underarm(UnderArm* s, std::vector<Reach>& out) {

@@ -701,7 +701,10 @@ void bathPic(Pic& pc) {
     Rand r(3);
     for (int i = 0; i < 10; ++i) gloss(cr, r.range(w * 0.15, w * 0.85), r.range(h * 0.2, h * 0.8), r.range(12, 30), 4, milk ? 0.9 : 0.45);
   } else if (part == "icon") {
-    drawTool(cr, p.has("milk") ? "milkbowl" : (p.get("e") == "🐟" ? "fishbath" : "flowerbath"), w / 2, h / 2, w * 0.95, h * 0.95, p);
+    // cx and size place the bowl off centre (the milk bowl waits half off the screen's edge)
+    const double fit = p.num("size", 0.95);
+    drawTool(cr, p.has("milk") ? "milkbowl" : (p.get("e") == "🐟" ? "fishbath" : "flowerbath"), w * p.num("cx", 0.5), h / 2,
+             w * fit, h * fit, p);
   }
 }
 
