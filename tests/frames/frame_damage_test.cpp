@@ -26,10 +26,12 @@ namespace {
 struct PlayCase {
     std::string level;
     int frameW, frameH;
-    double seconds;  // how much of the run to check (the whole level when longer)
+    double from, to;  // the seconds of the run to check (played undrawn up to `from`)
 };
 
-void PrintTo(const PlayCase& c, std::ostream* os) { *os << c.level << " at " << c.frameW << "x" << c.frameH; }
+void PrintTo(const PlayCase& c, std::ostream* os) {
+    *os << c.level << " at " << c.frameW << "x" << c.frameH << " from " << c.from << " s";
+}
 
 class FrameDamageTest : public ::testing::TestWithParam<PlayCase> {
 protected:
@@ -55,17 +57,28 @@ protected:
     gdtest::Harness h;
 };
 
-// What a full redraw of the running scene gives.
-std::vector<uint32_t> fullRedraw() {
-    Director& d = Director::getInstance();
-    const Viewport v = d.getViewport();
-    RefPtr<Texture> target(Texture::createWithPixels(
-        v.frameWidth(), v.frameHeight(), std::vector<uint32_t>(size_t(v.frameWidth()) * size_t(v.frameHeight()))));
-    std::unique_ptr<Renderer> renderer = createPixmanRenderer(target.get());
-    renderer->clear(Color4F{0, 0, 0, 1});
-    if (Scene* s = d.getRunningScene()) s->visit(*renderer, v.designToTarget(), 255);
-    return {target->data(), target->data() + size_t(v.frameWidth()) * size_t(v.frameHeight())};
-}
+// A full redraw of the running scene, into a target of its own.
+class FullRedraw {
+public:
+    const std::vector<uint32_t>& draw() {
+        Director& d = Director::getInstance();
+        const Viewport v = d.getViewport();
+        const size_t n = size_t(v.frameWidth()) * size_t(v.frameHeight());
+        if (!m_target || m_target->getPixelsWide() != v.frameWidth() || m_target->getPixelsHigh() != v.frameHeight()) {
+            m_target = Texture::createWithPixels(v.frameWidth(), v.frameHeight(), std::vector<uint32_t>(n));
+            m_renderer = createPixmanRenderer(m_target.get());
+        }
+        m_renderer->clear(Color4F{0, 0, 0, 1});
+        if (Scene* s = d.getRunningScene()) s->visit(*m_renderer, v.designToTarget(), 255);
+        m_pixels.assign(m_target->data(), m_target->data() + n);
+        return m_pixels;
+    }
+
+private:
+    RefPtr<Texture> m_target;
+    std::unique_ptr<Renderer> m_renderer;
+    std::vector<uint32_t> m_pixels;
+};
 
 // Equal pixels, or where they differ and what was redrawn.
 ::testing::AssertionResult samePixels(const uint32_t* got, const std::vector<uint32_t>& want, int width,
@@ -86,10 +99,12 @@ TEST_P(FrameDamageTest, EveryFrameEqualsAFullRedraw) {
     launch(c.frameW, c.frameH);
     ASSERT_TRUE(startAutoplay(c.level));
     Director& d = Director::getInstance();
-    const int frames = int(c.seconds * 60);
+    FullRedraw reference;
     int partial = 0, unchanged = 0, checked = 0;
-    for (int f = 0; f < frames && autoplayTick() == AutoplayState::Playing; ++f) {
-        d.step(gdtest::kFrame, true);
+    for (int f = 0; f < int(c.to * 60) && autoplayTick() == AutoplayState::Playing; ++f) {
+        const bool check = f >= int(c.from * 60);
+        d.step(gdtest::kFrame, check);
+        if (!check) continue;
         const FrameDamage& damage = d.getFrameDamage();
         long long area = 0;
         for (const PixelRect& r : damage.rects) area += r.area();
@@ -97,8 +112,7 @@ TEST_P(FrameDamageTest, EveryFrameEqualsAFullRedraw) {
         else if (area < (long long)c.frameW * c.frameH) ++partial;
         const Texture* fb = d.getFramebuffer();
         ASSERT_NE(fb, nullptr);
-        const std::vector<uint32_t> want = fullRedraw();
-        ASSERT_TRUE(samePixels(fb->data(), want, c.frameW, damage))
+        ASSERT_TRUE(samePixels(fb->data(), reference.draw(), c.frameW, damage))
             << c.level << ": frame " << f << " at " << d.getTotalTime() << " s differs from a full redraw";
         ++checked;
     }
@@ -108,11 +122,15 @@ TEST_P(FrameDamageTest, EveryFrameEqualsAFullRedraw) {
     EXPECT_GT(unchanged, 0);
 }
 
+// The underarm level in two halves (the second with the painting studio), run side by side.
 INSTANTIATE_TEST_SUITE_P(Levels, FrameDamageTest,
-                         ::testing::Values(PlayCase{"underarms", 768, 1024, 3600},
+                         ::testing::Values(PlayCase{"underarms", 768, 1024, 0, 34},
+                                           PlayCase{"underarms", 768, 1024, 34, 3600},
                                            // letterboxed at a scale that puts no picture on whole
                                            // pixels: the menus and the start of the treatment
-                                           PlayCase{"hands", 1000, 1100, 30}),
-                         [](const auto& info) { return info.param.level; });
+                                           PlayCase{"hands", 1000, 1100, 0, 30}),
+                         [](const auto& info) {
+                             return info.param.level + "_from_" + std::to_string(int(info.param.from));
+                         });
 
 }  // namespace
