@@ -64,6 +64,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glimmerdale: the assets folder %s does not exist\n", options.assets.c_str());
         return 2;
     }
+    if (!options.writable.empty() && std::filesystem::exists(options.writable, ec) &&
+        !std::filesystem::is_directory(options.writable, ec)) {
+        std::fprintf(stderr, "glimmerdale: --writable %s is a file, not a folder\n", options.writable.c_str());
+        return 2;
+    }
 
     eng::Director& director = eng::Director::getInstance();
     eng::trace::setClock([&director] { return director.getTotalTime(); });
