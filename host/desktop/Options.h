@@ -23,6 +23,8 @@ struct Options {
     std::string autoplay;
     std::string analyticsEndpoint;
     bool analyticsEndpointGiven = false;
+    std::string analyticsTrackingId;  // the account screen views are sent to (none: not sent)
+    bool analyticsTrackingIdGiven = false;
     bool help = false;
 };
 
