@@ -44,7 +44,8 @@ std::string usageText(const std::string& defaultAssets) {
     return "usage: glimmerdale [--headless] [--replay FILE] [--trace FILE] [--screenshot T:FILE.png]...\n"
            "                   [--seconds N] [--seed N] [--frame WxH] [--writable DIR] [--assets DIR]\n"
            "                   [--autoplay LEVEL|all] [--language CODE] [--analytics-endpoint URL]\n"
-           "                   [--gallery DIR] [--fullscreen] [--mute] [--verbose] [--version] [--help]\n"
+           "                   [--analytics-tracking-id ID] [--gallery DIR] [--fullscreen] [--mute]\n"
+           "                   [--verbose] [--version] [--help]\n"
            "Without --headless the game opens a window (F11 switches fullscreen). --headless runs on a\n"
            "virtual clock of 1/60 s a frame, with no window and no sound device, for --seconds N, else\n"
            "to the replay's end, else until the autoplay is done, else for 10 s.\n"
@@ -130,6 +131,9 @@ bool parseOptions(int argc, const char* const* argv, const std::string& defaultA
         } else if (flag == "--analytics-endpoint") {
             if (!value(out.analyticsEndpoint)) return false;
             out.analyticsEndpointGiven = true;
+        } else if (flag == "--analytics-tracking-id") {
+            if (!value(out.analyticsTrackingId)) return false;
+            out.analyticsTrackingIdGiven = true;
         } else {
             error = "unknown option '" + flag + "'";
             return false;

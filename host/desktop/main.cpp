@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
 
     installDesktopHost(options);
     if (options.analyticsEndpointGiven) analyticsSettings().endpoint = options.analyticsEndpoint;
+    if (options.analyticsTrackingIdGiven) analyticsSettings().trackingId = options.analyticsTrackingId;
     // A headless run keeps a gallery only when it is given one.
     if (!options.gallery.empty()) eng::gallery::setFolder(options.gallery);
     else if (!options.headless) eng::gallery::setFolder(defaultGalleryFolder());
