@@ -183,6 +183,10 @@ protected:
     // Squeezes the scene layer to 0.8 of its height and stretches the background by 1.3.
     void applyVerticalSqueeze(float settingPanelY);
 
+    // Empties the texture cache and loads the studio's photo of this game, centred; null when
+    // there is none (not written this time, missing or unreadable) and the fallback is due.
+    eng::Sprite* loadStudioPhoto();
+
     // Touch in this layer's space (also stored as the current touch point).
     eng::Vec2 storeTouch(const eng::TouchSet& touches);
     static eng::Touch* firstTouch(const eng::TouchSet& touches);
