@@ -14,7 +14,7 @@ PLAY=(
 )
 DEVELOP=(
   git libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
-  python3 xvfb xauth xdotool dpkg-dev desktop-file-utils
+  python3 xvfb xauth xdotool x11-apps dpkg-dev desktop-file-utils
 )
 case "${1:-all}" in
   play) PACKAGES=("${PLAY[@]}") ;;
