@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
 #include <cstdio>
 
 #include "app/EntryEffects.h"
@@ -18,6 +20,8 @@
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
@@ -428,6 +432,21 @@ void Design_Portrait::Change_Color_Scheduler() {
 
 // ---- capture and hand-over
 
+namespace {
+// A photo that cannot be written (a read-only folder, a full disk) is told once to the grown-up
+// looking after the device, in the log and the message box; the treatment then shows its
+// fallback picture, never an older photo.
+void tellPhotoNotSaved(const char* file) {
+    eng::log("Design_Portrait: could not save %s", file);
+    static std::optional<std::string> toldFor;  // the writable folder it was told for
+    const std::string& folder = FileUtils::instance().getWritablePath();
+    if (toldFor == folder) return;
+    toldFor = folder;
+    eng::MessageBox("The painting could not be saved on this device. Check that it has free space.",
+                    "Picture not saved");
+}
+}  // namespace
+
 void Design_Portrait::captureToPhoto() {
     TapSound();
     EntryEffects::EntryAction(m_backButton, 0.2f, 0.0f, PressIn);
@@ -451,6 +470,8 @@ void Design_Portrait::captureToPhoto() {
     parkBrushes();
 
     Node* parent = getParent();
+    const char* file = studioPhotoFileForLevel(Which_level);
+    bool saved = false;
     if (capture && parent) {
         // The treatment shows the photo centred on its layer at its layer's scale. Drawn
         // unsqueezed from this place, each point of the layer lands on the photo pixel that is
@@ -469,12 +490,11 @@ void Design_Portrait::captureToPhoto() {
         parent->setPosition(oldPosition);
         parent->setScaleX(oldScaleX);
         parent->setScaleY(oldScaleY);
-        if (const char* file = studioPhotoFileForLevel(Which_level)) {
-            if (!capture->saveToFile(file, RenderTexture::Format::JPEG))
-                eng::log("Design_Portrait: could not save %s", file);
-        }
+        if (file) saved = capture->saveToFile(file, RenderTexture::Format::JPEG);
         capture->clear(0, 0, 0, 0);
     }
+    if (file && !saved) tellPhotoNotSaved(file);
+    if (auto* receiver = dynamic_cast<PhotoReceiver*>(parent)) receiver->setPhotoWritten(saved);
 
     scheduleOnce(SEL0(Design_Portrait::Replace_Scene), 0.2f);
 }

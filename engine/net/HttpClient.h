@@ -1,4 +1,5 @@
-// Asynchronous HTTP GET on libcurl: one worker thread; responses are delivered on the main
+// Asynchronous HTTP GET over the transport this program was linked with (HttpTransport.h:
+// libcurl on the desktop, the host's network on Android); responses are delivered on the main
 // thread (through the director's posted-function queue). A request keeps its callback target
 // alive until its response is delivered. Shutting down with requests in flight returns within
 // a second and delivers nothing.

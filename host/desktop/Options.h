@@ -21,6 +21,7 @@ struct Options {
     std::string writable;       // empty: the user's data folder
     std::string assets;
     std::string autoplay;
+    std::string language;       // empty: the device's (LC_ALL, LC_MESSAGES, LANG)
     std::string analyticsEndpoint;
     bool analyticsEndpointGiven = false;
     bool help = false;

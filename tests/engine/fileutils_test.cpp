@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
 
 #include "engine/platform/FileUtils.h"
 #include "support/FileSizeLimit.h"
@@ -61,6 +64,17 @@ TEST_F(FileUtilsTest, OnlyPlainFileNamesAreWrittenAndNothingIsLeftHalfWritten) {
     std::vector<uint8_t> kept;
     ASSERT_TRUE(files.getData((m_root / "w" / "a.png").string(), kept));
     EXPECT_EQ(kept, (std::vector<uint8_t>{9, 9}));
+}
+
+TEST_F(FileUtilsTest, LeftoversOfAnInterruptedSaveAreRemovedAtStart) {
+    const fs::path folder = m_root / "w";
+    fs::create_directories(folder / ".kept.tmp");  // not a file: left alone
+    for (const char* name : {".paint_Save.png.tmp", ".Image_Save.png.tmp", "paint_Save.png", "notes.tmp", ".tmp"})
+        std::ofstream(folder / name) << "x";
+    FileUtils::instance().setWritablePath(folder.string());
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{".kept.tmp", "paint_Save.png", "notes.tmp", ".tmp"}));
 }
 
 }  // namespace

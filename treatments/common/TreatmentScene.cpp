@@ -306,22 +306,29 @@ void TreatmentLayer::pressPaint() {
     studio->setPositionY(studio->getPositionY() - 150);
 }
 
-void TreatmentLayer::Photo_Save() {
+eng::Sprite* TreatmentLayer::loadStudioPhoto() {
     auto& cache = eng::TextureCache::instance();
     cache.removeAllTextures();
     cache.removeUnusedTextures();
     cache.purge();
 
-    eng::Size win = eng::Director::getInstance().getWinSize();
+    // A photo the studio could not write this time is an older one: never shown for this game.
+    if (!isPhotoWritten()) return nullptr;
     const std::string path = eng::FileUtils::instance().getWritablePath() + m_info.photoFile;
-    eng::Sprite* picture = nullptr;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
-        picture = eng::Sprite::create(path);
-        // A file that is there but cannot be decoded shows the fallback, not the placeholder.
-        if (picture && (!picture->getTexture() || picture->getTexture()->isPlaceholder())) picture = nullptr;
-        if (picture) picture->setPosition(win.width / 2, win.height / 2);
-    }
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return nullptr;
+    std::fclose(f);
+    eng::Sprite* picture = eng::Sprite::create(path);
+    // A file that is there but cannot be decoded shows the fallback, not the placeholder.
+    if (!picture || !picture->getTexture() || picture->getTexture()->isPlaceholder()) return nullptr;
+    eng::Size win = eng::Director::getInstance().getWinSize();
+    picture->setPosition(win.width / 2, win.height / 2);
+    return picture;
+}
+
+void TreatmentLayer::Photo_Save() {
+    eng::Size win = eng::Director::getInstance().getWinSize();
+    eng::Sprite* picture = loadStudioPhoto();
     const bool photoShown = picture != nullptr;
     if (!picture) {
         picture = eng::Sprite::create(m_info.fallbackImage);
@@ -373,12 +380,19 @@ void TreatmentLayer::openTool(const std::vector<eng::Sprite*>& icons, int n, flo
     pulseForever(pulsing, low, high);
 }
 
+void TreatmentLayer::settleFinishedIcon(eng::Sprite* icon) {
+    if (!icon) return;
+    icon->stopAllActions();
+    icon->setScale(POSX, POSY);
+    icon->setOpacity(opacity::Done);
+}
+
 void TreatmentLayer::toolComplete(eng::Sprite* finished, eng::Sprite* next, int nextTool, eng::Node* useSprite,
                                   eng::Vec2 slot, const char* nextLine, eng::Vec2 burstAt) {
     if (m_settingPanel) m_settingPanel->ShowSettingPanel();
     HideAllHint();
     if (m_particle) m_particle->ResetParticle(false, burstAt, 0.5f);
-    if (finished) finished->setOpacity(opacity::Done);
+    settleFinishedIcon(finished);
     if (next) next->setOpacity(opacity::Available);
     if (useSprite) {
         useSprite->setPosition(slot);

@@ -367,22 +367,9 @@ void phase_5_handSpa::complete_view() {
 }
 
 void phase_5_handSpa::Photo_Save() {
-    auto& cache = eng::TextureCache::instance();
-    cache.removeAllTextures();
-    cache.removeUnusedTextures();
-    cache.purge();
-
     eng::Size win = eng::Director::getInstance().getWinSize();
-    const std::string path = eng::FileUtils::instance().getWritablePath() + m_info.photoFile;
-    eng::Sprite* picture = nullptr;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
-        picture = eng::Sprite::create(path);
-        // A file that is there but cannot be decoded shows the fallback, not the placeholder.
-        if (picture && (!picture->getTexture() || picture->getTexture()->isPlaceholder())) picture = nullptr;
-    }
+    eng::Sprite* picture = loadStudioPhoto();
     if (picture) {
-        picture->setPosition(win.width / 2, win.height / 2);
         m_background = picture;
         addChild(picture, 52);
         notePhotoShown(m_info.layerName, m_info.photoFile);

@@ -4,6 +4,13 @@
 if(NOT TARGET glimmerdale_jni)
   return()
 endif()
+find_program(GD_READELF NAMES readelf ${CMAKE_READELF})
+if(GD_READELF)
+  add_test(NAME app.jni_library_needs_no_desktop_libraries
+    COMMAND ${CMAKE_COMMAND} -DREADELF=${GD_READELF} -DLIB=$<TARGET_FILE:glimmerdale_jni>
+      -P ${CMAKE_CURRENT_LIST_DIR}/check_library_deps.cmake)
+endif()
+
 get_filename_component(GD_JDK_HOME "${JAVA_INCLUDE_PATH}" DIRECTORY)
 find_program(GD_JAVAC javac HINTS "${GD_JDK_HOME}/bin" NO_DEFAULT_PATH)
 find_program(GD_JAVA java HINTS "${GD_JDK_HOME}/bin" NO_DEFAULT_PATH)
