@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/Globals.h"
+#include "app/Language.h"
 #include "app/Toolkit.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
@@ -139,7 +140,7 @@ void Design_Portrait::Create_StickerView() {
     background->setPosition(centre);
     m_stickerPanel->addChild(background);
 
-    m_stickerTitle = Label::createWithTTF("Choose Your Stickers", "Carter One", LanguageID == 6 ? 25.0f : 30.0f);
+    m_stickerTitle = Label::createWithTTF(localizedText("Choose Your Stickers"), "Carter One", LanguageID == 6 ? 25.0f : 30.0f);
     if (m_stickerTitle) {
         m_stickerTitle->setPosition(375 * m_scaleX, 840 * m_scaleY);
         m_stickerTitle->setScale(m_scaleX, m_scaleY);
