@@ -4,6 +4,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <map>
 #include <optional>
 
@@ -16,7 +17,9 @@ std::optional<FontFile> installedFontFor(char32_t cp) {
     auto it = known.find(cp);
     if (it != known.end()) return it->second;
     std::optional<FontFile> found;
-    if (FcInit()) {
+    // Fontconfig keeps its configuration until FcFini; release it when the program ends.
+    static const bool ready = FcInit() && std::atexit([] { FcFini(); }) == 0;
+    if (ready) {
         FcPattern* want = FcPatternCreate();
         FcCharSet* chars = FcCharSetCreate();
         FcCharSetAddChar(chars, FcChar32(cp));
