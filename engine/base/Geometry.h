@@ -64,6 +64,30 @@ struct Rect {
 };
 inline constexpr Rect Rect::ZERO{0, 0, 0, 0};
 
+// A rectangle of whole pixels of a frame or picture, top-left origin, y down; empty when w or h is not positive.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    int right() const { return x + w; }
+    int bottom() const { return y + h; }
+    long long area() const { return empty() ? 0 : (long long)w * h; }
+    bool intersects(const PixelRect& o) const {
+        return !empty() && !o.empty() && x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom();
+    }
+    PixelRect intersection(const PixelRect& o) const {
+        int x0 = std::max(x, o.x), y0 = std::max(y, o.y), x1 = std::min(right(), o.right()),
+            y1 = std::min(bottom(), o.bottom());
+        return x1 > x0 && y1 > y0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+    }
+    PixelRect united(const PixelRect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
+        return {x0, y0, std::max(right(), o.right()) - x0, std::max(bottom(), o.bottom()) - y0};
+    }
+    bool operator==(const PixelRect&) const = default;
+};
+
 // | a c tx |
 // | b d ty |   applied to column vectors (x, y, 1).
 struct AffineTransform {

@@ -286,3 +286,9 @@ TEST_F(FaceTest, TheShowerLetGoReturnsToItsPlaceAndPulsesAndPickedAgainShowsItsR
     h.touchUp(handle);
     h.step();
 }
+
+TEST_F(FaceTest, TheFaceWashIsBackInItsSlotWhenTheShowerComes) {
+    ASSERT_TRUE(playUntil([&] { return face->showerOnScreen() != 0; }));
+    h.stepSeconds(1.0);  // nothing is left to bring it home later
+    EXPECT_EQ(face->icon(1)->getPosition(), face->iconHome(1));
+}

@@ -374,12 +374,19 @@ void TreatmentLayer::openTool(const std::vector<eng::Sprite*>& icons, int n, flo
     pulseForever(pulsing, low, high);
 }
 
+void TreatmentLayer::settleFinishedIcon(eng::Sprite* icon) {
+    if (!icon) return;
+    icon->stopAllActions();
+    icon->setScale(POSX, POSY);
+    icon->setOpacity(opacity::Done);
+}
+
 void TreatmentLayer::toolComplete(eng::Sprite* finished, eng::Sprite* next, int nextTool, eng::Node* useSprite,
                                   eng::Vec2 slot, const char* nextLine, eng::Vec2 burstAt) {
     if (m_settingPanel) m_settingPanel->ShowSettingPanel();
     HideAllHint();
     if (m_particle) m_particle->ResetParticle(false, burstAt, 0.5f);
-    if (finished) finished->setOpacity(opacity::Done);
+    settleFinishedIcon(finished);
     if (next) next->setOpacity(opacity::Available);
     if (useSprite) {
         useSprite->setPosition(slot);

@@ -208,6 +208,9 @@ protected:
     // next icon pulsing between 1 and 1.1 times (POSX, POSY). `nextTool` is announced.
     void toolComplete(eng::Sprite* finished, eng::Sprite* next, int nextTool, eng::Node* useSprite, eng::Vec2 slot,
                       const char* nextLine, eng::Vec2 burstAt = eng::Vec2(416, 486));
+    // A finished icon stops pulsing, at rest size, with the done opacity: only the next tool
+    // pulses.
+    void settleFinishedIcon(eng::Sprite* icon);
     // The end of a family-B scene: hint board away, the full-screen shower, the closing line
     // 2 s later on `character`, setting panel hidden, Done and Paint shown, `panelNodes` hidden.
     void completeScene(eng::Node* character, const std::vector<eng::Node*>& panelNodes);

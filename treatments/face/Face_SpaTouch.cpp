@@ -291,6 +291,8 @@ void Face_Spa::Bubble_COmplete() {
 void Face_Spa::ShowerEntry() {
     m_showerOnScreen = 1;
     enabletool(0);
+    // Opening the shower stops every icon, the face wash's way home a frame before it arrives.
+    m_icons[1]->setPosition(m_iconHome[1]);
     m_showerHead->setPosition(P(650, 46));
     EntryEffects::EntryAction(m_showerHead, 0.3f, 0.0f, EnterFromRight);
 }

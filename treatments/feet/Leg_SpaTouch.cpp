@@ -203,6 +203,8 @@ void Leg_Spa::Enable_Nexttool() {
     for (int k = 0; k < kSpots; ++k) m_spotFlags[size_t(k)] = 0;
     m_soapCount = 11;
     enabletool(2);
+    // Opening the shower stops every icon, the soap's way home a frame before it arrives.
+    m_icons[1]->setPosition(m_slot[1]);
 }
 
 // ---------------------------------------------------------------- shower
