@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/ScaledPictures.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
@@ -262,6 +263,7 @@ const FrameDamage& FramePainter::paint(Node* root, const Viewport& viewport) {
     makeTarget(viewport);
     m_damage = {};
     if (!m_renderer) return m_damage;
+    detail::ScaledPictures::instance().nextFrame();
     record(root, viewport);
     findDamage(viewport);
     for (const PixelRect& r : m_damage.rects) {
