@@ -79,14 +79,6 @@ inline uint32_t mulPixel(uint32_t p, unsigned r, unsigned g, unsigned b, unsigne
 
 inline unsigned factor(uint8_t v) { return unsigned(v) + (v >> 7); }  // 0..255 -> 0..256
 
-bool isOpaquePicture(const Texture& t) {
-    const uint32_t* p = t.data();
-    size_t n = size_t(t.getPixelsWide()) * size_t(t.getPixelsHigh());
-    for (size_t i = 0; i < n; ++i)
-        if ((p[i] >> 24) != 0xFF) return false;
-    return true;
-}
-
 bool isWhitePicture(const Texture& t) {
     const uint32_t* p = t.data();
     size_t n = size_t(t.getPixelsWide()) * size_t(t.getPixelsHigh());
@@ -470,11 +462,7 @@ void PixmanRenderer::drawQuad(const Quad& q) {
     // Worth a scan (once per picture) only for large ones, such as backgrounds.
     pixman_op_t finalOp = op;
     if (op == PIXMAN_OP_OVER && !solid && maskOpacity == 255 && size_t(TW) * size_t(TH) >= kOpaqueCheckArea) {
-        if (vs.opaqueGeneration != tex.generation()) {
-            vs.opaque = isOpaquePicture(tex);
-            vs.opaqueGeneration = tex.generation();
-        }
-        if (vs.opaque) finalOp = PIXMAN_OP_SRC;
+        if (detail::isOpaque(tex)) finalOp = PIXMAN_OP_SRC;
     }
 
     pixman_image_t* dst = m_target->image();
