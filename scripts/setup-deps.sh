@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
   libcairo2-dev libpango1.0-dev espeak-ng sox libsox-fmt-mp3 lame
   fonts-noto-color-emoji fonts-noto-core fonts-comic-neue fontconfig
-  python3 xvfb xauth
+  python3 xvfb xauth xdotool x11-apps
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

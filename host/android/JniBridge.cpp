@@ -96,17 +96,6 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     return gameOnLibraryLoad(vm);
 }
 
-// The host's GL surface exists (again): the first call launches the game.
-JNIEXPORT void JNICALL Java_com_glimmerdale_spa_Bridge_nativeInit(JNIEnv*, jclass, jint width, jint height) {
-    gameOnRendererInit(width, height);
-}
-
-// One frame of the engine's main loop, from the host renderer's draw callback.
-JNIEXPORT void JNICALL Java_com_glimmerdale_spa_Bridge_nativeRender(JNIEnv*, jclass) {
-    eng::Director& director = eng::Director::getInstance();
-    director.step(static_cast<float>(director.getAnimationInterval()), true);
-}
-
 // The system's Back key.
 JNIEXPORT void JNICALL Java_com_glimmerdale_spa_Bridge_nativeBackKey(JNIEnv*, jclass) {
     eng::Director::getInstance().queueBackKey();

@@ -4,6 +4,7 @@
 #pragma once
 #include <jni.h>
 
+#include <memory>
 #include <string>
 
 namespace android_host {
@@ -32,4 +33,10 @@ void registerNative(JNIEnv* env, jclass cls, const char* name, const char* signa
 namespace android_host {
 // Registers the host's answer to an HTTP request (AndroidHttp.cpp).
 void registerHttpNatives(JNIEnv* env);
+}  // namespace android_host
+
+namespace eng { class AudioEngine; }
+namespace android_host {
+// The sound backend that asks the host to play (AndroidAudio.cpp).
+std::unique_ptr<eng::AudioEngine> createHostAudio();
 }  // namespace android_host

@@ -44,6 +44,7 @@ std::string usageText() {
     return "usage: glimmerdale [--headless] [--replay FILE] [--trace FILE] [--screenshot T:FILE.png]...\n"
            "                   [--seconds N] [--seed N] [--frame WxH] [--writable DIR] [--assets DIR]\n"
            "                   [--autoplay LEVEL|all] [--language CODE] [--analytics-endpoint URL]\n"
+           "                   [--analytics-tracking-id ID]\n"
            "Without --headless the game opens a window. --headless runs on a virtual clock of 1/60 s a\n"
            "frame, with no window and no sound device, for --seconds N, else to the replay's end, else\n"
            "until the autoplay is done, else for 10 s.\n";
@@ -112,6 +113,9 @@ bool parseOptions(int argc, const char* const* argv, const std::string& defaultA
         } else if (flag == "--analytics-endpoint") {
             if (!value(out.analyticsEndpoint)) return false;
             out.analyticsEndpointGiven = true;
+        } else if (flag == "--analytics-tracking-id") {
+            if (!value(out.analyticsTrackingId)) return false;
+            out.analyticsTrackingIdGiven = true;
         } else {
             error = "unknown option '" + flag + "'";
             return false;

@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
 
     installDesktopHost(options);
     if (options.analyticsEndpointGiven) analyticsSettings().endpoint = options.analyticsEndpoint;
+    if (options.analyticsTrackingIdGiven) analyticsSettings().trackingId = options.analyticsTrackingId;
     if (!options.headless) eng::useMessageBoxOverlay();
 
     gameOnLibraryLoad(nullptr);
