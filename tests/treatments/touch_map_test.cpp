@@ -163,7 +163,7 @@ protected:
 }  // namespace
 
 TEST_F(TouchMapTest, EveryReactingAreaLiesOnWhatIsDrawnForIt) {
-    if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) GTEST_SKIP() << "the pictures are not generated";
+    if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) FAIL() << "the pictures are missing: the asset build makes every picture";
     for (int level : {1, 2, 3, 4, 5, 6}) {
         SCOPED_TRACE("level " + std::to_string(level));
         h.reset();
@@ -172,7 +172,7 @@ TEST_F(TouchMapTest, EveryReactingAreaLiesOnWhatIsDrawnForIt) {
 }
 
 TEST_F(TouchMapTest, ABathGrabAreaMovedAwayFromItsBowlIsCaught) {
-    if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) GTEST_SKIP() << "the pictures are not generated";
+    if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) FAIL() << "the pictures are missing: the asset build makes every picture";
     const Result r = play(4, [](eng::Layer* layer) {
         eng::Sprite* grab = dynamic_cast<Leg_Spa*>(layer)->fishGrab();
         grab->setPosition(grab->getPosition() + Vec2(-300, 0));
