@@ -113,10 +113,22 @@ protected:
         for (Reach& reach : live) {
             if (reach.touch) continue;
             auto it = m_toolFinger.find(reach.what);
-            if (it == m_toolFinger.end() || it->second == finger) reach.drawn = nullptr;
+            const bool scripted = reach.drawn && reach.drawn->getNumberOfRunningActions() > 0;  // animated by the scene
+            if (it == m_toolFinger.end() || it->second == finger || scripted) reach.drawn = nullptr;
             seenAt[reach.what] = finger;
         }
         m_toolFinger = seenAt;
+        // A button or icon on its way in (an entry effect) is not aimed at: it is measured at rest.
+        std::map<std::string, Vec2> placedAt;
+        for (Reach& reach : live) {
+            if (!reach.touch || !reach.drawn) continue;
+            const eng::Node* parent = reach.drawn->getParent();
+            const Vec2 at = parent ? parent->convertToWorldSpace(reach.drawn->getPosition()) : reach.drawn->getPosition();
+            auto it = m_touchPlace.find(reach.what);
+            if (it == m_touchPlace.end() || (it->second - at).length() > 0.5f) reach.drawn = nullptr;
+            placedAt[reach.what] = at;
+        }
+        m_touchPlace = placedAt;
         std::vector<std::pair<std::string, Rect>> touchAreas;
         const Rect screen(0, 0, 768, 1024);
         for (const Reach& reach : live) {
@@ -127,9 +139,10 @@ protected:
             if (!drawn || overlapArea(*drawn, screen) <= 0) continue;
             // only what lies on the screen can be touched or seen
             const Rect area = clip(reach.area, screen);
-            Rect seen = clip(*drawn, screen);
-            if (reach.touch && (area.size.width < 20 || area.size.height < 20)) continue;  // still sliding in
+            Rect seen = *drawn;
             if (reach.falls) seen = Rect(seen.getMinX(), seen.getMinY() - reach.falls, seen.size.width, seen.size.height + reach.falls);
+            if (auto water = autoplay::flightBounds(reach.water)) seen = seen.unionWithRect(*water);
+            seen = clip(seen, screen);
             Figure& f = r.figures[reach.what];
             const float share = shareInside(area, seen);
             ++f.frames;
@@ -143,6 +156,7 @@ protected:
     }
 
     std::map<std::string, Vec2> m_toolFinger;  // held tools, where the finger was at the last look
+    std::map<std::string, Vec2> m_touchPlace;  // touch areas, where their picture was at the last look
 
     static void report(int level, const Result& r) {
         std::printf("level %d: %zu reacting areas\n", level, r.figures.size());
@@ -171,13 +185,14 @@ TEST_F(TouchMapTest, EveryReactingAreaLiesOnWhatIsDrawnForIt) {
     }
 }
 
-TEST_F(TouchMapTest, ABathGrabAreaMovedAwayFromItsBowlIsCaught) {
+TEST_F(TouchMapTest, AToolPictureMovedAwayFromWhereItWorksIsCaught) {
     if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) FAIL() << "the pictures are missing: the asset build makes every picture";
+    // the pedicure towel drawn 300 units left of where it dries
     const Result r = play(4, [](eng::Layer* layer) {
-        eng::Sprite* grab = dynamic_cast<Leg_Spa*>(layer)->fishGrab();
-        grab->setPosition(grab->getPosition() + Vec2(-300, 0));
+        eng::Sprite* towel = dynamic_cast<Leg_Spa*>(layer)->useSprite(6);
+        towel->setAnchorPoint(towel->getAnchorPoint() + Vec2(300 / towel->getContentSize().width, 0));
     });
-    ASSERT_TRUE(r.figures.count("feet fish bath"));
-    EXPECT_LT(r.figures.at("feet fish bath").worst, 0.5f);
-    EXPECT_GE(r.figures.at("feet flower bath").worst, 0.5f) << "only the moved area is caught";
+    ASSERT_TRUE(r.figures.count("feet tool 6"));
+    EXPECT_LT(r.figures.at("feet tool 6").worst, 0.5f);
+    EXPECT_GE(r.figures.at("feet tool 5").worst, 0.5f) << "only the moved picture is caught";
 }

@@ -67,6 +67,12 @@ void RubTargets::add(eng::Vec2 point) {
     m_home.push_back(point);
 }
 
+eng::Rect rinseUnderHead(const eng::Rect& area, float headX) {
+    // the water spreads as it falls: the column under the head is half as wide again as the area
+    const float w = 1.5f * area.size.width;
+    return area.unionWithRect(eng::Rect(headX - w / 2, area.getMinY(), w, area.size.height));
+}
+
 RubTargets::Hit RubTargets::rub(const eng::Rect& toolBox, eng::Size rectSize) {
     Hit hit;
     if (finished()) return hit;

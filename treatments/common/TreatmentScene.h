@@ -69,6 +69,10 @@ private:
     int m_value;
 };
 
+// A shower rinses where its water is seen falling: its rinse area (which the scene may keep
+// beside the head) widened by the same area centred under the head's x.
+eng::Rect rinseUnderHead(const eng::Rect& area, float headX);
+
 // Rub targets of one tool. Every second hit on a target consumes it: its point is parked so it
 // cannot be hit again, the hit counter restarts and the consumed counter grows. A tool that is
 // released keeps its counters. When the last target goes, the consumed counter is pushed one

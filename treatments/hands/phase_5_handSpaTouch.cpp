@@ -37,12 +37,7 @@ Rect phase_5_handSpa::toolReach(int tool, Vec2 p) const {
         // The sponge's tip and the cutter's jaws sit just past the picture's top-right corner;
         // the sponge and the cutter as drawn work too.
         case 1: return useBox.unionWithRect(box(Vec2(useBox.getMaxX(), useBox.getMaxY()), 20, 20));
-        case 2: {
-            // The water falls from the head; the marker beside it rinses too.
-            const Vec2 head = m_showerParticles->getPosition();
-            const Rect marker = m_showerMarker->getBoundingBox();
-            return marker.unionWithRect(Rect(head.x - marker.size.width / 2, marker.getMinY(), marker.size.width, marker.size.height));
-        }
+        case 2: return treatment::rinseUnderHead(m_showerMarker->getBoundingBox(), m_showerParticles->getPosition().x);
         case 3: return box(centreOf(useBox), 50, 50);
         case 4: return useBox.unionWithRect(box(Vec2(useBox.getMaxX() - 20 * POSX, useBox.getMaxY()), 50, 50));
         case 5: return m_cottonMarker->getBoundingBox();
