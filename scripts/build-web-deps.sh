@@ -89,7 +89,8 @@ build_libjpeg_turbo() {
 
 build_freetype() {
   emcmake cmake -S "$1" -B "$1/out" "${CMAKE_COMMON[@]}" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
-    -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$PREFIX/lib/libz.a" \
+    -DZLIB_INCLUDE_DIR="$PREFIX/include"
   cmake --build "$1/out" -j "$JOBS"
   cmake --install "$1/out"
 }

@@ -10,11 +10,14 @@ PACKAGES=(
   libcairo2-dev libpango1.0-dev espeak-ng sox libsox-fmt-mp3 lame
   fonts-noto-color-emoji fonts-comic-neue fontconfig
   python3 xvfb xauth
+  emscripten tcl chromium
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The browser tests' client comes from npm (Debian's nodejs and npm where none is installed).
+command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
 if ((${#missing[@]})); then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

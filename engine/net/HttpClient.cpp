@@ -18,31 +18,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
+#include "engine/net/HttpDelivery.h"
 
 namespace eng {
-
-HttpRequest* HttpRequest::create() {
-    auto* r = new HttpRequest();
-    r->autorelease();
-    return r;
-}
-
-void HttpRequest::setResponseCallback(Ref* target, std::function<void(HttpResponse*)> callback) {
-    m_target = target;
-    m_callback = std::move(callback);
-}
-
-void HttpRequest::releaseTarget() {
-    m_target.reset();
-    m_callback = nullptr;
-}
-
-HttpResponse* HttpResponse::create(HttpRequest* request) {
-    auto* r = new HttpResponse();
-    r->m_request = request;
-    r->autorelease();
-    return r;
-}
 
 namespace {
 
@@ -67,15 +45,7 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
 void deliver(const std::shared_ptr<std::atomic<bool>>& alive, Job& job) {
     RefPtr<HttpRequest> request = std::move(job.request);
     if (!alive->load() || !request) return;  // the client was shut down: nothing is delivered
-    trace::event("http_response", {{"tag", job.tag}, {"ok", job.ok}, {"code", job.code}});
-    HttpResponse* response = HttpResponse::create(request.get());
-    response->setSucceed(job.ok);
-    response->setResponseCode(job.code);
-    response->responseData() = std::move(job.body);
-    response->setErrorBuffer(job.error);
-    std::function<void(HttpResponse*)> callback = request->getCallback();
-    if (callback) callback(response);
-    request->releaseTarget();  // the target was kept alive until now
+    http_detail::deliverResponse(request.get(), job.tag, job.ok, job.code, std::move(job.body), job.error);
 }
 
 }  // namespace
@@ -189,28 +159,13 @@ struct HttpClient::Impl {
     }
 };
 
-namespace {
-std::unique_ptr<HttpClient>& instanceSlot() {
-    static std::unique_ptr<HttpClient> client;
-    return client;
-}
-}  // namespace
-
-HttpClient& HttpClient::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) slot.reset(new HttpClient());
-    return *slot;
-}
-
-void HttpClient::destroyInstance() { instanceSlot().reset(); }
-
 HttpClient::HttpClient() : m_impl(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() { m_impl->shutdown(); }
 
 void HttpClient::send(HttpRequest* request) {
     if (!request) return;
-    trace::event("http", {{"url", request->getUrl()}, {"tag", request->getTag()}});
+    http_detail::traceRequest(request);
     if (!m_impl->multi) m_impl->start();
     auto job = std::make_shared<Job>();
     job->request = request;
