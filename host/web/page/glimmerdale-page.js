@@ -34,8 +34,14 @@
     autoplayResult: null,    // 'done' or 'failed'
     downloads: [],           // files offered for download: {name, bytes}
     storageIdle: () => storage.idle(),
+    // Holds the virtual clock once `frames` frames have run, with that frame drawn (a check
+    // looks at an exact moment); resume() lets it go on.
+    holdAt: (frames) => new Promise((resolve) => { hold = { frames, resolve }; }),
+    resume: () => { hold = null; if (held) { held = false; setTimeout(virtualSlice, 0); } },
     readWritable: (name) => Module.FS.readFile('/persistent/' + name),
   };
+
+  let hold = null, held = false;
 
   function parseFrame(text) {
     const m = /^(\d+)x(\d+)$/.exec(text || '');
@@ -342,16 +348,19 @@
 
   // The virtual clock: as many 1/60 s frames as fit in a slice, the last of each drawn, then
   // the browser gets a turn. When the autoplay is over the game goes on in real time.
-  function runVirtual() {
-    const slice = () => {
-      const until = performance.now() + 25;
-      let going = true;
-      while (going && performance.now() < until) going = frame(FRAME, false);
-      if (going) going = frame(FRAME, true);
-      if (going) setTimeout(slice, 0);
-      else runRealTime();
-    };
-    slice();
+  function virtualSlice() {
+    const until = performance.now() + 25;
+    let going = true;
+    const holding = () => hold && page.frames >= hold.frames - 1;
+    while (going && !holding() && performance.now() < until) going = frame(FRAME, false);
+    if (going) going = frame(FRAME, true);
+    if (!going) { runRealTime(); return; }
+    if (hold && page.frames >= hold.frames) {
+      held = true;
+      hold.resolve(page.frames);
+      return;
+    }
+    setTimeout(virtualSlice, 0);
   }
 
   async function start() {
@@ -374,7 +383,7 @@
       return;
     }
     listen();
-    if (virtualClock) runVirtual();
+    if (virtualClock) virtualSlice();
     else runRealTime();
   }
 
