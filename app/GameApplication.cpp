@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "app/Language.h"
 #include "app/SkeletonCache.h"
 #include "app/demoClass.h"
 #include "engine/audio/AudioEngine.h"
@@ -92,6 +93,9 @@ bool GameApplication::applicationDidFinishLaunching() {
         LanguageID = 13;
     // The host always hears the default language at launch.
     demoClass::My_LanguageCodeIs(13);
+    // What the child hears and reads: a language the host stored, where it is one of ours,
+    // else the device's.
+    restoreGameLanguage(kv.getBoolForKey("IsLocalAppLanguage") ? std::optional<int>(LanguageID) : std::nullopt);
 
     resetSkeletonCacheJournal();
 

@@ -2,6 +2,7 @@
 // the scene that reports; each request keeps it alive until the response has been logged.
 #include "app/GoogleAnalytics.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/ScreenFactory.h"
@@ -21,6 +22,7 @@
 
 namespace {
 constexpr const char* kRequestTag = "POST test1";
+constexpr size_t kDumpBytes = 1024;
 }
 
 AnalyticsSettings& analyticsSettings() {
@@ -97,8 +99,14 @@ void GoogleAnalytics::onHttpRequestCompleted(eng::Ref*, eng::HttpResponse* respo
         eng::log("error buffer: %s", response->getErrorBuffer().c_str());
         return;
     }
-    std::fputs("Http Test, dump data: ", stdout);
-    for (char c : response->getResponseData()) std::fputc(c, stdout);
-    std::fputc('\n', stdout);
+    // Only a person at the console reads the dump: its start is enough, and it goes out in one
+    // write so a long answer never keeps the game thread busy.
+    const std::vector<char>& body = response->getResponseData();
+    const size_t shown = std::min(body.size(), kDumpBytes);
+    std::string dump = "Http Test, dump data: ";
+    dump.append(body.data(), shown);
+    if (shown < body.size()) dump += "... (" + std::to_string(body.size()) + " bytes)";
+    dump += '\n';
+    std::fwrite(dump.data(), 1, dump.size(), stdout);
     std::fflush(stdout);
 }

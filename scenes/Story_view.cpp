@@ -83,11 +83,17 @@ bool Story_view::init() {
     blink->setDelayPerUnit(0.3f);
     m_character->runAction(RepeatForever::create(Animate::create(blink)));
 
-    m_next->runAction(RepeatForever::create(Sequence::create(DelayTime::create(1.0f),
-                                                             ScaleTo::create(0.3f, 0.9f * mean * set_Scale_Y),
+    m_next->runAction(RepeatForever::create(Sequence::create(DelayTime::create(1.0f), scaleNextButton(0.3f, 0.9f),
                                                              ScaleTo::create(0.3f, POSX, 0.8f * POSY))));
     setTouchEnabled(true);
     return true;
+}
+
+// The next button rests at (POSX, 0.8 POSY); its pulse and press shrink that shape by `factor`
+// (and by set_Scale_Y on small and tall phones) rather than squashing it into a square.
+ScaleTo* Story_view::scaleNextButton(float duration, float factor) {
+    const float k = factor * set_Scale_Y;
+    return ScaleTo::create(duration, k * POSX, k * 0.8f * POSY);
 }
 
 void Story_view::viewreplace() {
@@ -128,9 +134,7 @@ void Story_view::onTouchesBegan(const TouchSet& touches) {
     } else if (m_next->getBoundingBox().containsPoint(m_touchPoint)) {
         m_next->stopAllActions();
         TapSound();
-        const float mean = (POSX + POSY) / 2;
-        m_next->runAction(Sequence::create(ScaleTo::create(0.1f, 0.95f * mean * set_Scale_Y),
-                                           ScaleTo::create(0.1f, POSX, 0.8f * POSY)));
+        m_next->runAction(Sequence::create(scaleNextButton(0.1f, 0.95f), ScaleTo::create(0.1f, POSX, 0.8f * POSY)));
         setTouchEnabled(false);
         holdBackKey();
         scheduleOnce(SEL0(viewreplace), 1.0f);

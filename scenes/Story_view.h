@@ -2,6 +2,7 @@
 // Which_level, a close button back to the level map and a pulsing next button that opens the
 // treatment. The only way into a treatment scene.
 #pragma once
+#include "engine/action/ActionInterval.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -32,6 +33,7 @@ public:
 protected:
     Story_view() = default;
     void holdBackKey();
+    static eng::ScaleTo* scaleNextButton(float duration, float factor);
 
     eng::Vec2 m_touchPoint;
     eng::Sprite* m_background = nullptr;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the C libraries the game links (pixman, zlib, libpng, libjpeg-turbo, FreeType, SQLite,
-# pugixml) for WebAssembly from Debian's source packages, into build-web/deps/prefix.
+# Builds the C libraries the game links (pixman, zlib, libpng, libjpeg-turbo, FreeType, HarfBuzz,
+# SQLite, pugixml) for WebAssembly from Debian's source packages, into build-web/deps/prefix.
 # Each library is built once: a stamp names the source it was built from, and a rebuild with
 # the same source skips it. nlohmann-json is header-only and copied from the system package.
 # Usage: bash scripts/build-web-deps.sh [WEB_BUILD_DIR]   (default build-web)
@@ -16,7 +16,7 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 mkdir -p "$SRC" "$WORK" "$PREFIX/include" "$PREFIX/lib"
 
 # Source package -> the library it holds (in build order: libpng needs zlib).
-PACKAGES=(zlib libpng1.6 libjpeg-turbo freetype pixman sqlite3 pugixml)
+PACKAGES=(zlib libpng1.6 libjpeg-turbo freetype harfbuzz pixman sqlite3 pugixml)
 
 enable_deb_src() {
   if grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then return; fi
@@ -93,6 +93,15 @@ build_freetype() {
     -DZLIB_INCLUDE_DIR="$PREFIX/include"
   cmake --build "$1/out" -j "$JOBS"
   cmake --install "$1/out"
+}
+
+build_harfbuzz() {
+  # Its single-file build, with the FreeType glue the labels shape through.
+  em++ -O2 -std=c++11 -fno-exceptions -fno-rtti -DHAVE_FREETYPE=1 -DHB_NO_MT -I"$PREFIX/include/freetype2" \
+    -c "$1/src/harfbuzz.cc" -o "$1/harfbuzz.o"
+  emar rcs "$PREFIX/lib/libharfbuzz.a" "$1/harfbuzz.o"
+  mkdir -p "$PREFIX/include/harfbuzz"
+  cp "$1"/src/hb.h "$1"/src/hb-*.h "$PREFIX/include/harfbuzz/"
 }
 
 build_pixman() {

@@ -5,11 +5,12 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libpixman-1-dev libsdl2-dev libsdl2-mixer-dev libpng-dev libjpeg-dev libfreetype-dev
+  libharfbuzz-dev libfontconfig-dev
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
   libcairo2-dev libpango1.0-dev espeak-ng sox libsox-fmt-mp3 lame
-  fonts-noto-color-emoji fonts-comic-neue fontconfig
-  python3 xvfb xauth
+  fonts-noto-color-emoji fonts-noto-core fonts-comic-neue fontconfig
+  python3 xvfb xauth xdotool x11-apps
   emscripten tcl chromium
 )
 missing=()

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
 #include <cstdio>
 
 #include "app/EntryEffects.h"
@@ -18,6 +20,8 @@
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
@@ -34,6 +38,10 @@ constexpr std::array<Color3B, Design_Portrait::kColours> kColourTable{{
     {0, 199, 255},   {139, 239, 255}, {99, 255, 188},  {0, 255, 41},    {24, 190, 8},    {0, 108, 24},
     {255, 0, 0},     {255, 121, 0},   {255, 182, 0},   {255, 223, 0},   {255, 255, 0},   {231, 255, 0},
 }};
+
+// A double tap on the treatment's Paint button must not close the studio at once: its back
+// button lies where Paint was, so it waits this long after the studio opens.
+constexpr float kOpeningSeconds = 0.5f;
 
 constexpr const char* kPhotoFiles[6] = {
     "paint_Save3.png",  // legs
@@ -154,6 +162,7 @@ void Design_Portrait::onEnter() {
     if (!m_openNoted) {
         m_openNoted = true;
         trace::milestone("studio_open", sceneName());
+        scheduleOnce([this](float) { m_backArmed = true; }, kOpeningSeconds, "armBackButton");
     }
 }
 
@@ -269,41 +278,72 @@ void Design_Portrait::stampSticker(Vec2 point) {
     sticker->removeFromParentAndCleanup(true);
 }
 
+void Design_Portrait::fitCanvasesToScene() {
+    if (m_canvasesFitted) return;
+    Scene* scene = getScene();
+    if (!scene) return;
+    m_canvasesFitted = true;
+    // The studio hangs in the treatment, which is squeezed and lowered; the canvases undo that,
+    // so each canvas pixel is one unit of the scene and they cover the whole screen.
+    const AffineTransform studioToScene = scene->getWorldToNodeTransform() * getNodeToWorldTransform();
+    const AffineTransform sceneToStudio = studioToScene.inverse();
+    for (RenderTexture* canvas : {m_underCanvas.get(), m_mainCanvas.get()}) {
+        canvas->setScale(sceneToStudio.a, sceneToStudio.d);
+        canvas->setPosition(sceneToStudio.apply(Vec2(m_winW / 2, m_winH / 2)));
+    }
+}
+
+// The canvas is shown by its sprite, whose own space counts the canvas's pixels.
+Vec2 Design_Portrait::canvasPoint(Vec2 gl) const { return m_mainCanvas->getSprite()->convertToNodeSpace(gl); }
+
 void Design_Portrait::onTouchesBegan(const TouchSet& touches) {
     if (!ispaintpopupopen || touches.empty() || !touches[0]) return;
+    fitCanvasesToScene();
+    m_fingerDown = true;
     const Vec2 gl = touches[0]->getLocation();
     m_touchPoint = convertToNodeSpace(gl);
 
-    if (m_sliderKnob && m_sliderKnob->getBoundingBox().containsPoint(m_touchPoint) && isPanelOpen(m_paintPanel))
+    // The knob is hit where it is drawn: in its panel's space, which is squeezed.
+    if (m_sliderKnob && isPanelOpen(m_paintPanel) &&
+        m_sliderKnob->getBoundingBox().containsPoint(m_paintPanel->convertToNodeSpace(gl)))
         m_sliderDragging = true;
 
-    if (!m_paintPanel->isVisible() && !m_stickerPanel->isVisible()) {
-        if (m_stickerMode) {
-            stampSticker(gl);
-        } else if (m_eraser) {
-            stamp(m_eraserBrush, gl, m_underCanvas.get());
-            stamp(m_eraserBrush, gl, m_mainCanvas.get());
-        } else {
-            if (m_twoColour) stamp(m_halo, gl, m_underCanvas.get());
-            stamp(m_brush, gl, m_mainCanvas.get());
-        }
+    // The back button takes its touch whole, so tapping it leaves no mark in the photo; while
+    // the studio is still opening it takes the touch and does nothing.
+    if (m_backButton->getBoundingBox().containsPoint(m_touchPoint)) {
+        if (m_backArmed) captureToPhoto();
+        return;
     }
 
-    if (m_backButton->getBoundingBox().containsPoint(m_touchPoint)) captureToPhoto();
+    if (!m_paintPanel->isVisible() && !m_stickerPanel->isVisible()) {
+        const Vec2 at = canvasPoint(gl);
+        if (m_stickerMode) {
+            stampSticker(at);
+        } else if (m_eraser) {
+            stamp(m_eraserBrush, at, m_underCanvas.get());
+            stamp(m_eraserBrush, at, m_mainCanvas.get());
+        } else {
+            if (m_twoColour) stamp(m_halo, at, m_underCanvas.get());
+            stamp(m_brush, at, m_mainCanvas.get());
+        }
+        parkBrushes();
+    }
 }
 
 void Design_Portrait::onTouchesMoved(const TouchSet& touches) {
-    if (!ispaintpopupopen || touches.empty() || !touches[0]) return;
+    // Only a finger that came down in the studio draws: the drag of the tap that opened it
+    // does not.
+    if (!ispaintpopupopen || !m_fingerDown || touches.empty() || !touches[0]) return;
     const Touch* touch = touches[0];
-    const Vec2 current = touch->getLocation();
-    const Vec2 previous = touch->getPreviousLocation();
-    m_touchPoint = convertToNodeSpace(current);
+    const Vec2 current = canvasPoint(touch->getLocation());
+    const Vec2 previous = canvasPoint(touch->getPreviousLocation());
+    m_touchPoint = convertToNodeSpace(touch->getLocation());
 
     // Size slider: the knob follows the finger strictly inside its track.
-    if (m_sliderDragging && isPanelOpen(m_paintPanel) && m_touchPoint.x > 211 * m_scaleX &&
-        m_touchPoint.x < 540 * m_scaleX) {
-        m_sliderKnob->setPositionX(m_touchPoint.x);
-        const float d = m_touchPoint.x / (540 * m_scaleX);
+    const float knobX = m_paintPanel->convertToNodeSpace(touch->getLocation()).x;
+    if (m_sliderDragging && isPanelOpen(m_paintPanel) && knobX > 211 * m_scaleX && knobX < 540 * m_scaleX) {
+        m_sliderKnob->setPositionX(knobX);
+        const float d = knobX / (540 * m_scaleX);
         m_brush->setScale((d - d / 5) * m_avgScale);
     }
 
@@ -311,9 +351,9 @@ void Design_Portrait::onTouchesMoved(const TouchSet& touches) {
     // move still leaves one stamp at its place.
     if (isPanelClosed(m_paintPanel) && !m_stickerMode) {
         const float D = current.distance(previous);
-        const int steps = int(std::floor(D));
+        const int steps = stampSteps(D);
         const Vec2 delta = previous - current;
-        auto pointAt = [&](int n) { return D > 0 ? current + delta * (float(n) / D) : current; };
+        auto pointAt = [&](int n) { return n > 0 ? current + delta * (float(n) / D) : current; };
 
         if (m_twoColour || m_eraser) {
             Sprite* under = m_eraser ? m_eraserBrush : m_halo;
@@ -338,6 +378,7 @@ void Design_Portrait::onTouchesMoved(const TouchSet& touches) {
             if (m_rainbow) Change_Color_Scheduler();
         }
         m_mainCanvas->end();
+        parkBrushes();
     }
 
     m_halo->setScale(m_brush->getScale() + 0.4f * m_avgScale);
@@ -346,9 +387,17 @@ void Design_Portrait::onTouchesMoved(const TouchSet& touches) {
 void Design_Portrait::onTouchesEnded(const TouchSet& touches) {
     (void)touches;
     if (!ispaintpopupopen) return;
-    m_brush->setPosition(kBrushPark);
-    m_eraserBrush->setPosition(kBrushPark);
+    m_fingerDown = false;
+    parkBrushes();
     m_sliderDragging = false;
+}
+
+// The brushes are placed in the canvases' space only while they stamp; left there they would
+// show on screen beside the stroke (the eraser as a hole), and in the photo.
+void Design_Portrait::parkBrushes() {
+    m_brush->setPosition(kBrushPark);
+    m_halo->setPosition(kBrushPark);
+    m_eraserBrush->setPosition(kBrushPark);
 }
 
 void Design_Portrait::Change_Color_Scheduler() {
@@ -383,6 +432,21 @@ void Design_Portrait::Change_Color_Scheduler() {
 
 // ---- capture and hand-over
 
+namespace {
+// A photo that cannot be written (a read-only folder, a full disk) is told once to the grown-up
+// looking after the device, in the log and the message box; the treatment then shows its
+// fallback picture, never an older photo.
+void tellPhotoNotSaved(const char* file) {
+    eng::log("Design_Portrait: could not save %s", file);
+    static std::optional<std::string> toldFor;  // the writable folder it was told for
+    const std::string& folder = FileUtils::instance().getWritablePath();
+    if (toldFor == folder) return;
+    toldFor = folder;
+    eng::MessageBox("The painting could not be saved on this device. Check that it has free space.",
+                    "Picture not saved");
+}
+}  // namespace
+
 void Design_Portrait::captureToPhoto() {
     TapSound();
     EntryEffects::EntryAction(m_backButton, 0.2f, 0.0f, PressIn);
@@ -395,42 +459,42 @@ void Design_Portrait::captureToPhoto() {
     cache.removeUnusedTextures();
     cache.purge();
 
-    RefPtr<RenderTexture> capture = RenderTexture::create(int(m_winW), int(1500 * POSY));
-    if (capture) capture->setPosition(m_winW / 2, 750 * POSY);
+    const float captureHeight = 1500 * POSY;
+    RefPtr<RenderTexture> capture = RenderTexture::create(int(m_winW), int(captureHeight));
+    if (capture) capture->setPosition(m_winW / 2, captureHeight / 2);
 
     for (MenuItem* button : m_topButtons)
         if (button) button->setVisible(false);
     m_backButton->setVisible(false);
 
-    // The brushes are not part of the picture: the eraser left where the back button was
-    // tapped would punch a hole into the photo.
-    m_brush->setPosition(kBrushPark);
-    m_halo->setPosition(kBrushPark);
-    m_eraserBrush->setPosition(kBrushPark);
+    parkBrushes();
 
     Node* parent = getParent();
+    const char* file = studioPhotoFileForLevel(Which_level);
+    bool saved = false;
     if (capture && parent) {
+        // The treatment shows the photo centred on its layer at its layer's scale. Drawn
+        // unsqueezed from this place, each point of the layer lands on the photo pixel that is
+        // later shown at that point, so the photo lies exactly over the live scene, however the
+        // layer itself was moved, and using the studio again never shifts it.
         const float oldScaleX = parent->getScaleX(), oldScaleY = parent->getScaleY();
+        const Vec2 oldPosition = parent->getPosition();
         parent->setScaleX(1);
         parent->setScaleY(1);
-        const float lift = Which_level == 2 ? 250.0f : 237.0f;
-        const float extra = Which_level == 2 ? 105 * POSY : 0.0f;
-        parent->setPositionY(parent->getPositionY() + lift + extra);
+        parent->setPosition(0, captureHeight / 2 - m_winH / 2);
 
         capture->begin();
         parent->visit();
         capture->end();
 
-        parent->setPositionY(parent->getPositionY() - lift);
-        if (const char* file = studioPhotoFileForLevel(Which_level)) {
-            if (!capture->saveToFile(file, RenderTexture::Format::JPEG))
-                eng::log("Design_Portrait: could not save %s", file);
-        }
+        parent->setPosition(oldPosition);
         parent->setScaleX(oldScaleX);
         parent->setScaleY(oldScaleY);
-        parent->setPositionY(parent->getPositionY() - extra);
+        if (file) saved = capture->saveToFile(file, RenderTexture::Format::JPEG);
         capture->clear(0, 0, 0, 0);
     }
+    if (file && !saved) tellPhotoNotSaved(file);
+    if (auto* receiver = dynamic_cast<PhotoReceiver*>(parent)) receiver->setPhotoWritten(saved);
 
     scheduleOnce(SEL0(Design_Portrait::Replace_Scene), 0.2f);
 }

@@ -130,6 +130,12 @@ protected:
     // picture already at their scale, so each stamp is a plain unscaled blend.
     void drawStamp(eng::Sprite* sprite);
     void stampSticker(eng::Vec2 point);
+    void parkBrushes();
+    // Lays both canvases over the whole scene, one pixel per scene unit, once the treatment has
+    // hung the studio in its place (at the first touch).
+    void fitCanvasesToScene();
+    // A touch location (GL) in the canvases' own space, where strokes and stickers are stamped.
+    eng::Vec2 canvasPoint(eng::Vec2 gl) const;
     void openPanel(eng::Layer* panel);
     void closePanel(eng::Layer* panel);
     void showSettingPanel();
@@ -187,5 +193,8 @@ protected:
     StampCopy m_stampCopies[3];  // brush, halo, eraser
 
     bool m_openNoted = false;
+    bool m_canvasesFitted = false;
+    bool m_backArmed = false;   // the studio has finished opening: its back button works
+    bool m_fingerDown = false;  // a touch that began in the studio is down
     bool m_ownsPopupFlag = false;  // this overlay set ispaintpopupopen and has not cleared it
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/Globals.h"
+#include "app/Language.h"
 #include "app/Toolkit.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
@@ -139,7 +140,7 @@ void Design_Portrait::Create_StickerView() {
     background->setPosition(centre);
     m_stickerPanel->addChild(background);
 
-    m_stickerTitle = Label::createWithTTF("Choose Your Stickers", "Carter One", LanguageID == 6 ? 25.0f : 30.0f);
+    m_stickerTitle = Label::createWithTTF(localizedText("Choose Your Stickers"), "Carter One", LanguageID == 6 ? 25.0f : 30.0f);
     if (m_stickerTitle) {
         m_stickerTitle->setPosition(375 * m_scaleX, 840 * m_scaleY);
         m_stickerTitle->setScale(m_scaleX, m_scaleY);
@@ -212,12 +213,18 @@ void Design_Portrait::openPanel(Layer* panel) {
     panel->runAction(slide);
     panel->setVisible(true);
     panel->setTouchEnabled(true);
+    // The top menu lies under the panel: its buttons must not take touches meant for the
+    // panel (the Sticker button sits right under the size slider).
+    if (m_topMenu) m_topMenu->setEnabled(false);
 }
 
 void Design_Portrait::closePanel(Layer* panel) {
     panel->stopActionByTag(kPanelSlideTag);
     auto* slide = Sequence::create(EaseElasticIn::create(MoveTo::create(1.0f, Vec2(0, m_winH)), 0.8f),
-                                   Place::create(Vec2(0, m_winH)), Hide::create());
+                                   Place::create(Vec2(0, m_winH)), Hide::create(), CallFunc::create([this] {
+                                       if (m_topMenu && isPanelClosed(m_paintPanel) && isPanelClosed(m_stickerPanel))
+                                           m_topMenu->setEnabled(true);
+                                   }));
     slide->setTag(kPanelSlideTag);
     panel->runAction(slide);
 }

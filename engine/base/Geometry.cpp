@@ -46,4 +46,9 @@ Rect AffineTransform::applyToRect(const Rect& r) const {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
+int stampSteps(float distance) {
+    if (!std::isfinite(distance) || distance < 0) return 0;
+    return distance >= float(kMaxStampsPerMove) ? kMaxStampsPerMove : int(distance);
+}
+
 }  // namespace eng

@@ -1,5 +1,6 @@
 // Points, sizes, rectangles and 2D affine transforms in design units (origin bottom-left, y up).
 #pragma once
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -54,9 +55,38 @@ struct Rect {
         return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
                  r.getMaxY() < getMinY());
     }
+    // The smallest rectangle holding both.
+    Rect unionWithRect(const Rect& r) const {
+        const float x0 = std::min(getMinX(), r.getMinX()), y0 = std::min(getMinY(), r.getMinY());
+        return Rect(x0, y0, std::max(getMaxX(), r.getMaxX()) - x0, std::max(getMaxY(), r.getMaxY()) - y0);
+    }
     static const Rect ZERO;
 };
 inline constexpr Rect Rect::ZERO{0, 0, 0, 0};
+
+// A rectangle of whole pixels of a frame or picture, top-left origin, y down; empty when w or h is not positive.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    int right() const { return x + w; }
+    int bottom() const { return y + h; }
+    long long area() const { return empty() ? 0 : (long long)w * h; }
+    bool intersects(const PixelRect& o) const {
+        return !empty() && !o.empty() && x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom();
+    }
+    PixelRect intersection(const PixelRect& o) const {
+        int x0 = std::max(x, o.x), y0 = std::max(y, o.y), x1 = std::min(right(), o.right()),
+            y1 = std::min(bottom(), o.bottom());
+        return x1 > x0 && y1 > y0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+    }
+    PixelRect united(const PixelRect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
+        return {x0, y0, std::max(right(), o.right()) - x0, std::max(bottom(), o.bottom()) - y0};
+    }
+    bool operator==(const PixelRect&) const = default;
+};
 
 // | a c tx |
 // | b d ty |   applied to column vectors (x, y, 1).
@@ -76,5 +106,12 @@ struct AffineTransform {
     Rect applyToRect(const Rect& r) const;  // axis-aligned bounds of the transformed rectangle
     bool operator==(const AffineTransform&) const = default;
 };
+
+// Strokes and paint reveals leave one stamp per unit of finger travel. A touch is held to the
+// frame, so a real move is shorter than its diagonal (1280 units); this bound keeps a move
+// from anywhere else to a count that draws in a moment.
+constexpr int kMaxStampsPerMove = 2048;
+// floor(distance), at most kMaxStampsPerMove; 0 for a distance that is not finite.
+int stampSteps(float distance);
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "engine/core/Director.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -299,6 +300,27 @@ void collectFrontToBack(Node* node, std::vector<RefPtr<Node>>& out) {
 
 }  // namespace
 
+// Every touch passes here, whichever host or replay it came from, before any scene sees it. A
+// point off the frame is moved to the frame's edge, where a real finger would be; one that is
+// not a number is dropped, except that an end still ends its touch, at its last place, so that
+// no finger stays down.
+bool Director::holdTouchToFrame(InputEvent& e) const {
+    Vec2 held = e.gl;
+    if (!std::isfinite(held.x) || !std::isfinite(held.y)) {
+        const bool ends = e.phase == Touch::Phase::Ended || e.phase == Touch::Phase::Cancelled;
+        auto it = m_impl->touches.find(e.id);
+        if (!ends || it == m_impl->touches.end()) return false;
+        held = it->second.touch.getLocation();
+    }
+    const Size frame = getWinSize();
+    held = Vec2(std::clamp(held.x, 0.0f, frame.width), std::clamp(held.y, 0.0f, frame.height));
+    if (held.x != e.gl.x || held.y != e.gl.y) {
+        e.gl = held;
+        e.view = convertToUI(held);
+    }
+    return true;
+}
+
 void Director::dispatchInput() {
     std::vector<InputEvent> events;
     events.swap(m_impl->input);
@@ -334,6 +356,7 @@ void Director::dispatchInput() {
         }
 
         // Touches.
+        if (!holdTouchToFrame(e)) continue;
         auto& touches = m_impl->touches;
         if (e.phase == Touch::Phase::Began) {
             Impl::TouchState& st = touches[e.id];

@@ -108,16 +108,17 @@ public:
     Renderer* getRenderer() const;
 
 private:
+    struct InputEvent;
     Director();
     ~Director();
     void dispatchInput();
+    bool holdTouchToFrame(InputEvent& e) const;
     void applyPendingScene();
     void setRunningScene(Scene* scene, bool cleanupOld);
     void requestScene(int kind, Scene* scene);
     int frameWidth() const { return std::max(1, int(std::lround(m_frameSize.width))); }
     int frameHeight() const { return std::max(1, int(std::lround(m_frameSize.height))); }
 
-    struct InputEvent;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 

@@ -1,5 +1,4 @@
-// Where the design rectangle (768 x 1024 units) lands on a frame of pixels, and the pixel
-// rectangles the drawing code and the hosts exchange.
+// Where the design rectangle (768 x 1024 units) lands on a frame of pixels.
 //
 // Two policies: ExactFit stretches the design over the whole frame (each axis on its own, the
 // device surface's rule); ShowAll keeps the design's aspect, scales it as large as fits and
@@ -17,30 +16,6 @@
 namespace eng {
 
 enum class ResolutionPolicy { ExactFit, ShowAll };
-
-// A rectangle of whole pixels, top-left origin; empty when w or h is not positive.
-struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool empty() const { return w <= 0 || h <= 0; }
-    int right() const { return x + w; }
-    int bottom() const { return y + h; }
-    long long area() const { return empty() ? 0 : (long long)w * h; }
-    bool intersects(const PixelRect& o) const {
-        return !empty() && !o.empty() && x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom();
-    }
-    PixelRect intersection(const PixelRect& o) const {
-        int x0 = std::max(x, o.x), y0 = std::max(y, o.y), x1 = std::min(right(), o.right()),
-            y1 = std::min(bottom(), o.bottom());
-        return x1 > x0 && y1 > y0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
-    }
-    PixelRect united(const PixelRect& o) const {
-        if (empty()) return o;
-        if (o.empty()) return *this;
-        int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
-        return {x0, y0, std::max(right(), o.right()) - x0, std::max(bottom(), o.bottom()) - y0};
-    }
-    bool operator==(const PixelRect&) const = default;
-};
 
 class Viewport {
 public:

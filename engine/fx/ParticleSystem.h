@@ -39,11 +39,17 @@ public:
     void setPosVar(const Vec2& v) { m_posVar = v; }
     const Vec2& getPosVar() const { return m_posVar; }
     void setGravity(const Vec2& g) { m_gravity = g; }
+    const Vec2& getGravity() const { return m_gravity; }
     void setLife(float l) { m_life = l; }
+    float getLife() const { return m_life; }
     void setStartSize(float s) { m_startSize = s; }
     void setEndSize(float s) { m_endSize = s; }
     void setSpeed(float s) { m_speed = s; }
+    float getSpeed() const { return m_speed; }
+    float getSpeedVar() const { return m_speedVar; }
     void setAngle(float a) { m_angle = a; }
+    float getAngle() const { return m_angle; }
+    float getAngleVar() const { return m_angleVar; }
     void setBlendFunc(const BlendFunc& b) { m_blend = b; }
     const BlendFunc& getBlendFunc() const { return m_blend; }
     void setTexture(Texture* texture);

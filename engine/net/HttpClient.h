@@ -1,7 +1,12 @@
-// Asynchronous HTTP GET on libcurl: one worker thread; responses are delivered on the main
+// Asynchronous HTTP GET over the transport this program was linked with (HttpTransport.h:
+// libcurl on the desktop, the host's network on Android); responses are delivered on the main
 // thread (through the director's posted-function queue). A request keeps its callback target
-// alive until its response is delivered. Shutting down with a request in flight returns within
+// alive until its response is delivered. Shutting down with requests in flight returns within
 // a second and delivers nothing.
+//
+// Bounds, whatever the server does: a body is at most kMaxResponseBytes (a longer one is cut off
+// and reported as failed), compressed answers are neither asked for nor unpacked, a connection
+// takes at most 5 s and a whole request 15 s unless the caller sets other times.
 #pragma once
 #include <functional>
 #include <memory>
@@ -64,6 +69,10 @@ protected:
 
 class HttpClient final {
 public:
+    // A screen-view answer is a few bytes; 64 KiB is plenty.
+    static constexpr size_t kMaxResponseBytes = 64 * 1024;
+    static constexpr int kDefaultConnectTimeout = 5, kDefaultTotalTimeout = 15;  // seconds
+
     static HttpClient& getInstance();
     static void destroyInstance();  // stops the worker (returns within a second)
     void send(HttpRequest* request);

@@ -24,6 +24,27 @@ bool isPlainFileName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
+// A file being written goes to ".NAME.tmp" until it is renamed into place.
+constexpr const char* kTempPrefix = ".";
+constexpr const char* kTempSuffix = ".tmp";
+
+bool isTemporaryName(const std::string& name) {
+    const size_t prefix = std::strlen(kTempPrefix), suffix = std::strlen(kTempSuffix);
+    return name.size() > prefix + suffix && name.compare(0, prefix, kTempPrefix) == 0 &&
+           name.compare(name.size() - suffix, suffix, kTempSuffix) == 0;
+}
+
+// What a save cut short (the game killed, the device off) left behind is never read: it goes.
+void removeLeftoverTemporaryFiles(const std::string& folder) {
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code typeError, removeError;
+        if (!isTemporaryName(name) || !entry.is_regular_file(typeError)) continue;
+        if (fs::remove(entry.path(), removeError)) log("removed %s, left by an interrupted save", name.c_str());
+    }
+}
+
 bool writeAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
@@ -60,8 +81,14 @@ void FileUtils::setWritablePath(const std::string& folder) {
     m_writablePath = (folder.empty() || absError) ? folder : absolute.lexically_normal().string();
     if (!m_writablePath.empty() && m_writablePath.back() != '/') m_writablePath.push_back('/');
     std::error_code ec;
+    const std::string named = m_writablePath.empty() ? m_writablePath : m_writablePath.substr(0, m_writablePath.size() - 1);
+    if (!named.empty() && fs::exists(named, ec) && !fs::is_directory(named, ec)) {
+        log("writable folder %s is a file, not a folder: nothing can be saved", named.c_str());
+        return;
+    }
     fs::create_directories(m_writablePath, ec);
     if (ec) log("writable folder %s: %s", m_writablePath.c_str(), ec.message().c_str());
+    if (!m_writablePath.empty()) removeLeftoverTemporaryFiles(m_writablePath);
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& file) const {
@@ -114,7 +141,7 @@ bool FileUtils::writeToWritableFolder(const std::string& name, const std::vector
         return false;
     }
     std::string finalPath = m_writablePath + name;
-    std::string tempPath = m_writablePath + "." + name + ".tmp";
+    std::string tempPath = m_writablePath + kTempPrefix + name + kTempSuffix;
     int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         log("cannot write %s: %s", tempPath.c_str(), std::strerror(errno));

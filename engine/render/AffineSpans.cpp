@@ -159,8 +159,10 @@ void run(const SpanTarget& dst, const SpanSource& src, const SpanMap& m, const t
         if (!(xe > xs)) continue;
         const int ix0 = int(std::ceil(xs)), ix1 = int(std::ceil(xe));  // xs, xe lie within [x0, x1]
         if (ix1 <= ix0) continue;
-        int64_t U = std::llround((m.a * (ix0 + 0.5) + u0) * 65536.0);
-        int64_t V = std::llround((m.b * (ix0 + 0.5) + v0) * 65536.0);
+        // Stepped from the row's pixel 0, so a pixel samples the same spot however the box to
+        // draw in was clipped (frames are redrawn in pieces).
+        int64_t U = std::llround((m.a * 0.5 + u0) * 65536.0) + int64_t(ix0) * dU;
+        int64_t V = std::llround((m.b * 0.5 + v0) * 65536.0) + int64_t(ix0) * dV;
         uint32_t* row = dst.pixels + size_t(y) * size_t(dst.stride);
         for (int x = ix0; x < ix1; ++x, U += dU, V += dV) {
             uint32_t s;

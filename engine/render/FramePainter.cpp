@@ -1,10 +1,144 @@
+// Damage tracking by comparing what is drawn. Each frame the scene is first visited into a
+// recorder: the list of draw commands (quad, texture and its pixel generation, transform, colour,
+// opacity, blend; clears and round-fade masks), each with the pixels it may touch. The list is
+// matched against the previous frame's: commands found in both, in the same order, draw the same
+// pixels; every other command (new, gone, changed or moved in the order) damages its old and new
+// pixels. The damage is gathered on a grid of tiles and redrawn rectangle by rectangle: clear,
+// then every command that reaches the rectangle, clipped to it. The renderer promises that a
+// clipped pixel comes out exactly as an unclipped one, so the result equals a full redraw.
+//
+// This needs nothing from the nodes: moves, new pictures, actions, particles, labels, canvases
+// painted into and transitions all show up as changed commands.
 #include "engine/render/FramePainter.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
+
+namespace {
+
+// Damage is gathered on tiles of this many pixels a side.
+constexpr int kTile = 32;
+// Above this share of the frame, one full redraw is cheaper than many pieces.
+constexpr double kFullRedrawShare = 0.7;
+// Pixels around a command's box for filters and whole-pixel snapping.
+constexpr int kBoundsMargin = 2;
+
+uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
+
+}  // namespace
+
+// One recorded draw call. `key` holds every input of the call, so equal keys draw equal pixels.
+struct FramePainter::Command {
+    enum class Kind : uint32_t { Quad, Clear, Mask };
+    Kind kind = Kind::Quad;
+    Quad quad;
+    Color4F clearColor;
+    Vec2 centre;
+    float radius = 0;
+    PixelRect bounds;  // the pixels it may touch, inside the frame
+    std::array<uint32_t, 23> key{};
+    uint64_t hash = 0;
+
+    void seal() {
+        key[0] = uint32_t(kind);
+        if (kind == Kind::Quad) {
+            const Quad& q = quad;
+            key[1] = uint32_t(q.flipX) | uint32_t(q.flipY) << 1 | uint32_t(q.transientTint) << 2;
+            key[2] = uint32_t(q.color.r) << 24 | uint32_t(q.color.g) << 16 | uint32_t(q.color.b) << 8 | q.opacity;
+            key[3] = q.blend.src;
+            key[4] = q.blend.dst;
+            const uint64_t tex = uint64_t(reinterpret_cast<uintptr_t>(q.texture));
+            const uint64_t gen = q.texture ? q.texture->generation() : 0;
+            key[5] = uint32_t(tex);
+            key[6] = uint32_t(tex >> 32);
+            key[7] = uint32_t(gen);
+            key[8] = uint32_t(gen >> 32);
+            key[9] = bits(q.texRect.origin.x);
+            key[10] = bits(q.texRect.origin.y);
+            key[11] = bits(q.texRect.size.width);
+            key[12] = bits(q.texRect.size.height);
+            const AffineTransform& t = q.transform;
+            key[13] = bits(t.a); key[14] = bits(t.b); key[15] = bits(t.c);
+            key[16] = bits(t.d); key[17] = bits(t.tx); key[18] = bits(t.ty);
+        } else if (kind == Kind::Clear) {
+            key[19] = bits(clearColor.r); key[20] = bits(clearColor.g);
+            key[21] = bits(clearColor.b); key[22] = bits(clearColor.a);
+        } else {
+            key[19] = bits(centre.x); key[20] = bits(centre.y); key[21] = bits(radius);
+        }
+        uint64_t h = 1469598103934665603ull;  // FNV-1a
+        for (uint32_t w : key) h = (h ^ w) * 1099511628211ull;
+        hash = h;
+    }
+    bool operator==(const Command& o) const { return hash == o.hash && key == o.key; }
+};
+
+// Records the frame's draw calls instead of drawing them.
+class FramePainter::Recorder final : public Renderer {
+public:
+    Recorder(Texture* target, int width, int height, std::vector<Command>& out)
+        : m_target(target), m_w(width), m_h(height), m_out(out) {}
+    int width() const override { return m_w; }
+    int height() const override { return m_h; }
+    Texture* target() const override { return m_target; }
+    void clear(const Color4F& color) override {
+        Command c;
+        c.kind = Command::Kind::Clear;
+        c.clearColor = color;
+        c.bounds = {0, 0, m_w, m_h};
+        push(c);
+    }
+    void applyCircleMask(Vec2 centre, float radius) override {
+        Command c;
+        c.kind = Command::Kind::Mask;
+        c.centre = centre;
+        c.radius = radius;
+        c.bounds = {0, 0, m_w, m_h};
+        push(c);
+    }
+    void drawQuad(const Quad& quad) override {
+        if (quad.opacity == 0) return;
+        Command c;
+        c.quad = quad;
+        c.bounds = boundsOf(quad);
+        if (c.bounds.empty()) return;
+        push(c);
+    }
+
+private:
+    void push(Command& c) {
+        c.seal();
+        m_out.push_back(c);
+    }
+    // The quad's rectangle widened by a texel each way (the renderer rounds the texture
+    // rectangle to whole texels), under its transform, in frame pixels.
+    PixelRect boundsOf(const Quad& q) const {
+        const float w = q.texRect.size.width, h = q.texRect.size.height;
+        const Rect box = q.transform.applyToRect(Rect(-1, -1, w + 2, h + 2));
+        const PixelRect frame{0, 0, m_w, m_h};
+        if (!std::isfinite(box.origin.x) || !std::isfinite(box.origin.y) || !std::isfinite(box.size.width) ||
+            !std::isfinite(box.size.height))
+            return frame;
+        auto clampi = [](double v) { return int(std::clamp(v, -1e6, 1e6)); };
+        const int x0 = clampi(std::floor(box.getMinX())) - kBoundsMargin;
+        const int x1 = clampi(std::ceil(box.getMaxX())) + kBoundsMargin;
+        const int y0 = clampi(std::floor(double(m_h) - box.getMaxY())) - kBoundsMargin;
+        const int y1 = clampi(std::ceil(double(m_h) - box.getMinY())) + kBoundsMargin;
+        return PixelRect{x0, y0, x1 - x0, y1 - y0}.intersection(frame);
+    }
+
+    Texture* m_target;
+    int m_w, m_h;
+    std::vector<Command>& m_out;
+};
 
 FramePainter::FramePainter() = default;
 FramePainter::~FramePainter() = default;
@@ -28,16 +162,125 @@ Renderer* FramePainter::renderer(const Viewport& viewport) {
     return m_renderer.get();
 }
 
+void FramePainter::record(Node* root, const Viewport& viewport) {
+    m_current.clear();
+    Recorder recorder(m_framebuffer.get(), viewport.frameWidth(), viewport.frameHeight(), m_current);
+    // Every frame starts black: the bars, and whatever the scene leaves uncovered.
+    recorder.clear(Color4F{0, 0, 0, 1});
+    if (root) root->visit(recorder, viewport.designToTarget(), 255);
+}
+
+void FramePainter::markChanged(std::vector<bool>& tiles, int cols, const PixelRect& r) const {
+    if (r.empty()) return;
+    const int tx0 = r.x / kTile, tx1 = (r.right() - 1) / kTile, ty0 = r.y / kTile, ty1 = (r.bottom() - 1) / kTile;
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx) tiles[size_t(ty) * size_t(cols) + size_t(tx)] = true;
+}
+
+void FramePainter::findDamage(const Viewport& viewport) {
+    const std::vector<Command>& prev = m_previous;
+    const std::vector<Command>& cur = m_current;
+    const PixelRect frame = viewport.frameRect();
+    if (m_fullRedraw) {
+        m_damage.rects.push_back(frame);
+        return;
+    }
+    const int cols = (frame.w + kTile - 1) / kTile, rows = (frame.h + kTile - 1) / kTile;
+    std::vector<bool> tiles(size_t(cols) * size_t(rows), false);
+
+    // The same commands at both ends need no look; in between, each command of this frame is
+    // matched to the earliest equal command of the last frame after the previous match (a
+    // common subsequence), and the unmatched ones on both sides are damage.
+    size_t head = 0;
+    while (head < prev.size() && head < cur.size() && prev[head] == cur[head]) ++head;
+    size_t tail = 0;
+    while (tail < prev.size() - head && tail < cur.size() - head &&
+           prev[prev.size() - 1 - tail] == cur[cur.size() - 1 - tail])
+        ++tail;
+    const size_t prevEnd = prev.size() - tail, curEnd = cur.size() - tail;
+
+    std::vector<std::pair<uint64_t, size_t>> byHash;  // the last frame's middle, by hash then order
+    byHash.reserve(prevEnd - head);
+    for (size_t i = head; i < prevEnd; ++i) byHash.emplace_back(prev[i].hash, i);
+    std::sort(byHash.begin(), byHash.end());
+    std::vector<bool> prevMatched(prevEnd - head, false);
+    size_t after = head;  // matches must come after this index of the last frame
+    for (size_t j = head; j < curEnd; ++j) {
+        auto it = std::lower_bound(byHash.begin(), byHash.end(), std::pair<uint64_t, size_t>{cur[j].hash, after});
+        bool matched = false;
+        for (; it != byHash.end() && it->first == cur[j].hash; ++it) {
+            if (prev[it->second] == cur[j]) {
+                prevMatched[it->second - head] = true;
+                after = it->second + 1;
+                matched = true;
+                break;
+            }
+        }
+        if (!matched) markChanged(tiles, cols, cur[j].bounds);
+    }
+    for (size_t i = head; i < prevEnd; ++i)
+        if (!prevMatched[i - head]) markChanged(tiles, cols, prev[i].bounds);
+
+    // Tiles to rectangles: runs along each row of tiles, grown downwards while the next row has
+    // the same run.
+    std::vector<PixelRect> open;  // runs of the row above, still growing
+    for (int ty = 0; ty <= rows; ++ty) {
+        std::vector<PixelRect> runs;
+        if (ty < rows) {
+            for (int tx = 0; tx < cols;) {
+                if (!tiles[size_t(ty) * size_t(cols) + size_t(tx)]) {
+                    ++tx;
+                    continue;
+                }
+                int end = tx;
+                while (end < cols && tiles[size_t(ty) * size_t(cols) + size_t(end)]) ++end;
+                runs.push_back(PixelRect{tx * kTile, ty * kTile, (end - tx) * kTile, kTile});
+                tx = end;
+            }
+        }
+        std::vector<PixelRect> stillOpen;
+        for (PixelRect& r : runs) {
+            auto above = std::find_if(open.begin(), open.end(), [&](const PixelRect& o) {
+                return o.x == r.x && o.w == r.w && o.bottom() == r.y;
+            });
+            if (above != open.end()) {
+                r = PixelRect{above->x, above->y, above->w, above->h + r.h};
+                open.erase(above);
+            }
+            stillOpen.push_back(r);
+        }
+        for (const PixelRect& o : open) m_damage.rects.push_back(o.intersection(frame));
+        open = std::move(stillOpen);
+    }
+
+    long long area = 0;
+    for (const PixelRect& r : m_damage.rects) area += r.area();
+    if (double(area) > kFullRedrawShare * double(frame.area())) m_damage.rects.assign(1, frame);
+}
+
 const FrameDamage& FramePainter::paint(Node* root, const Viewport& viewport) {
     makeTarget(viewport);
     m_damage = {};
     if (!m_renderer) return m_damage;
-    m_renderer->clear(Color4F{0, 0, 0, 1});
-    if (root) root->visit(*m_renderer, viewport.designToTarget(), 255);
-    m_framebuffer->markDirty();
+    record(root, viewport);
+    findDamage(viewport);
+    for (const PixelRect& r : m_damage.rects) {
+        m_renderer->setClip(&r);
+        for (const Command& c : m_current) {
+            if (!c.bounds.intersects(r)) continue;
+            switch (c.kind) {
+                case Command::Kind::Quad: m_renderer->drawQuad(c.quad); break;
+                case Command::Kind::Clear: m_renderer->clear(c.clearColor); break;
+                case Command::Kind::Mask: m_renderer->applyCircleMask(c.centre, c.radius); break;
+            }
+        }
+    }
+    m_renderer->setClip(nullptr);
+    m_previous.swap(m_current);
+    m_current.clear();
     m_fullRedraw = false;
-    m_damage.changed = true;
-    m_damage.rects.push_back(viewport.frameRect());
+    m_damage.changed = !m_damage.rects.empty();
+    if (m_damage.changed) m_framebuffer->markDirty();
     return m_damage;
 }
 

@@ -7,9 +7,10 @@
 //   director.setResolutionPolicy(ShowAll);       // keep 3:4 with black bars (desktop)
 //   const FrameDamage& d = director.drawFrame();
 //   if (d.changed) for (const PixelRect& r : d.rects) upload(fb->data(), r);  // then present
-// An unchanged frame reports changed = false and an empty list: nothing needs uploading or
+// Only the changed rectangles are redrawn (see FramePainter.cpp); an unchanged frame draws
+// nothing and reports changed = false with an empty list: nothing needs uploading or
 // presenting. After the framebuffer is (re)made (first frame, new frame size or policy) the
-// whole frame is reported; invalidate() asks for that too.
+// whole frame is redrawn and reported; invalidate() asks for that too.
 #pragma once
 #include <memory>
 #include <vector>
@@ -48,8 +49,14 @@ public:
     Renderer* renderer(const Viewport& viewport);
 
 private:
+    struct Command;
+    class Recorder;
     void makeTarget(const Viewport& viewport);
+    void record(Node* root, const Viewport& viewport);
+    void findDamage(const Viewport& viewport);
+    void markChanged(std::vector<bool>& tiles, int cols, const PixelRect& r) const;
 
+    std::vector<Command> m_previous, m_current;  // the draw calls of the last frame and this one
     RefPtr<Texture> m_framebuffer;
     std::unique_ptr<Renderer> m_renderer;
     Viewport m_viewport;

@@ -110,7 +110,7 @@ inline int roundi(double v) { return int(std::floor(v + 0.5)); }
 
 class PixmanRenderer final : public Renderer {
 public:
-    explicit PixmanRenderer(Texture* target) : m_target(target) {}
+    explicit PixmanRenderer(Texture* target) : m_target(target), m_clip(wholeTarget()) {}
     ~PixmanRenderer() override {
         for (pixman_image_t* m : m_opacity)
             if (m) pixman_image_unref(m);
@@ -127,29 +127,48 @@ public:
         uint32_t p = mulPixel((0xFFu << 24) | (ch(color.r) << 16) | (ch(color.g) << 8) | ch(color.b), 256, 256, 256,
                               a + (a >> 7));
         uint32_t* d = m_target->data();
-        std::fill(d, d + size_t(width()) * size_t(height()), p);
+        const size_t W = size_t(width());
+        for (int y = m_clip.y; y < m_clip.bottom(); ++y) {
+            uint32_t* row = d + size_t(y) * W;
+            std::fill(row + m_clip.x, row + m_clip.right(), p);
+        }
         m_target->markDirty();
     }
 
     void applyCircleMask(Vec2 centre, float radius) override {
         const int W = width(), H = height();
+        const int left = m_clip.x, right = m_clip.right();
         const double cx = centre.x, cy = double(H) - centre.y, r = std::max(0.0f, radius);
         uint32_t* d = m_target->data();
-        for (int y = 0; y < H; ++y) {
+        for (int y = m_clip.y; y < m_clip.bottom(); ++y) {
             uint32_t* row = d + size_t(y) * size_t(W);
             double dy = y + 0.5 - cy;
             if (std::fabs(dy) >= r) {
-                std::fill(row, row + W, 0xFF000000u);
+                std::fill(row + left, row + right, 0xFF000000u);
                 continue;
             }
             double half = std::sqrt(r * r - dy * dy);
-            int x0 = std::clamp(int(std::ceil(cx - half - 0.5)), 0, W);
-            int x1 = std::clamp(int(std::floor(cx + half - 0.5)) + 1, 0, W);
+            int x0 = std::clamp(int(std::ceil(cx - half - 0.5)), left, right);
+            int x1 = std::clamp(int(std::floor(cx + half - 0.5)) + 1, left, right);
             if (x1 < x0) x1 = x0;
-            std::fill(row, row + x0, 0xFF000000u);
-            std::fill(row + x1, row + W, 0xFF000000u);
+            std::fill(row + left, row + x0, 0xFF000000u);
+            std::fill(row + x1, row + right, 0xFF000000u);
         }
         m_target->markDirty();
+    }
+
+    void setClip(const PixelRect* clip) override {
+        m_clip = clip ? clip->intersection(wholeTarget()) : wholeTarget();
+        // pixman's own composites (triangles included) honour the target's clip region.
+        if (clip) {
+            pixman_region32_t region;
+            pixman_region32_init_rect(&region, m_clip.x, m_clip.y, unsigned(std::max(0, m_clip.w)),
+                                      unsigned(std::max(0, m_clip.h)));
+            pixman_image_set_clip_region32(m_target->image(), &region);
+            pixman_region32_fini(&region);
+        } else {
+            pixman_image_set_clip_region32(m_target->image(), nullptr);
+        }
     }
 
     void drawQuad(const Quad& q) override;
@@ -159,8 +178,10 @@ private:
     pixman_image_t* opacityMask(uint8_t opacity);
     pixman_image_t* variant(Texture& t, const VariantKey& key);
     void drawSolid(const Quad& q, pixman_op_t op);
+    PixelRect wholeTarget() const { return {0, 0, width(), height()}; }
 
     RefPtr<Texture> m_target;
+    PixelRect m_clip;  // where drawing may touch: the whole target unless setClip narrowed it
     pixman_image_t* m_opacity[256] = {};
 };
 
@@ -252,7 +273,7 @@ pixman_image_t* PixmanRenderer::variant(Texture& t, const VariantKey& key) {
 }
 
 void PixmanRenderer::drawSolid(const Quad& q, pixman_op_t op) {
-    const int W = width(), H = height();
+    const int H = height();
     M2 T{q.transform.a, q.transform.b, q.transform.c, q.transform.d, q.transform.tx, q.transform.ty};
     M2 M = M2{1, 0, 0, -1, 0, double(H)} * T;
     const double w = q.texRect.size.width, h = q.texRect.size.height;
@@ -265,8 +286,10 @@ void PixmanRenderer::drawSolid(const Quad& q, pixman_op_t op) {
     if (std::fabs(M.b) <= 1e-6 * scale && std::fabs(M.c) <= 1e-6 * scale) {
         auto [x0f, y0f] = M.apply(0, 0);
         auto [x1f, y1f] = M.apply(w, h);
-        int x0 = std::clamp(roundi(std::min(x0f, x1f)), 0, W), x1 = std::clamp(roundi(std::max(x0f, x1f)), 0, W);
-        int y0 = std::clamp(roundi(std::min(y0f, y1f)), 0, H), y1 = std::clamp(roundi(std::max(y0f, y1f)), 0, H);
+        int x0 = std::clamp(roundi(std::min(x0f, x1f)), m_clip.x, m_clip.right());
+        int x1 = std::clamp(roundi(std::max(x0f, x1f)), m_clip.x, m_clip.right());
+        int y0 = std::clamp(roundi(std::min(y0f, y1f)), m_clip.y, m_clip.bottom());
+        int y1 = std::clamp(roundi(std::max(y0f, y1f)), m_clip.y, m_clip.bottom());
         if (x1 > x0 && y1 > y0)
             pixman_image_composite32(op, src, nullptr, m_target->image(), 0, 0, 0, 0, x0, y0, x1 - x0, y1 - y0);
     } else {
@@ -351,7 +374,8 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         x0 = int(std::floor(minx)); y0 = int(std::floor(miny));
         x1 = int(std::ceil(maxx));  y1 = int(std::ceil(maxy));
     }
-    const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0), cx1 = std::min(x1, W), cy1 = std::min(y1, H);
+    const int cx0 = std::max(x0, m_clip.x), cy0 = std::max(y0, m_clip.y), cx1 = std::min(x1, m_clip.right()),
+              cy1 = std::min(y1, m_clip.bottom());
     if (cx1 <= cx0 || cy1 <= cy0) return;
 
     // True rotations (and particles, whose colour changes every frame) go through the span
@@ -365,7 +389,9 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         detail::SpanOp spanOp = op == PIXMAN_OP_ADD           ? detail::SpanOp::Add
                                 : op == PIXMAN_OP_OUT_REVERSE ? detail::SpanOp::OutReverse
                                                               : detail::SpanOp::Over;
-        const double area = double(cx1 - cx0) * double(cy1 - cy0);
+        // Judged on the whole picture, not the clipped part: a frame redrawn in pieces samples
+        // each picture the same way in every piece.
+        const double area = double(x1 - x0) * double(y1 - y0);
         detail::drawAffine(target, source, map, spanOp, factor(q.color.r), factor(q.color.g), factor(q.color.b),
                            factor(q.opacity), area >= kNearestRotatedArea);
         m_target->markDirty();

@@ -39,8 +39,13 @@ public:
     virtual void drawQuad(const Quad& quad) = 0;
     // The texture drawn into (framebuffer or render texture).
     virtual Texture* target() const = 0;
-    // Round-fade transitions: everything outside the circle (design units) becomes black.
+    // Round-fade transitions: everything outside the circle (target units) becomes black.
     virtual void applyCircleMask(Vec2 centre, float radius) = 0;
+    // Later drawing (clear and mask included) touches only the pixels of `clip` (top-left
+    // origin), or the whole target when null. Every pixel inside comes out exactly as it would
+    // without the clip, so a frame can be redrawn in pieces. Backends that do not draw (test
+    // recorders) may ignore it.
+    virtual void setClip(const PixelRect* clip) { (void)clip; }
 
     // Where Node::visit() without arguments draws: the innermost begun render texture.
     static Renderer* current();

@@ -4,6 +4,8 @@
 #include <pixman.h>
 #include <sys/stat.h>
 
+#include <atomic>
+
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/platform/FileUtils.h"
@@ -42,6 +44,11 @@ Texture* Texture::createPlaceholder() {
     t->m_placeholder = true;
     t->m_fileName = "<placeholder>";
     return t;
+}
+
+uint64_t Texture::newGeneration() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 Texture::~Texture() {

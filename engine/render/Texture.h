@@ -37,19 +37,23 @@ public:
     uint32_t pixelAt(int x, int y) const { return m_pixels[size_t(y) * size_t(m_width) + size_t(x)]; }  // top-left origin
     pixman_image_t* image() const { return m_image; }
     // The pixels changed (render textures): drop cached derived images such as tinted copies.
-    void markDirty() { ++m_generation; }
+    void markDirty() { m_generation = newGeneration(); }
+    // Names these pixels: unique across all textures of the process, so a frame drawn from the
+    // same (texture, generation) pairs shows the same pictures even if a texture was freed and
+    // another made at its address.
     uint64_t generation() const { return m_generation; }
     // Derived pictures (tinted, turned, alpha-only copies) the renderer keeps per texture.
     detail::TextureVariants& variants() const;
 
 protected:
-    Texture() = default;
+    Texture() : m_generation(newGeneration()) {}
+    static uint64_t newGeneration();
     int m_width = 0, m_height = 0;
     std::vector<uint32_t> m_pixels;
     pixman_image_t* m_image = nullptr;
     bool m_placeholder = false;
     std::string m_fileName;
-    uint64_t m_generation = 0;
+    uint64_t m_generation;
     mutable detail::TextureVariants* m_variants = nullptr;
 };
 

@@ -1,20 +1,26 @@
-// TrueType labels rasterised with FreeType into the label's own texture.
+// TrueType labels: shaped with HarfBuzz and rasterised with FreeType into the label's own texture.
 // Font lookup: "fonts/<name>.ttf" in the asset folders (a name that already ends in .ttf or .otf
-// is taken as a file), then "fonts/default.ttf", then a font installed on the system.
+// is taken as a file), then "fonts/default.ttf", then a font installed on the system. A
+// character that font lacks is drawn with an installed font that has it (fontconfig), so
+// every script shows; a character no font has shows as the font's missing-glyph box.
 #include "engine/scene/Label.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/FontFallback.h"
 
 namespace eng {
 namespace {
@@ -28,13 +34,33 @@ const char* const kSystemFonts[] = {
     "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
 };
 
+// One font file, opened once: FreeType draws its glyphs, HarfBuzz shapes text with it.
+struct Face {
+    std::vector<uint8_t> bytes;  // FreeType reads the face from this memory
+    FT_Face face = nullptr;
+    hb_font_t* shaper = nullptr;
+    float size = 0;  // the pixel size both are set to now
+
+    Face() = default;
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+    ~Face() {
+        if (shaper) hb_font_destroy(shaper);  // and with it the FreeType face
+    }
+
+    bool has(char32_t cp) const { return FT_Get_Char_Index(face, FT_ULong(cp)) != 0; }
+    bool setSize(float px) {
+        if (px == size) return true;
+        if (FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(px * 64)), 72, 72) != 0) return false;
+        hb_ft_font_changed(shaper);
+        size = px;
+        return true;
+    }
+};
+
 struct Fonts {
     FT_Library library = nullptr;
-    struct Face {
-        std::vector<uint8_t> bytes;  // FreeType reads the face from this memory
-        FT_Face face = nullptr;
-    };
-    std::map<std::string, std::unique_ptr<Face>> faces;  // by full path; failures stay null
+    std::map<std::string, std::unique_ptr<Face>> faces;  // by full path and index; failures stay null
     std::set<std::string> reported;
 
     Fonts() {
@@ -44,21 +70,29 @@ struct Fonts {
         }
     }
 
-    FT_Face open(const std::string& fullPath) {
-        auto it = faces.find(fullPath);
-        if (it != faces.end()) return it->second ? it->second->face : nullptr;
+    ~Fonts() {
+        faces.clear();
+        if (library) FT_Done_FreeType(library);
+    }
+
+    Face* open(const std::string& fullPath, int index = 0) {
+        const std::string key = fullPath + "#" + std::to_string(index);
+        auto it = faces.find(key);
+        if (it != faces.end()) return it->second.get();
         auto f = std::make_unique<Face>();
         if (library && FileUtils::instance().getData(fullPath, f->bytes) && !f->bytes.empty() &&
-            FT_New_Memory_Face(library, f->bytes.data(), FT_Long(f->bytes.size()), 0, &f->face) == 0) {
-            FT_Face face = f->face;
-            faces[fullPath] = std::move(f);
+            FT_New_Memory_Face(library, f->bytes.data(), FT_Long(f->bytes.size()), index, &f->face) == 0) {
+            f->shaper = hb_ft_font_create_referenced(f->face);
+            FT_Done_Face(f->face);  // the shaper holds its own reference
+            Face* face = f.get();
+            faces[key] = std::move(f);
             return face;
         }
-        faces[fullPath] = nullptr;
+        faces[key] = nullptr;
         return nullptr;
     }
 
-    FT_Face find(const std::string& name) {
+    Face* find(const std::string& name) {
         std::vector<std::string> tries;
         auto endsWith = [&](const char* ext) {
             return name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0;
@@ -73,16 +107,23 @@ struct Fonts {
         for (const std::string& t : tries) {
             std::string path = FileUtils::instance().fullPathForFilename(t);
             if (!path.empty())
-                if (FT_Face f = open(path)) return f;
+                if (Face* f = open(path)) return f;
         }
         std::string fallback = FileUtils::instance().fullPathForFilename("fonts/default.ttf");
-        FT_Face face = fallback.empty() ? nullptr : open(fallback);
+        Face* face = fallback.empty() ? nullptr : open(fallback);
         for (const char* sys : kSystemFonts) {
             if (face) break;
             face = open(sys);
         }
         if (reported.insert(name).second) log("font \"%s\" not found; using a fallback font", name.c_str());
         return face;
+    }
+
+    // The face that draws `cp` when the label's own face has no glyph for it.
+    Face* fallback(char32_t cp) {
+        std::optional<FontFile> file = fallbackFontFor(cp);
+        Face* f = file ? open(file->path, file->index) : nullptr;
+        return f && f->has(cp) ? f : nullptr;
     }
 };
 
@@ -114,20 +155,73 @@ std::vector<char32_t> decodeUtf8(const std::string& s) {
     return out;
 }
 
-float advanceOf(FT_Face face, char32_t cp) {
-    if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT) != 0) return 0;
-    return float(face->glyph->advance.x) / 64.0f;
+// Marks and joiners belong to the character before them: they are shaped with its font.
+bool attachesToPrevious(char32_t cp) {
+    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), hb_codepoint_t(cp))) {
+        case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+            return true;
+        default:
+            return cp == 0x200C || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F);
+    }
 }
 
-float widthOf(FT_Face face, const std::u32string& line) {
-    float w = 0;
-    for (char32_t cp : line) w += advanceOf(face, cp);
-    return w;
+struct PlacedGlyph {
+    Face* face;
+    unsigned index;  // glyph index in its face; 0 is the font's missing-glyph box
+    float x, y;      // pen position relative to the line's origin and baseline, y up
+};
+
+struct ShapedLine {
+    std::vector<PlacedGlyph> glyphs;
+    float width = 0;
+};
+
+// Shapes one line: split into runs by the font that has each character (the label's own
+// font first, fontconfig's choice for the rest), each run shaped by HarfBuzz, which applies the
+// font's kerning and the script's joining and reordering rules.
+ShapedLine shapeLine(Face* primary, const std::u32string& text, float px) {
+    ShapedLine line;
+    struct Run {
+        Face* face;
+        std::u32string text;
+    };
+    std::vector<Run> runs;
+    for (char32_t cp : text) {
+        Face* f = nullptr;
+        if (!runs.empty() && attachesToPrevious(cp)) f = runs.back().face;
+        else if (primary->has(cp)) f = primary;
+        else if (Face* other = fonts().fallback(cp)) f = other;
+        else f = runs.empty() ? primary : runs.back().face;  // nobody has it: the box it is
+        if (runs.empty() || runs.back().face != f) runs.push_back({f, {}});
+        runs.back().text.push_back(cp);
+    }
+    hb_buffer_t* buffer = hb_buffer_create();
+    for (const Run& run : runs) {
+        if (!run.face->setSize(px)) continue;
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(run.text.data()), int(run.text.size()), 0,
+                            int(run.text.size()));
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(run.face->shaper, buffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+        for (unsigned i = 0; i < count; ++i) {
+            line.glyphs.push_back({run.face, info[i].codepoint, line.width + float(pos[i].x_offset) / 64.0f,
+                                   float(pos[i].y_offset) / 64.0f});
+            line.width += float(pos[i].x_advance) / 64.0f;
+        }
+    }
+    hb_buffer_destroy(buffer);
+    return line;
 }
 
 // Splits text into lines: at newlines, and at spaces (or anywhere in a word too long) so that
 // no line is wider than maxWidth when maxWidth > 0.
-std::vector<std::u32string> layoutLines(FT_Face face, const std::vector<char32_t>& text, float maxWidth) {
+std::vector<std::u32string> layoutLines(Face* face, float px, const std::vector<char32_t>& text, float maxWidth) {
+    auto widthOf = [&](const std::u32string& s) { return shapeLine(face, s, px).width; };
     std::vector<std::u32string> lines(1);
     for (char32_t cp : text) {
         if (cp == '\n') {
@@ -147,12 +241,12 @@ std::vector<std::u32string> layoutLines(FT_Face face, const std::vector<char32_t
             while (j < para.size() && para[j] != ' ') ++j;
             std::u32string word = para.substr(i, j - i);
             std::u32string candidate = current.empty() ? word : current + U" " + word;
-            if (widthOf(face, candidate) <= maxWidth || current.empty()) {
+            if (widthOf(candidate) <= maxWidth || current.empty()) {
                 current = candidate;
                 // A single word wider than the box breaks between characters.
-                while (widthOf(face, current) > maxWidth && current.size() > 1) {
+                while (widthOf(current) > maxWidth && current.size() > 1) {
                     size_t cut = current.size() - 1;
-                    while (cut > 1 && widthOf(face, current.substr(0, cut)) > maxWidth) --cut;
+                    while (cut > 1 && widthOf(current.substr(0, cut)) > maxWidth) --cut;
                     wrapped.push_back(current.substr(0, cut));
                     current = current.substr(cut);
                 }
@@ -211,58 +305,60 @@ void Label::setDimensions(const Size& dimensions) {
 }
 
 void Label::rebuild() {
-    FT_Face face = fonts().find(m_fontName);
-    if (!face || FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(m_fontSize * 64)), 72, 72) != 0) {
+    Face* face = fonts().find(m_fontName);
+    m_missingGlyphs = 0;
+    if (!face || !face->setSize(m_fontSize)) {
         m_texture = nullptr;
         setTextureRect(Rect(0, 0, m_dimensions.width, m_dimensions.height));
         return;
     }
-    const float ascender = float(face->size->metrics.ascender) / 64.0f;
-    const float lineHeight = std::max(1.0f, float(face->size->metrics.height) / 64.0f);
-    std::vector<std::u32string> lines = layoutLines(face, decodeUtf8(m_text), m_dimensions.width);
+    std::vector<ShapedLine> lines;
+    for (const std::u32string& text : layoutLines(face, m_fontSize, decodeUtf8(m_text), m_dimensions.width))
+        lines.push_back(shapeLine(face, text, m_fontSize));
+    // Lines are as tall as the tallest font drawn in them needs (Devanagari rises above Latin).
+    float ascender = float(face->face->size->metrics.ascender) / 64.0f;
+    float lineHeight = float(face->face->size->metrics.height) / 64.0f;
+    for (const ShapedLine& line : lines)
+        for (const PlacedGlyph& g : line.glyphs) {
+            if (g.index == 0) ++m_missingGlyphs;
+            if (g.face == face) continue;
+            ascender = std::max(ascender, float(g.face->face->size->metrics.ascender) / 64.0f);
+            lineHeight = std::max(lineHeight, float(g.face->face->size->metrics.height) / 64.0f);
+        }
+    lineHeight = std::max(1.0f, lineHeight);
+    if (m_missingGlyphs > 0 && fonts().reported.insert("\x01" + m_text).second)
+        log("label \"%s\": %d characters no installed font can draw", m_text.c_str(), m_missingGlyphs);
 
-    std::vector<float> widths;
     float maxWidth = 0;
-    for (const auto& line : lines) {
-        widths.push_back(widthOf(face, line));
-        maxWidth = std::max(maxWidth, widths.back());
-    }
+    for (const ShapedLine& line : lines) maxWidth = std::max(maxWidth, line.width);
     const int W = m_dimensions.width > 0 ? int(std::ceil(m_dimensions.width)) : std::max(1, int(std::ceil(maxWidth)));
     const int H = m_dimensions.height > 0 ? int(std::ceil(m_dimensions.height))
                                           : std::max(1, int(std::ceil(lineHeight * float(lines.size()))));
     std::vector<uint8_t> alpha(size_t(W) * size_t(H), 0);
 
     for (size_t li = 0; li < lines.size(); ++li) {
-        float x = 0;
-        if (m_alignment == TextHAlignment::Center) x = std::floor((float(W) - widths[li]) / 2);
-        if (m_alignment == TextHAlignment::Right) x = float(W) - widths[li];
+        float x0 = 0;
+        if (m_alignment == TextHAlignment::Center) x0 = std::floor((float(W) - lines[li].width) / 2);
+        if (m_alignment == TextHAlignment::Right) x0 = float(W) - lines[li].width;
         const float baseline = std::round(ascender + lineHeight * float(li));
-        FT_UInt previous = 0;
-        for (char32_t cp : lines[li]) {
-            FT_UInt index = FT_Get_Char_Index(face, cp);
-            if (previous && index && FT_HAS_KERNING(face)) {
-                FT_Vector k;
-                if (FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &k) == 0) x += float(k.x) / 64.0f;
-            }
-            previous = index;
-            if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) continue;
-            const FT_GlyphSlot g = face->glyph;
+        for (const PlacedGlyph& pg : lines[li].glyphs) {
+            if (FT_Load_Glyph(pg.face->face, pg.index, FT_LOAD_RENDER) != 0) continue;
+            const FT_GlyphSlot g = pg.face->face->glyph;
             const FT_Bitmap& bm = g->bitmap;
-            const int gx = int(std::lround(x)) + g->bitmap_left, gy = int(baseline) - g->bitmap_top;
-            if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-                for (unsigned r = 0; r < bm.rows; ++r) {
-                    int y = gy + int(r);
-                    if (y < 0 || y >= H) continue;
-                    const uint8_t* src = bm.buffer + ptrdiff_t(r) * bm.pitch;
-                    for (unsigned c = 0; c < bm.width; ++c) {
-                        int px = gx + int(c);
-                        if (px < 0 || px >= W) continue;
-                        uint8_t& dst = alpha[size_t(y) * size_t(W) + size_t(px)];
-                        dst = uint8_t(std::min(255, int(dst) + int(src[c])));
-                    }
+            const int gx = int(std::lround(x0 + pg.x)) + g->bitmap_left;
+            const int gy = int(std::lround(baseline - pg.y)) - g->bitmap_top;
+            if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
+            for (unsigned r = 0; r < bm.rows; ++r) {
+                int y = gy + int(r);
+                if (y < 0 || y >= H) continue;
+                const uint8_t* src = bm.buffer + ptrdiff_t(r) * bm.pitch;
+                for (unsigned c = 0; c < bm.width; ++c) {
+                    int px = gx + int(c);
+                    if (px < 0 || px >= W) continue;
+                    uint8_t& dst = alpha[size_t(y) * size_t(W) + size_t(px)];
+                    dst = uint8_t(std::min(255, int(dst) + int(src[c])));
                 }
             }
-            x += float(g->advance.x) / 64.0f;
         }
     }
 

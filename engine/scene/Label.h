@@ -1,4 +1,4 @@
-// Label: a line (or lines) of TrueType text. A font name maps to "fonts/<name>.ttf" in the
+// Label: a line (or lines) of TrueType text, shaped, in any script. A font name maps to "fonts/<name>.ttf" in the
 // asset folder; a missing font falls back to "fonts/default.ttf", then to any font found.
 #pragma once
 #include <string>
@@ -25,6 +25,8 @@ public:
     const std::string& getFontName() const { return m_fontName; }
     void setTextColor(const Color4B& color);
     void setDimensions(const Size& dimensions);
+    // Characters drawn as the missing-glyph box because no installed font has them.
+    int getMissingGlyphCount() const { return m_missingGlyphs; }
 
 protected:
     Label() = default;
@@ -34,6 +36,7 @@ protected:
     Size m_dimensions;
     TextHAlignment m_alignment = TextHAlignment::Center;
     Color4B m_textColor{255, 255, 255, 255};
+    int m_missingGlyphs = 0;
 };
 
 }  // namespace eng

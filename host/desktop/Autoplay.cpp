@@ -23,8 +23,12 @@ using eng::Vec2;
 namespace {
 // A touch whose target does not show up within this many frames is given up.
 constexpr int kGiveUpFrames = 1800;
-Plan* g_ticking = nullptr;
-bool g_fingerDown = false;  // a tap or drag has put the finger down and not lifted it yet  // the plan being ticked: steps that add steps add them there
+// A wait longer than this (a minute of play) means the game is stuck: the run ends there.
+constexpr int kStallFrames = 3600;
+Plan* g_ticking = nullptr;  // the plan being ticked: steps that add steps add them there
+bool g_fingerDown = false;  // a tap or drag has put the finger down and not lifted it yet
+const char* g_stepKind = "a step";  // what the step being ticked does, for the report of a stop
+void noteStalled();
 }  // namespace
 
 void Plan::addNext(std::deque<Step> steps) {
@@ -37,23 +41,36 @@ bool Plan::tick() {
     m_steps.pop_front();
     Plan* outer = g_ticking;
     g_ticking = this;
+    g_stepKind = "a step";
     const bool done = current();
     g_ticking = outer;
-    if (!done) m_steps.push_front(std::move(current));
+    if (done) ++m_completed;
+    else m_steps.push_front(std::move(current));
     return !m_steps.empty();
 }
 
 void Plan::wait(std::function<bool()> condition) {
-    add([condition = std::move(condition)] { return condition(); });
+    auto waited = std::make_shared<int>(0);
+    add([condition = std::move(condition), waited] {
+        g_stepKind = "a wait for the scene";
+        if (condition()) return true;
+        if (++*waited <= kStallFrames) return false;
+        noteStalled();
+        return true;
+    });
 }
 
 void Plan::waitFrames(int frames) {
     auto left = std::make_shared<int>(frames);
-    add([left] { return (*left)-- <= 0; });
+    add([left] {
+        g_stepKind = "a pause";
+        return (*left)-- <= 0;
+    });
 }
 
 void Plan::call(std::function<void()> fn) {
     add([fn = std::move(fn)] {
+        g_stepKind = "a call";
         fn();
         return true;
     });
@@ -97,6 +114,7 @@ void Plan::tap(Locator where) {
     };
     auto s = std::make_shared<State>();
     add([s, where = std::move(where)] {
+        g_stepKind = "a tap";
         auto& director = eng::Director::getInstance();
         if (!s->down) {
             auto p = where();
@@ -126,6 +144,7 @@ void Plan::drag(Locator start, Target next, std::function<bool()> stop, float sp
     };
     auto s = std::make_shared<State>();
     add([s, start = std::move(start), next = std::move(next), stop = std::move(stop), speed, maxFrames] {
+        g_stepKind = "a drag";
         auto& director = eng::Director::getInstance();
         if (!s->down) {
             auto p = start();
@@ -226,12 +245,30 @@ std::map<int, LevelScript>& scripts() {
 struct Run {
     Plan plan;
     bool active = false;
-    bool failed = false;
+    bool failed = false;   // a step gave up and the run went on
+    bool stalled = false;  // a wait never ended: the run stopped there
     long frames = 0;
+    std::string stage = "the start";  // the level and the part of it being played
+    long stageStart = 0;              // the plan's finished steps when the stage began
 };
 Run& run() {
     static Run r;
     return r;
+}
+
+// Marks the start of a stage of the run, for the report of where it stopped.
+void stage(Plan& plan, std::string name) {
+    plan.call([name = std::move(name)] {
+        Run& r = run();
+        r.stage = name;
+        r.stageStart = r.plan.completed() + 1;  // this marker itself is about to finish
+    });
+}
+
+void noteStalled() {
+    run().stalled = true;
+    std::fprintf(stderr, "autoplay: stalled in %s: nothing it waited for came in %d s\n", where().c_str(),
+                 kStallFrames / 60);
 }
 
 int levelFromName(std::string name) {
@@ -245,15 +282,22 @@ int levelFromName(std::string name) {
 }
 
 const char* kTreatmentNames[7] = {"", "Phase_1_legView", "phase_2", "Face_Spa", "Leg_Spa", "phase_5_handSpa", "UnderArm"};
+const char* kLevelNames[7] = {"", "legs", "back", "face", "feet", "hands", "underarms"};
+
+std::string levelStage(int level, const char* part) {
+    return std::string(kLevelNames[level]) + " (" + kTreatmentNames[level] + "), " + part;
+}
 
 // From the level screen into the treatment of `level`, through its story card.
 void enterLevel(Plan& plan, int level) {
+    stage(plan, levelStage(level, "the level screen and its story card"));
     char sign[32];
     std::snprintf(sign, sizeof sign, "level_number_%d.png", level);
     tapSpriteWhenReady(plan, "Level_Screen", sign);
     tapSpriteWhenReady(plan, "Story_view", "setting_next.png");
     const std::string name = kTreatmentNames[level];
     plan.wait([name] { return runningLayer(name) != nullptr; });
+    stage(plan, levelStage(level, "the treatment"));
 }
 
 // The finished treatment: the studio's steps, then Done, back on the level screen.
@@ -263,7 +307,9 @@ void leaveLevel(Plan& plan, int level) {
         eng::Layer* layer = runningLayer(name);
         return layer && (findSprite(layer, "common_Done-Button.png") || findSprite(layer, "common_Done-Button1.png"));
     });
+    stage(plan, levelStage(level, "the painting studio"));
     autoplayStudioSteps(plan, level);
+    stage(plan, levelStage(level, "the Done button"));
     plan.tap([name]() -> std::optional<Vec2> {
         eng::Layer* layer = runningLayer(name);
         if (!layer || !layer->isTouchEnabled()) return std::nullopt;
@@ -319,6 +365,7 @@ bool start(const std::string& level) {
     r = Run{};
     g_fingerDown = false;
     Plan& plan = r.plan;
+    stage(plan, "the splash and the main screen");
     tapSpriteWhenReady(plan, "SplashActivity", "play_portrait.png");
     tapSpriteWhenReady(plan, "Main_Screen", "main_play.png");
     for (int l : levels) {
@@ -334,7 +381,7 @@ bool tick() {
     Run& r = run();
     if (!r.active) return false;
     ++r.frames;
-    if (!r.plan.tick()) {
+    if (!r.plan.tick() || r.stalled) {
         r.active = false;
         return false;
     }
@@ -342,10 +389,15 @@ bool tick() {
 }
 
 bool running() { return run().active; }
-bool failed() { return run().failed; }
+bool failed() { return run().failed || run().stalled; }
 void noteGaveUp() {
     run().failed = true;
-    std::fprintf(stderr, "autoplay: a target did not show up; going on\n");
+    std::fprintf(stderr, "autoplay: in %s: a target did not show up; going on\n", where().c_str());
+}
+
+std::string where() {
+    const Run& r = run();
+    return r.stage + ", step " + std::to_string(r.plan.completed() - r.stageStart + 1) + " (" + g_stepKind + ")";
 }
 long frames() { return run().frames; }
 
@@ -353,6 +405,8 @@ long frames() { return run().frames; }
 
 
 bool startAutoplay(const std::string& level) { return autoplay::start(level); }
+
+std::string autoplayWhere() { return autoplay::where(); }
 
 AutoplayState autoplayTick() {
     if (autoplay::tick()) return AutoplayState::Playing;

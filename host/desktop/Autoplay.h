@@ -43,6 +43,8 @@ public:
     size_t size() const { return m_steps.size(); }
     // Hands over the queued steps (to splice a sub-plan into another).
     std::deque<Step> take() { return std::exchange(m_steps, {}); }
+    // Steps that have finished so far.
+    long completed() const { return m_completed; }
 
     // Runs `body` again and again while `condition` holds (tested before each round and between
     // its steps; a finger that is down is lifted before a round is dropped), at most `rounds`
@@ -50,6 +52,7 @@ public:
     void loop(std::function<bool()> condition, std::function<void(Plan&)> body, int rounds = 16);
 
     // ---- common steps
+    // Waits until `condition` holds; a wait of more than a minute is a stall that ends the run.
     void wait(std::function<bool()> condition);
     void waitFrames(int frames);
     void call(std::function<void()> fn);
@@ -61,6 +64,7 @@ public:
 
 private:
     std::deque<Step> m_steps;
+    long m_completed = 0;
 };
 
 // ---- reading the running scene
@@ -97,9 +101,12 @@ bool start(const std::string& level);
 // One frame: ticks the plan. Returns false once the plan is finished.
 bool tick();
 bool running();
-// A target that never showed up made a step give up.
+// A target that never showed up made a step give up, or a wait stalled the run.
 bool failed();
 void noteGaveUp();
+// Where the run is: the level, its stage and the step within it ("face (Face_Spa), the
+// treatment, step 12 (a drag)"), for a run that stops before it is done.
+std::string where();
 // Frames the plan has run.
 long frames();
 

@@ -1,11 +1,13 @@
 #include "host/desktop/DrawnArea.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "engine/fx/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 
@@ -90,6 +92,37 @@ std::optional<eng::Rect> drawnBounds(const eng::Sprite* sprite, std::optional<en
             minY = std::min(minY, w.y), maxY = std::max(maxY, w.y);
         }
     }
+    if (!any) return std::nullopt;
+    return eng::Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+std::optional<eng::Rect> flightBounds(const eng::ParticleSystem* system) {
+    if (!system || !shown(system) || !system->isActive()) return std::nullopt;
+    // particles fly in the system's parent space, from its position
+    const eng::AffineTransform toWorld =
+        system->getParent() ? system->getParent()->getNodeToWorldTransform() : eng::AffineTransform::identity();
+    const eng::Vec2 from = system->getPosition(), spread = system->getPosVar(), g = system->getGravity();
+    bool any = false;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    auto take = [&](eng::Vec2 local) {
+        const eng::Vec2 w = toWorld.apply(local);
+        if (!any) minX = maxX = w.x, minY = maxY = w.y, any = true;
+        minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
+        minY = std::min(minY, w.y), maxY = std::max(maxY, w.y);
+    };
+    constexpr int kSteps = 16;
+    for (float da : {-1.0f, 0.0f, 1.0f})
+        for (float ds : {-1.0f, 0.0f, 1.0f}) {
+            const float angle = (system->getAngle() + da * system->getAngleVar()) * 3.14159265f / 180.0f;
+            const float speed = system->getSpeed() + ds * system->getSpeedVar();
+            const eng::Vec2 v(std::cos(angle) * speed, std::sin(angle) * speed);
+            for (int k = 0; k <= kSteps; ++k) {
+                const float t = system->getLife() * float(k) / kSteps;
+                const eng::Vec2 at = from + v * t + g * (0.5f * t * t);
+                for (float sx : {-1.0f, 1.0f})
+                    for (float sy : {-1.0f, 1.0f}) take(at + eng::Vec2(sx * spread.x, sy * spread.y));
+            }
+        }
     if (!any) return std::nullopt;
     return eng::Rect(minX, minY, maxX - minX, maxY - minY);
 }

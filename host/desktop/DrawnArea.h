@@ -8,6 +8,7 @@
 #include "engine/base/Geometry.h"
 
 namespace eng {
+class ParticleSystem;
 class Sprite;
 }
 
@@ -17,6 +18,10 @@ namespace autoplay {
 // sprite's content space, when set), or nothing for a sprite without a picture, without visible
 // pixels or not visible.
 std::optional<eng::Rect> drawnBounds(const eng::Sprite* sprite, std::optional<eng::Rect> part = std::nullopt);
+// World-space box of where a running particle system draws its particles over their flight
+// (emitter spread, angle and speed ranges, gravity, life), or nothing when it is not running:
+// where a shower's water is seen falling.
+std::optional<eng::Rect> flightBounds(const eng::ParticleSystem* system);
 // The centre of that box.
 std::optional<eng::Vec2> drawnCentre(const eng::Sprite* sprite, std::optional<eng::Rect> part = std::nullopt);
 

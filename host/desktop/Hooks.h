@@ -17,6 +17,8 @@ bool startAutoplay(const std::string& level);
 // Called before every headless frame while autoplaying.
 enum class AutoplayState { Playing, Done, Failed };
 AutoplayState autoplayTick();
+// Where an autoplay that has not finished is, for the line that says where it stopped.
+std::string autoplayWhere();
 
 // The desktop host (folders and sound from the options), installed before the game loads; its
 // bridge, installed once it has loaded; and its request to end the program after the current

@@ -43,7 +43,8 @@ bool parseFrame(const std::string& s, int& w, int& h) {
 std::string usageText() {
     return "usage: glimmerdale [--headless] [--replay FILE] [--trace FILE] [--screenshot T:FILE.png]...\n"
            "                   [--seconds N] [--seed N] [--frame WxH] [--writable DIR] [--assets DIR]\n"
-           "                   [--autoplay LEVEL|all] [--analytics-endpoint URL]\n"
+           "                   [--autoplay LEVEL|all] [--language CODE] [--analytics-endpoint URL]\n"
+           "                   [--analytics-tracking-id ID]\n"
            "Without --headless the game opens a window. --headless runs on a virtual clock of 1/60 s a\n"
            "frame, with no window and no sound device, for --seconds N, else to the replay's end, else\n"
            "until the autoplay is done, else for 10 s.\n";
@@ -107,9 +108,14 @@ bool parseOptions(int argc, const char* const* argv, const std::string& defaultA
             if (!value(out.assets)) return false;
         } else if (flag == "--autoplay") {
             if (!value(out.autoplay)) return false;
+        } else if (flag == "--language") {
+            if (!value(out.language)) return false;
         } else if (flag == "--analytics-endpoint") {
             if (!value(out.analyticsEndpoint)) return false;
             out.analyticsEndpointGiven = true;
+        } else if (flag == "--analytics-tracking-id") {
+            if (!value(out.analyticsTrackingId)) return false;
+            out.analyticsTrackingIdGiven = true;
         } else {
             error = "unknown option '" + flag + "'";
             return false;

@@ -21,8 +21,11 @@ struct Options {
     std::string writable;       // empty: the user's data folder
     std::string assets;
     std::string autoplay;
+    std::string language;       // empty: the device's (LC_ALL, LC_MESSAGES, LANG)
     std::string analyticsEndpoint;
     bool analyticsEndpointGiven = false;
+    std::string analyticsTrackingId;  // the account screen views are sent to (none: not sent)
+    bool analyticsTrackingIdGiven = false;
     bool help = false;
 };
 

@@ -95,9 +95,9 @@ int runHeadless(const Options& options, const std::vector<ReplayEvent>& replay) 
         if (autoplaying) {
             AutoplayState state = autoplayTick();
             if (state != AutoplayState::Playing) {
+                autoplaying = false;
                 if (state == AutoplayState::Failed) exitCode = 1;
                 if (options.seconds < 0) break;
-                autoplaying = false;
             }
         }
         const bool shoot = nextShot < shots.size() && shots[nextShot].time <= t + kSlack;
@@ -107,6 +107,13 @@ int runHeadless(const Options& options, const std::vector<ReplayEvent>& replay) 
             ++nextShot;
         }
         if (quitRequested()) break;
+    }
+    // Time ran out (--seconds, or the cap) with levels still to play: say where, and do not pass
+    // for a finished run.
+    if (autoplaying) {
+        std::fprintf(stderr, "glimmerdale: the run ended at %g s before the autoplay was done; it stopped in %s\n", limit,
+                     autoplayWhere().c_str());
+        if (exitCode == 0) exitCode = kAutoplayUnfinished;
     }
     for (; nextShot < shots.size(); ++nextShot)
         std::fprintf(stderr, "glimmerdale: the run ended before the screenshot at %g s (%s)\n", shots[nextShot].time,

@@ -1,12 +1,14 @@
 // The desktop program: a window to play in, or (--headless) a runner on a virtual clock that
 // replays input, writes the trace and takes screenshots.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/GameApplication.h"
 #include "app/GoogleAnalytics.h"
+#include "app/Language.h"
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
@@ -22,6 +24,15 @@
 #endif
 
 namespace {
+
+// The locale the desktop speaks for messages, the way the C library reads it.
+std::string desktopLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return v;
+    }
+    return "";
+}
 
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -46,6 +57,15 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    gameOnDeviceLocale(desktopLocale());
+    if (!options.language.empty() && !gameForceLanguage(options.language)) {
+        std::string codes;
+        for (const std::string& c : shippedLanguages()) codes += (codes.empty() ? "" : ", ") + c;
+        std::fprintf(stderr, "glimmerdale: --language wants one of %s, got '%s'\n", codes.c_str(),
+                     options.language.c_str());
+        return 2;
+    }
+
     std::vector<ReplayEvent> replay;
     if (!options.replay.empty()) {
         std::string text;
@@ -64,6 +84,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glimmerdale: the assets folder %s does not exist\n", options.assets.c_str());
         return 2;
     }
+    if (!options.writable.empty() && std::filesystem::exists(options.writable, ec) &&
+        !std::filesystem::is_directory(options.writable, ec)) {
+        std::fprintf(stderr, "glimmerdale: --writable %s is a file, not a folder\n", options.writable.c_str());
+        return 2;
+    }
 
     eng::Director& director = eng::Director::getInstance();
     eng::trace::setClock([&director] { return director.getTotalTime(); });
@@ -72,6 +97,7 @@ int main(int argc, char** argv) {
 
     installDesktopHost(options);
     if (options.analyticsEndpointGiven) analyticsSettings().endpoint = options.analyticsEndpoint;
+    if (options.analyticsTrackingIdGiven) analyticsSettings().trackingId = options.analyticsTrackingId;
     if (!options.headless) eng::useMessageBoxOverlay();
 
     gameOnLibraryLoad(nullptr);

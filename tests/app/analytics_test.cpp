@@ -161,6 +161,18 @@ TEST_F(AnalyticsTest, SuccessfulResponseIsLoggedAsWorded) {
     EXPECT_FALSE(logged("response failed"));
 }
 
+TEST_F(AnalyticsTest, LongAnswerIsDumpedShortenedInOneLine) {
+    TinyServer server(httpResponse(200, "OK", std::string(60000, 'a')));
+    analyticsSettings().endpoint = "http://127.0.0.1:" + std::to_string(server.port()) + "/collect";
+    analyticsSettings().trackingId = "UA-TEST-1";
+    addSender(m_scene)->call_google_analytics("GLMD_level_screen");
+    testing::internal::CaptureStdout();
+    const bool answered = waitForResponse();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(out, "Http Test, dump data: " + std::string(1024, 'a') + "... (60000 bytes)\n");
+}
+
 TEST_F(AnalyticsTest, ErrorStatusIsLoggedWithoutThanks) {
     TinyServer server(httpResponse(500, "Internal Server Error", "no"));
     analyticsSettings().endpoint = "http://127.0.0.1:" + std::to_string(server.port()) + "/collect";

@@ -30,6 +30,9 @@ VOICE = [
 # Said now and then (one chance in eleven), never required.
 OCCASIONAL = {"WASH IT .mp3", "NICE FREGRENCE .mp3"}
 TOOLS = [1, 0, 2, 3, 4, 5, 6, 7, 0, 8, 0, 9, 10]
+# The game's exit code when --seconds ends the run before the autoplay is done (a stall or a
+# target that never showed up exits 1).
+UNFINISHED = 3
 
 
 def play_level(exe, workdir, level, seed, extra=()):
@@ -42,11 +45,11 @@ def play_level(exe, workdir, level, seed, extra=()):
     trace = os.path.join(workdir, "trace.jsonl")
     writable = os.path.join(workdir, "writable")
     os.makedirs(writable, exist_ok=True)
-    # without --seconds the run ends when the autoplay is done
+    # without --seconds the run ends when the autoplay is done; with it, it may end mid-level
     cmd = [exe, "--headless", "--autoplay", level, "--trace", trace, "--writable", writable, "--seed", str(seed),
            *extra]
     proc = subprocess.run(cmd, capture_output=True, text=True, timeout=200)
-    if proc.returncode != 0:
+    if proc.returncode not in ((0, UNFINISHED) if "--seconds" in extra else (0,)):
         sys.exit(f"game exited with {proc.returncode}\n{proc.stderr[-4000:]}")
     with open(trace, encoding="utf-8") as f:
         return [json.loads(line) for line in f if line.strip()]
@@ -164,8 +167,11 @@ def check_mask_picture(exe, workdir, events, seed):
            "--seconds", f"{t0 + 0.6:.3f}", "--screenshot", f"{t0 - 0.3:.3f}:{before}",
            "--screenshot", f"{t0 + 0.5:.3f}:{during}"]
     proc = subprocess.run(cmd, capture_output=True, text=True, timeout=200)
-    if proc.returncode != 0 or not os.path.isfile(during):
+    if proc.returncode != UNFINISHED or not os.path.isfile(during):
         return [f"screenshots failed ({proc.returncode}): {proc.stderr[-2000:]}"]
+    # cut short on purpose: the run says where the autoplay was
+    if "it stopped in face (Face_Spa), the treatment, step " not in proc.stderr:
+        return [f"the run cut short did not say where it stopped: {proc.stderr[-2000:]}"]
     a, b = read_png(before), read_png(during)
     failures = []
     painted, untouched = (271, 590), (267, 470)  # the first marker painted; one painted much later
@@ -179,16 +185,24 @@ def check_mask_picture(exe, workdir, events, seed):
     return failures
 
 
+# The six treatments in the order the autoplay plays them, and what each must reach.
+TREATMENTS = ["Phase_1_legView", "phase_2", "Face_Spa", "Leg_Spa", "phase_5_handSpa", "UnderArm"]
+STEPS = ["complete", "studio_open", "studio_closed", "photo_shown"]
+
+
 def check_all(events):
-    """Every built level played: each reaches its completion and no content is missing."""
+    """Every level played: each in turn reaches its completion, opens and closes the studio and
+    shows its photo, once; and no content is missing."""
     failures = []
     missing = sorted({e.get("file") for e in events if e["ev"] == "missing"})
     if missing:
         failures.append(f"missing content: {missing}")
-    played = [e.get("scene") for e in events if e["ev"] == "milestone" and e.get("what") == "complete"]
-    if not played:
-        failures.append("no treatment was completed")
-    print("completed:", played)
+    reached = [(e.get("scene"), e.get("what")) for e in events
+               if e["ev"] == "milestone" and e.get("what") in STEPS]
+    wanted = [(scene, what) for scene in TREATMENTS for what in STEPS]
+    if reached != wanted:
+        failures.append("the levels' milestones:\n  got      %s\n  expected %s" % (reached, wanted))
+    print("completed:", [scene for scene, what in reached if what == "complete"])
     return failures
 
 

@@ -80,6 +80,12 @@ def check_bad_input(exe, assets, work):
     r = run(exe, ["--headless", "--frame", "wide", "--assets", assets], work)
     if r.returncode != 2:
         failures.append(f"bad frame: exit {r.returncode}")
+    a_file = os.path.join(work, "a_file")
+    with open(a_file, "w") as f:
+        f.write("not a folder")
+    r = run(exe, ["--headless", "--assets", assets, "--writable", a_file], work)
+    if r.returncode != 2 or "is a file, not a folder" not in r.stderr:
+        failures.append(f"--writable a file: exit {r.returncode}, stderr {r.stderr!r}")
     for args, what in ((["--replay", os.path.join(work, "missing.replay")], "missing replay"),
                        (["--assets", os.path.join(work, "missing_assets")], "missing assets")):
         r = run(exe, ["--headless", "--assets", assets] + args, work)

@@ -9,6 +9,43 @@ import subprocess
 import sys
 import tempfile
 
+from face_check import read_png
+
+# The autoplay's strokes, in screen units: the red pencil along y 330 (the eraser later takes
+# out its middle, x 320 to 440) and the yellow highlighter along y 400, both from x 160 to 600.
+STROKES = [(330, lambda c: c[0] > 170 and c[1] < 40 and c[2] < 40, "red pencil"),  # (206, 0, 0)
+           (400, lambda c: c[0] > 220 and c[1] > 200 and c[2] < 40, "yellow highlighter")]  # (255, 223, 0)
+
+
+def screen_pixel(shot, x, y):
+    width, height, rows, bpp = shot
+    px, py = int(round(x * width / 768)), int(round((1024 - y) * height / 1024))
+    return tuple(rows[py][px * bpp:px * bpp + 3])
+
+
+def check_strokes_under_the_finger(exe, workdir, closed_at, seed):
+    """Just before the back tap, each stroke lies on screen exactly where the finger drew it,
+    and nothing of it lies 30 units above or below."""
+    shot_file = os.path.join(workdir, "studio.png")
+    writable = os.path.join(workdir, "writable2")
+    os.makedirs(writable, exist_ok=True)
+    cmd = [exe, "--headless", "--autoplay", "face", "--writable", writable, "--seed", str(seed),
+           "--seconds", f"{closed_at:.3f}", "--screenshot", f"{closed_at - 0.5:.3f}:{shot_file}"]
+    proc = subprocess.run(cmd, capture_output=True, text=True, timeout=200)
+    if not os.path.isfile(shot_file):
+        return [f"no screenshot of the studio ({proc.returncode}): {proc.stderr[-2000:]}"]
+    shot = read_png(shot_file)
+    failures = []
+    for y, looks_right, name in STROKES:
+        for x in (200, 560):
+            on, above, below = (screen_pixel(shot, x, y + d) for d in (0, 30, -30))
+            if not looks_right(on):
+                failures.append(f"the {name} stroke is not under the finger at ({x}, {y}): {on}")
+            if looks_right(above) or looks_right(below):
+                failures.append(f"the {name} stroke shows beside the finger at ({x}, {y}): {above} above, {below} below")
+    print("stroke check:", ", ".join(f"{name} {screen_pixel(shot, 200, y)}" for y, _, name in STROKES))
+    return failures
+
 
 def main():
     ap = argparse.ArgumentParser()
@@ -60,6 +97,10 @@ def main():
         failures.append(f"expected one save of the photo, got {len(saves)}")
     elif studio and len(studio) == 3 and not (studio[0][0] < saves[0]["t"] <= studio[1][0]):
         failures.append("the photo was not saved while the studio was open")
+
+    if studio and len(studio) == 3:
+        with tempfile.TemporaryDirectory() as workdir:
+            failures += check_strokes_under_the_finger(args.exe, workdir, studio[1][0], args.seed)
 
     # two stickers and strokes make their taps on the studio's buttons: "Other button.mp3" each
     taps = [e for e in events if e["ev"] == "effect" and e.get("file") == "Other button.mp3"

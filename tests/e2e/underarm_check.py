@@ -4,14 +4,12 @@ would observe: every voice line in order, the tools becoming available one after
 completion, the studio's picture shown, no missing content, and the arm mask showing where the
 brush went."""
 import argparse
-import json
 import os
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from face_check import read_png  # noqa: E402
+from face_check import play_level, read_png  # noqa: E402
 
 VOICE = [
     "SHE NEEDS SOME TREATMENT CAN YOU HELP HER.mp3",
@@ -31,16 +29,7 @@ TOOLS = [1, 0, 2, 3, 4, 5, 6, 0, 7]
 
 
 def play(exe, workdir, seed, extra=()):
-    trace = os.path.join(workdir, "trace.jsonl")
-    writable = os.path.join(workdir, "writable")
-    os.makedirs(writable, exist_ok=True)
-    cmd = [exe, "--headless", "--autoplay", "underarms", "--trace", trace, "--writable", writable,
-           "--seed", str(seed), *extra]
-    proc = subprocess.run(cmd, capture_output=True, text=True, timeout=200)
-    if proc.returncode != 0:
-        sys.exit(f"game exited with {proc.returncode}\n{proc.stderr[-4000:]}")
-    with open(trace, encoding="utf-8") as f:
-        return [json.loads(line) for line in f if line.strip()]
+    return play_level(exe, workdir, "underarms", seed, extra)
 
 
 def check(events):

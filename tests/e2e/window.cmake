@@ -1,12 +1,12 @@
-# The desktop window opens (on SDL's offscreen "dummy" video driver), plays, and closes cleanly
-# when asked to quit.
-find_program(GD_TIMEOUT timeout)
-if(GD_TIMEOUT)
+# The desktop window on a virtual X display: it shows the splash, a click on play opens the title
+# screen, and it closes cleanly when asked to quit. xvfb-run, xdotool and xwd come with
+# scripts/setup-deps.sh; without them the test fails rather than vanish.
+find_package(Python3 COMPONENTS Interpreter)
+if(TARGET glimmerdale AND Python3_Interpreter_FOUND)
+  find_program(GD_XVFB_RUN xvfb-run)
   add_test(NAME e2e_window_opens_and_quits
-           COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-                   ${GD_TIMEOUT} --preserve-status -s INT 2 $<TARGET_FILE:glimmerdale>
-                   --assets ${CMAKE_CURRENT_BINARY_DIR}/e2e_screenshot/assets
-                   --writable ${CMAKE_CURRENT_BINARY_DIR}/e2e_window_writable)
-  # Shares the empty asset folder the screenshot check makes.
-  set_tests_properties(e2e_window_opens_and_quits PROPERTIES TIMEOUT 60 DEPENDS e2e_headless_screenshot)
+           COMMAND ${GD_XVFB_RUN} -a -s "-screen 0 1024x1024x24"
+                   ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/window_check.py
+                   --exe $<TARGET_FILE:glimmerdale> --assets ${CMAKE_BINARY_DIR}/assets)
+  set_tests_properties(e2e_window_opens_and_quits PROPERTIES TIMEOUT 120)
 endif()

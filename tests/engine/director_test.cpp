@@ -2,6 +2,7 @@
 // accelerometer, scene changes at the end of a frame, the round-fade transition and the hook.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -37,12 +38,15 @@ public:
         g_log.push_back(getName() + " accel " + std::to_string(int(a.x * 10)));
     }
     Vec2 lastLocation, lastPrevious;
+    std::vector<Vec2> locations, viewLocations;
 
 private:
     void note(const char* what, const TouchSet& t) {
         g_log.push_back(getName() + " " + what);
         lastLocation = t[0]->getLocation();
         lastPrevious = t[0]->getPreviousLocation();
+        locations.push_back(lastLocation);
+        viewLocations.push_back(t[0]->getLocationInView());
     }
 };
 
@@ -105,6 +109,39 @@ TEST_F(DirectorTest, EveryTouchEnabledLayerGetsTheTouchFrontToBack) {
     h.touchUp(Vec2(15, 25));
     h.step();
     EXPECT_EQ(g_log, (std::vector<std::string>{"front ended", "nested ended", "back ended"}));
+}
+
+TEST_F(DirectorTest, TouchesFromAnySourceAreHeldToTheFrameOrDropped) {
+    Scene* scene = Scene::create();
+    Recorder* r = Recorder::create("r");
+    scene->addChild(r);
+    h.run(scene);
+    Director& d = Director::getInstance();
+    using P = Touch::Phase;
+    const float inf = INFINITY, nan = NAN;
+
+    // In design units, as a replay or the autoplay gives them.
+    d.queueTouchGL(P::Began, 1, Vec2(2e9f, -2e9f));
+    d.queueTouchGL(P::Moved, 1, Vec2(nan, 10));    // dropped
+    d.queueTouchGL(P::Moved, 1, Vec2(-inf, 500));  // dropped
+    d.queueTouchGL(P::Moved, 1, Vec2(-50, 500));
+    d.queueTouchGL(P::Ended, 1, Vec2(nan, nan));   // still ends the touch, where it was
+    h.step();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"r began", "r moved", "r ended"}));
+    EXPECT_EQ(r->locations, (std::vector<Vec2>{Vec2(768, 0), Vec2(0, 500), Vec2(0, 500)}));
+    EXPECT_EQ(r->viewLocations, (std::vector<Vec2>{Vec2(768, 1024), Vec2(0, 524), Vec2(0, 524)}));
+
+    // In window pixels, as the window and the Android host give them (y down).
+    g_log.clear();
+    r->locations.clear();
+    d.queueTouch(P::Began, 2, Vec2(nan, 5));  // dropped, and with it the rest of this finger
+    d.queueTouch(P::Moved, 2, Vec2(10, 5));
+    d.queueTouch(P::Ended, 2, Vec2(10, 5));
+    d.queueTouch(P::Began, 3, Vec2(-1e30f, 1e30f));
+    d.queueTouch(P::Ended, 3, Vec2(400, -3e38f));
+    h.step();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"r began", "r ended"}));
+    EXPECT_EQ(r->locations, (std::vector<Vec2>{Vec2(0, 0), Vec2(400, 1024)}));
 }
 
 TEST_F(DirectorTest, MenuClaimsATouchOnAnEnabledItemForItsWholeLife) {

@@ -24,6 +24,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "support/FileSizeLimit.h"
 #include "support/Harness.h"
 
 using namespace eng;
@@ -222,6 +223,15 @@ TEST_F(DrawingTest, RenderTextureSavesPngAndJpegAtomicallyWithSaveEvent) {
         EXPECT_GT((d->pixels[20] >> 16) & 0xFF, 240u) << name;
         EXPECT_LT(d->pixels[20] & 0xFF, 16u) << name;
     }
+    {
+        // The disk fills up part-way through a new version: the old picture stays whole.
+        gdtest::FileSizeLimit full(16);
+        rt->clear(0, 1, 0, 1);
+        EXPECT_FALSE(rt->saveToFile("photo.png"));
+    }
+    auto kept = image::decodeFile(m_dir + "writable/photo.png");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->pixels[20], 0xFFFF0000u);
     for (const auto& entry : fs::directory_iterator(m_dir + "writable"))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
 
@@ -259,6 +269,42 @@ TEST_F(DrawingTest, LabelRasterisesTextAndFallsBackToADefaultFont) {
     Label* boxed = Label::createWithTTF("one two three four five six", "Carter One", 20, Size(90, 0));
     EXPECT_FLOAT_EQ(boxed->getContentSize().width, 90);
     EXPECT_GT(boxed->getContentSize().height, 3 * 20);
+}
+
+int inkedPixels(const Label* l) {
+    int inked = 0;
+    const Texture* t = l->getTexture();
+    for (int y = 0; t && y < t->getPixelsHigh(); ++y)
+        for (int x = 0; x < t->getPixelsWide(); ++x) inked += (t->pixelAt(x, y) >> 24) > 128;
+    return inked;
+}
+
+// The label's own font is Latin; the Devanagari comes from an installed font that has it,
+// shaped (the conjunct and the vowel signs), not drawn as missing-glyph boxes.
+TEST_F(DrawingTest, LabelDrawsADevanagariWordWithoutMissingGlyphBoxes) {
+    Label* hindi = Label::createWithTTF("स्टिकर चुनो", "Carter One", 32);
+    ASSERT_NE(hindi, nullptr);
+    EXPECT_EQ(hindi->getMissingGlyphCount(), 0);
+    EXPECT_GT(inkedPixels(hindi), 200);
+    EXPECT_EQ(countEvents("no installed font"), 0);
+
+    // A character no font has still draws the box, and is counted and logged once.
+    Label* none = Label::createWithTTF("\uE000\uE001", "Carter One", 32);
+    EXPECT_EQ(none->getMissingGlyphCount(), 2);
+    none->setFontSize(30);
+    EXPECT_EQ(countEvents("no installed font"), 1);
+}
+
+// Kerning comes from the font's GPOS table through the shaper: a kerned pair is narrower
+// than its two letters apart.
+TEST_F(DrawingTest, LabelKernsPairsFromTheFont) {
+    for (const char* pair : {"AV", "To"}) {
+        const std::string s = pair;
+        float together = Label::createWithTTF(s, "Carter One", 60)->getContentSize().width;
+        float apart = Label::createWithTTF(s.substr(0, 1), "Carter One", 60)->getContentSize().width +
+                      Label::createWithTTF(s.substr(1), "Carter One", 60)->getContentSize().width;
+        EXPECT_LT(together, apart - 2) << pair;
+    }
 }
 
 TEST_F(DrawingTest, ParticlesRepeatUnderTheSameSeed) {

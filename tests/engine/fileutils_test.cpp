@@ -3,8 +3,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
 
 #include "engine/platform/FileUtils.h"
+#include "support/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
 using eng::FileUtils;
@@ -46,13 +50,31 @@ TEST_F(FileUtilsTest, OnlyPlainFileNamesAreWrittenAndNothingIsLeftHalfWritten) {
         EXPECT_FALSE(files.writeToWritableFolder(bad, {1})) << bad;
     EXPECT_FALSE(fs::exists(m_root / "escape.png"));
     ASSERT_TRUE(files.writeToWritableFolder("a.png", {9, 9}));
+    {
+        // The disk fills up part-way through a new version: the old file is still whole.
+        gdtest::FileSizeLimit full(16);
+        EXPECT_FALSE(files.writeToWritableFolder("a.png", std::vector<uint8_t>(1000, 7)));
+    }
     size_t entries = 0;
     for (const auto& entry : fs::directory_iterator(m_root / "w")) {
         (void)entry;
         ++entries;
     }
     EXPECT_EQ(entries, 1u);  // no temporary file stays behind
-    EXPECT_EQ(fs::file_size(m_root / "w" / "a.png"), 2u);
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(files.getData((m_root / "w" / "a.png").string(), kept));
+    EXPECT_EQ(kept, (std::vector<uint8_t>{9, 9}));
+}
+
+TEST_F(FileUtilsTest, LeftoversOfAnInterruptedSaveAreRemovedAtStart) {
+    const fs::path folder = m_root / "w";
+    fs::create_directories(folder / ".kept.tmp");  // not a file: left alone
+    for (const char* name : {".paint_Save.png.tmp", ".Image_Save.png.tmp", "paint_Save.png", "notes.tmp", ".tmp"})
+        std::ofstream(folder / name) << "x";
+    FileUtils::instance().setWritablePath(folder.string());
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{".kept.tmp", "paint_Save.png", "notes.tmp", ".tmp"}));
 }
 
 }  // namespace

@@ -5,11 +5,17 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "engine/base/Log.h"
@@ -102,6 +108,86 @@ private:
     std::atomic<int> m_silent{0};
     std::map<int, std::string> m_clients;
     std::thread m_thread;
+};
+
+// A server for the hostile cases: each connection gets its own thread, which reads the request
+// and hands the socket to `answer`. Writes give up after a moment, so a client that stops
+// reading never holds the server up, and the destructor ends every connection.
+class HostileServer {
+public:
+    using Answer = std::function<void(int fd, const std::atomic<bool>& stop)>;
+    explicit HostileServer(Answer answer) : m_answer(std::move(answer)) {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        EXPECT_EQ(::listen(m_listen, 128), 0);
+        socklen_t len = sizeof addr;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_acceptor = std::thread([this] { acceptLoop(); });
+    }
+    ~HostileServer() {
+        m_stop = true;
+        ::shutdown(m_listen, SHUT_RDWR);
+        m_acceptor.join();
+        for (auto& t : m_connections) t.join();
+        ::close(m_listen);
+    }
+    std::string url(const std::string& path = "/") const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    int requests() const { return m_requests; }
+    std::string firstRequest() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_first;
+    }
+    // Sends it all or gives up; counts what went out.
+    static bool sendAll(int fd, const std::string& data, const std::atomic<bool>& stop, std::atomic<long long>* sent = nullptr) {
+        size_t off = 0;
+        while (off < data.size() && !stop) {
+            ssize_t n = ::send(fd, data.data() + off, data.size() - off, MSG_NOSIGNAL);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            if (n <= 0) return false;
+            off += size_t(n);
+            if (sent) *sent += n;
+        }
+        return off == data.size();
+    }
+
+private:
+    void acceptLoop() {
+        while (!m_stop) {
+            int fd = ::accept(m_listen, nullptr, nullptr);
+            if (fd < 0) return;
+            timeval tv{0, 100 * 1000};
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+            m_connections.emplace_back([this, fd] {
+                std::string request;
+                char buf[2048];
+                while (!m_stop && request.find("\r\n\r\n") == std::string::npos) {
+                    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+                    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) break;
+                    if (n > 0) request.append(buf, size_t(n));
+                }
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    if (m_requests++ == 0) m_first = request;
+                }
+                if (!m_stop) m_answer(fd, m_stop);
+                ::close(fd);
+            });
+        }
+    }
+
+    Answer m_answer;
+    int m_listen = -1, m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_requests{0};
+    std::mutex m_mutex;
+    std::string m_first;
+    std::thread m_acceptor;
+    std::vector<std::thread> m_connections;
 };
 
 // A callback target that records whether it was alive when called and when it died.
@@ -288,6 +374,119 @@ TEST_F(HttpClientTest, ShutdownWithARequestInFlightIsQuickAndDeliversNothing) {
     get(server.url("/ok"), "after", after);
     stepUntil([&] { return after.delivered; });
     EXPECT_TRUE(after.ok);
+}
+
+// ---- hostile servers
+
+std::string gzipped(const std::string& plain) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);  // 16: gzip wrapper
+    std::string out(deflateBound(&z, uLong(plain.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    z.avail_in = uInt(plain.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+TEST_F(HttpClientTest, BodyPastTheCapIsCutOffAndReportedAsFailed) {
+    // A gigabyte, announced or not: the transfer stops at the cap, long before the server is done.
+    for (bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "with Content-Length" : "without Content-Length");
+        std::atomic<long long> sent{0};
+        HostileServer server([&](int fd, const std::atomic<bool>& stop) {
+            std::string head = "HTTP/1.1 200 OK\r\n";
+            head += announced ? "Content-Length: 1073741824\r\n\r\n" : "Connection: close\r\n\r\n";
+            if (!HostileServer::sendAll(fd, head, stop)) return;
+            const std::string chunk(64 * 1024, 'x');
+            for (long long total = 0; total < (1ll << 30) && !stop; total += static_cast<long long>(chunk.size()))
+                if (!HostileServer::sendAll(fd, chunk, stop, &sent)) return;
+        });
+        Result big;
+        get(server.url("/big"), "big", big);
+        const double took = stepUntil([&] { return big.delivered; });
+        ASSERT_TRUE(big.delivered);
+        EXPECT_FALSE(big.ok);
+        EXPECT_EQ(big.error, "response body larger than 64 KiB");
+        EXPECT_TRUE(big.body.empty());
+        EXPECT_LT(took, 2.0);
+        EXPECT_LT(sent.load(), 64ll << 20) << "the client stopped reading early";
+    }
+    // Just under the cap is a body like any other.
+    const std::string full(eng::HttpClient::kMaxResponseBytes, 'y');
+    HostileServer server([&](int fd, const std::atomic<bool>& stop) {
+        HostileServer::sendAll(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + full, stop);
+    });
+    Result ok;
+    get(server.url("/full"), "full", ok);
+    stepUntil([&] { return ok.delivered; });
+    EXPECT_TRUE(ok.ok) << ok.error;
+    EXPECT_EQ(ok.body.size(), full.size());
+}
+
+TEST_F(HttpClientTest, CompressedAnswersAreNotAskedForNorUnpacked) {
+    // Ten megabytes of zeros in ten kilobytes: unpacked it would pass the cap.
+    const std::string bomb = gzipped(std::string(10 << 20, '\0'));
+    ASSERT_LT(bomb.size(), eng::HttpClient::kMaxResponseBytes);
+    HostileServer server([&](int fd, const std::atomic<bool>& stop) {
+        HostileServer::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                                       std::to_string(bomb.size()) + "\r\n\r\n" + bomb, stop);
+    });
+    Result r;
+    get(server.url("/bomb"), "bomb", r);
+    stepUntil([&] { return r.delivered; });
+    ASSERT_TRUE(r.delivered);
+    EXPECT_EQ(server.firstRequest().find("Accept-Encoding"), std::string::npos) << server.firstRequest();
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.body, bomb) << "kept as it came";
+}
+
+TEST_F(HttpClientTest, ServerThatDripsAByteASecondEndsAtTheCallersTimeout) {
+    HostileServer server([](int fd, const std::atomic<bool>& stop) {
+        if (!HostileServer::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", stop)) return;
+        for (int i = 0; i < 100 && !stop; ++i) {
+            if (!HostileServer::sendAll(fd, "z", stop)) return;
+            for (int k = 0; k < 10 && !stop; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    eng::HttpClient::getInstance().setTimeoutForRead(1);
+    Result r;
+    get(server.url("/drip"), "drip", r);
+    const double took = stepUntil([&] { return r.delivered; });
+    ASSERT_TRUE(r.delivered);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("imed out"), std::string::npos) << r.error;
+    EXPECT_GE(took, 0.8);
+    EXPECT_LT(took, 2.5);
+}
+
+TEST_F(HttpClientTest, QuittingWithManyRequestsInFlightTakesUnderASecond) {
+    // Half the requests go to a server that never answers, half to one that drips; neither lets go.
+    HostileServer silent([](int, const std::atomic<bool>& stop) {
+        while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    HostileServer drip([](int fd, const std::atomic<bool>& stop) {
+        HostileServer::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", stop);
+        while (!stop && HostileServer::sendAll(fd, "z", stop))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    constexpr int kEach = 25;
+    std::vector<Result> results(2 * kEach);
+    for (int i = 0; i < kEach; ++i) {
+        get(silent.url("/s"), "silent", results[size_t(i)]);
+        get(drip.url("/d"), "drip", results[size_t(kEach + i)]);
+    }
+    stepUntil([&] { return silent.requests() + drip.requests() == 2 * kEach; });
+    ASSERT_EQ(silent.requests() + drip.requests(), 2 * kEach);
+
+    const auto start = Clock::now();
+    eng::HttpClient::destroyInstance();
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.0);
+    stepUntil([] { return false; }, 0.1);
+    for (const Result& r : results) EXPECT_FALSE(r.delivered);
 }
 
 }  // namespace

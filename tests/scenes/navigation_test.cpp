@@ -494,10 +494,19 @@ TEST_F(NavigationTest, StoryOnATallPhoneSqueezesThePictureAndThePulse) {
     EXPECT_NEAR(story->getStoryPicture()->getPositionY(), 553.969604f, 1e-3);
     EXPECT_NEAR(story->getCharacter()->getPositionY(), 190.47319f, 1e-3);
     // The smallest the button gets during its first pulse (1.0 s wait, 0.3 s down, 0.3 s up).
-    float smallest = 10;
-    for (int frame = 0; frame < 90; ++frame) {
-        harness->step(1);
-        smallest = std::min(smallest, story->getNextButton()->getScaleX());
-    }
+    // It keeps its own shape (0.8 as high as wide) all the while, and when pressed.
+    float smallest = 10, worstShape = 0;
+    auto watch = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            harness->step(1);
+            const eng::Sprite* next = story->getNextButton();
+            smallest = std::min(smallest, next->getScaleX());
+            worstShape = std::max(worstShape, std::abs(next->getScaleY() / next->getScaleX() - 0.8f));
+        }
+    };
+    watch(90);
     EXPECT_NEAR(smallest, 0.9f * 0.82f, 0.005f);
+    tapNode(story->getNextButton());
+    watch(12);
+    EXPECT_LT(worstShape, 1e-3f);
 }

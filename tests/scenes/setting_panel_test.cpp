@@ -1,4 +1,5 @@
-// The navigation panel of the treatments, carried by a plain treatment-shaped scene.
+// The navigation panel of the treatments: its buttons in each of the six treatments, and its
+// behaviour carried by a plain treatment-shaped scene.
 #include "scenes/NavFixture.h"
 
 #include "app/Globals.h"
@@ -8,6 +9,11 @@
 #include "scenes/SettingPanel.h"
 #include "scenes/support/TreatmentStandIn.h"
 #include "treatments/back/phase_2.h"
+#include "treatments/face/Face_Spa.h"
+#include "treatments/feet/Leg_Spa.h"
+#include "treatments/hands/phase_5_handSpa.h"
+#include "treatments/legs/Phase_1_legView.h"
+#include "treatments/underarm/UnderArm.h"
 
 using namespace navtest;
 
@@ -57,17 +63,39 @@ protected:
     }
 };
 
+namespace {
+
+// The six treatments as the story card opens them, each with its panel's depth and neighbours.
+struct Treatment {
+    int level;
+    const char* name;
+    eng::Scene* (*scene)();
+    int panelZ;
+    bool previous, next;
+};
+const Treatment kTreatments[] = {
+    {1, "Phase_1_legView", [] { return Phase_1_legView::scene(); }, 100000, false, true},
+    {2, "phase_2", [] { return phase_2::scene(); }, 100000, true, true},
+    {3, "Face_Spa", [] { return Face_Spa::scene(); }, 100, true, true},
+    {4, "Leg_Spa", [] { return Leg_Spa::scene(); }, 100, true, true},
+    {5, "phase_5_handSpa", [] { return phase_5_handSpa::scene(); }, 100000, true, true},
+    {6, "UnderArm", [] { return UnderArm::scene(); }, 100, true, false},
+};
+
+}  // namespace
+
 TEST_F(SettingPanelTest, OnlyHomeAndTheAskedForNeighboursAreOnScreen) {
-    struct Row { int level; const char* name; bool previous, next; };
-    const Row table[] = {{1, "Phase_1_legView", false, true}, {2, "phase_2", true, true},
-                         {6, "UnderArm", true, false}};
-    for (const Row& row : table) {
+    for (const Treatment& row : kTreatments) {
         SCOPED_TRACE(row.name);
         harness->reset();
-        TreatmentStandIn* t = openLevel(row.level, row.name);
-        SettingPanel* panel = t->getSettingPanel();
+        Which_level = row.level;
+        start(row.scene());
+        auto* t = layer<treatment::TreatmentLayer>();
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(runningName(), row.name);
+        SettingPanel* panel = t->settingPanel();
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->getLocalZOrder(), 100);
+        EXPECT_EQ(panel->getLocalZOrder(), row.panelZ);
         EXPECT_EQ(panel->getItem(SettingPanel::kPreviousTag) != nullptr, row.previous);
         EXPECT_EQ(panel->getItem(SettingPanel::kNextTag) != nullptr, row.next);
         eng::MenuItem* home = panel->getItem(SettingPanel::kHomeTag);
@@ -85,9 +113,6 @@ TEST_F(SettingPanelTest, OnlyHomeAndTheAskedForNeighboursAreOnScreen) {
         if (row.previous) {
             EXPECT_EQ(panel->getItem(SettingPanel::kPreviousTag)->getPosition(), eng::Vec2(60, 969));
         }
-        // The stand-in scene says so, shows its background and plays the story's opening line.
-        EXPECT_EQ(count("log", "text", "treatment not built yet"), 1u);
-        EXPECT_EQ(events("effect").size(), 1u);
     }
 }
 
@@ -171,11 +196,18 @@ TEST_F(SettingPanelTest, HiddenPanelLetsTheTapReachTheTreatment) {
     EXPECT_TRUE(panel->isPanelShown());
 }
 
-TEST_F(SettingPanelTest, StandInBackKeyReturnsToTheMap) {
-    openLevel(4, "Leg_Spa");
-    back();
-    wait(0.25);
-    EXPECT_EQ(runningName(), "Level_Screen");
+TEST_F(SettingPanelTest, BackKeyInEveryTreatmentReturnsToTheMap) {
+    for (const Treatment& row : kTreatments) {
+        SCOPED_TRACE(row.name);
+        harness->reset();
+        Which_level = row.level;
+        start(row.scene());
+        wait(3.1);  // every treatment takes the Back key within 3 s of opening
+        ASSERT_EQ(runningName(), row.name);
+        back();
+        wait(0.25);
+        EXPECT_EQ(runningName(), "Level_Screen");
+    }
 }
 
 namespace {

@@ -7,10 +7,12 @@
 #include <fstream>
 
 #include "app/Globals.h"
+#include "app/demoClass.h"
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
@@ -53,6 +55,7 @@ protected:
         Scene* scene = Scene::create();
         scene->setTraceName("FakeTreatment");
         treatment = FakeTreatment::create();
+        treatment->setScaleY(0.8f);  // squeezed about the screen centre, like every treatment
         scene->addChild(treatment);
         harness->run(scene);
         studio = Design_Portrait::create();
@@ -77,6 +80,20 @@ protected:
         touch(Touch::Phase::Began, at, at);
         touch(Touch::Phase::Ended, at, at);
     }
+    // A finger comes down at `at` and the canvases are wiped of its stamp, so only the
+    // moves that follow show.
+    void fingerDown(Vec2 at) {
+        touch(Touch::Phase::Began, at, at);
+        studio->getMainCanvas()->clear(0, 0, 0, 0);
+        studio->getUnderCanvas()->clear(0, 0, 0, 0);
+    }
+    // The studio hands over only once it has finished opening.
+    void waitUntilOpened() { harness->stepSeconds(0.5); }
+    // Where a node is drawn: the centre of its picture on screen.
+    static Vec2 drawnCentre(const Node* node) {
+        const Size size = node->getContentSize();
+        return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    }
     void stroke(Vec2 from, Vec2 to) {
         touch(Touch::Phase::Began, from, from);
         touch(Touch::Phase::Moved, to, from);
@@ -89,6 +106,9 @@ protected:
         return {px[i], px[i + 1], px[i + 2], px[i + 3]};
     }
     static int alpha(RenderTexture* canvas, int x, int y) { return pixel(canvas, x, y)[3]; }
+    // The photo row (from the bottom) that shows what is on screen at height y: the photo is
+    // the unsqueezed treatment, centred 238 units below its bottom edge.
+    static int photoRow(float y) { return int(std::lround(512 + (y - 512) / 0.8f + 238)); }
     void useSolidBrushes(uint8_t opacity) {
         RefPtr<Texture> solid = solidTexture(20);
         studio->getBrush()->setTexture(solid.get());
@@ -131,6 +151,103 @@ TEST_F(StudioTest, OpensWithPencilWhiteAndBothPanelsAboveTheScreen) {
     EXPECT_EQ(milestoneScene("studio_open"), "FakeTreatment");
 }
 
+// The whole screen as drawn: the running scene with its banner squeeze, straight RGBA rows
+// from the top.
+std::vector<uint8_t> drawScreen() {
+    RefPtr<RenderTexture> screen = RenderTexture::create(768, 1024);
+    screen->begin();
+    Director::getInstance().getRunningScene()->visit();
+    screen->end();
+    return screen->readPixelsRGBA();
+}
+std::array<int, 4> screenPixel(const std::vector<uint8_t>& screen, Vec2 at) {
+    const size_t i = (size_t(1023 - int(at.y)) * 768 + size_t(at.x)) * 4;
+    return {screen[i], screen[i + 1], screen[i + 2], screen[i + 3]};
+}
+
+TEST_F(StudioTest, StrokesAndStickersLandUnderTheFingerHoweverTheTreatmentHangs) {
+    struct Case {
+        const char* name;
+        float treatmentY, studioLift;  // the back scene is lowered, and lifts its studio back
+        const char* banner;            // a banner report from the host, or null
+    };
+    const Case cases[] = {{"squeezed treatment", 0, 0, nullptr},
+                          {"lowered back scene", -105, 105, nullptr},
+                          {"bottom banner", 0, 0, "89"}};
+    // From the top of the head down to the bottom corner, away from the buttons.
+    const Vec2 fingers[] = {Vec2(400, 990), Vec2(150, 520), Vec2(700, 130)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        studio->removeFromParentAndCleanup(true);
+        treatment->setPositionY(c.treatmentY);
+        if (c.banner) {
+            KeyValueStore::getInstance().setBoolForKey("Ad_Gravity_Bottom", true);
+            hostCallback_ScaleMyView(c.banner);
+            harness->stepSeconds(0.6);
+            ASSERT_FLOAT_EQ(treatment->getScene()->getScaleY(), 0.9f);
+        }
+        studio = Design_Portrait::create();
+        treatment->addChild(studio, 100000);
+        studio->setPositionY(studio->getPositionY() - 150 + c.studioLift);
+        harness->step(1);
+        useSolidBrushes(255);
+        studio->getBrush()->setScale(1.0f);  // a 20-unit square
+
+        for (const Vec2 finger : fingers) {
+            harness->tap(finger);
+            harness->drag(finger + Vec2(-40, 0), finger + Vec2(-20, 0), 4);
+        }
+        const std::vector<uint8_t> screen = drawScreen();
+        for (const Vec2 finger : fingers) {
+            SCOPED_TRACE(finger.y);
+            for (const Vec2 at : {finger, finger + Vec2(-30, 0)})
+                EXPECT_GT(screenPixel(screen, at)[0], 200) << at.x;  // the tap, the drag
+            EXPECT_LT(screenPixel(screen, finger + Vec2(0, 25))[0], 60);
+            EXPECT_LT(screenPixel(screen, finger + Vec2(0, -25))[0], 60);
+        }
+    }
+}
+
+TEST_F(StudioTest, AStickerLandsCentredUnderTheFinger) {
+    studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopStickerTag));
+    harness->step(70);
+    studio->Sticker_Method(studio->getStickerThumb(6001));
+    harness->step(70);
+    const Vec2 finger(500, 900);
+    harness->tap(finger);
+    const std::vector<uint8_t> screen = drawScreen();
+    // The painted part of the sticker (its bounds on screen) is centred on the finger.
+    float top = -1, bottom = 1e9f, left = 1e9f, right = -1;
+    for (int dy = -150; dy <= 120; ++dy) {
+        for (int dx = -150; dx <= 150; ++dx) {
+            const Vec2 at = finger + Vec2(float(dx), float(dy));
+            if (screenPixel(screen, at)[3] == 0) continue;
+            top = std::max(top, at.y), bottom = std::min(bottom, at.y);
+            right = std::max(right, at.x), left = std::min(left, at.x);
+        }
+    }
+    ASSERT_GT(top, finger.y);
+    ASSERT_GT(right, finger.x);
+    EXPECT_NEAR((top + bottom) / 2, finger.y, 4);
+    EXPECT_NEAR((left + right) / 2, finger.x, 4);
+}
+
+TEST_F(StudioTest, UnderTheOpenPaintPanelTheSliderKnobTakesItsTouchNotTheStickerButton) {
+    openPaintPanel();
+    Sprite* knob = studio->getSliderKnob();
+    const Vec2 onKnob = drawnCentre(knob);
+    const size_t taps = harness->count("effect");
+    harness->drag(onKnob, onKnob + Vec2(60, 0), 6);
+    EXPECT_NEAR(knob->getPositionX(), 366 + 60, 1);
+    EXPECT_EQ(harness->count("effect"), taps);  // no top button was pressed
+    // Once the panel has gone, the top menu answers again.
+    studio->Paint_Close_Method();
+    harness->step(70);
+    harness->tap(drawnCentre(studio->getTopButton(Design_Portrait::kTopStickerTag)));
+    harness->step(70);
+    EXPECT_TRUE(studio->isPanelOpen(studio->getStickerPanel()));
+}
+
 TEST_F(StudioTest, ColourTableMatchesThePalettePictures) {
     EXPECT_EQ(Design_Portrait::colourFor(1), (Color3B{0, 0, 0}));
     EXPECT_EQ(Design_Portrait::colourFor(6), (Color3B{255, 101, 165}));
@@ -158,7 +275,7 @@ TEST_F(StudioTest, TapWithoutMovementLeavesExactlyOneStamp) {
 TEST_F(StudioTest, StrokeShorterThanAPixelStillStampsOnce) {
     useSolidBrushes(100);
     for (Vec2 to : {Vec2(200.5f, 300), Vec2(200, 300)}) {  // D = 0.5, and D = 0 (a move in place)
-        studio->getMainCanvas()->clear(0, 0, 0, 0);
+        fingerDown(Vec2(200, 300));
         touch(Touch::Phase::Moved, to, Vec2(200, 300));
         EXPECT_NEAR(alpha(studio->getMainCanvas(), 200, 300), 100, 2) << to.x;
         EXPECT_TRUE(std::isfinite(studio->getBrush()->getPositionX()));
@@ -168,9 +285,13 @@ TEST_F(StudioTest, StrokeShorterThanAPixelStillStampsOnce) {
 TEST_F(StudioTest, StrokeStampsEveryPixelOfTravelAndResizesTheHalo) {
     useSolidBrushes(255);
     studio->getBrush()->setScale(0.1f);  // a 2-pixel stamp: gaps would show
+    fingerDown(Vec2(100, 500));
     touch(Touch::Phase::Moved, Vec2(400, 500), Vec2(100, 500));
     for (int x = 100; x < 400; ++x) ASSERT_GT(alpha(studio->getMainCanvas(), x, 500), 0) << x;
     EXPECT_EQ(alpha(studio->getMainCanvas(), 100, 520), 0);
+    // With the finger still down no brush is left in view (it would show off the stroke).
+    for (Sprite* brush : {studio->getBrush(), studio->getHalo(), studio->getEraserBrush()})
+        EXPECT_EQ(brush->getPosition(), Design_Portrait::kBrushPark);
     EXPECT_FLOAT_EQ(studio->getHalo()->getScaleX(), 0.1f + 0.4f);
 
     // Likewise the two-colour pen's halo on the under canvas, and the eraser on both canvases.
@@ -196,6 +317,7 @@ TEST_F(StudioTest, ChalkSkipsAboutHalfOfItsStamps) {
     pickPen(Design_Portrait::kChalkTag);
     useSolidBrushes(255);
     studio->getBrush()->setScale(0.05f);  // one-pixel stamps, one per pixel of travel
+    fingerDown(Vec2(100.5f, 500.5f));
     touch(Touch::Phase::Moved, Vec2(700.5f, 500.5f), Vec2(100.5f, 500.5f));
     int painted = 0;
     for (int x = 100; x < 700; ++x) painted += alpha(studio->getMainCanvas(), x, 500) > 0;
@@ -221,9 +343,21 @@ TEST_F(StudioTest, RainbowPenStepsOnceForEveryStamp) {
     pickPen(Design_Portrait::kRainbowPenTag);
     EXPECT_TRUE(studio->isRainbow());
     EXPECT_FALSE(studio->isPencil());
+    fingerDown(Vec2(200, 500));  // a single stamp does not step the rainbow
     touch(Touch::Phase::Moved, Vec2(300, 500), Vec2(200, 500));  // D = 100: 101 stamps
     EXPECT_EQ(studio->getRainbowB(), 101);
     EXPECT_EQ(studio->getBrush()->getColor(), (Color3B{255, 0, 101}));
+}
+
+TEST_F(StudioTest, AMoveFromFarOffTheScreenStampsABoundedNumberOfTimes) {
+    pickPen(Design_Portrait::kRainbowPenTag);
+    fingerDown(Vec2(300, 500));  // a single stamp does not step the rainbow
+    touch(Touch::Phase::Moved, Vec2(300, 500), Vec2(300, 1e5f));
+    // kMaxStampsPerMove + 1 = 2049 stamps: a full cycle of 1530, red to magenta and magenta to
+    // blue (255 each), then 9 steps of green.
+    EXPECT_EQ(studio->getBrush()->getColor(), (Color3B{0, 9, 255}));
+    touch(Touch::Phase::Moved, Vec2(300, 500), Vec2(INFINITY, 500));  // one stamp, at the finger
+    EXPECT_EQ(studio->getBrush()->getColor(), (Color3B{0, 10, 255}));
 }
 
 TEST_F(StudioTest, StickerStampsOnTouchBeganOnlyAndStaysOnAfterTheChoice) {
@@ -272,9 +406,7 @@ TEST_F(StudioTest, SliderMovesStrictlyInsideItsTrack) {
     openPaintPanel();
     ASSERT_TRUE(studio->isPanelOpen(studio->getPaintPanel()));
     Sprite* knob = studio->getSliderKnob();
-    // Touch points live in the studio's space; the studio hangs 150 units low.
-    const Rect box = knob->getBoundingBox();
-    const Vec2 onKnob(box.getMidX(), box.getMidY() - 150);
+    const Vec2 onKnob = drawnCentre(knob);
     touch(Touch::Phase::Began, onKnob, onKnob);
     ASSERT_TRUE(studio->isSliderDragging());
 
@@ -395,8 +527,7 @@ TEST_F(StudioTest, StickerTitleIsSmallerForLanguageSix) {
 
 TEST_F(StudioTest, BackButtonWhileAPanelIsOpenStillCapturesAndHandsBack) {
     openPaintPanel();
-    const Rect back = studio->getBackButton()->getBoundingBox();
-    const Vec2 onBack(back.getMidX(), back.getMidY() - 150);
+    const Vec2 onBack = drawnCentre(studio->getBackButton());
     touch(Touch::Phase::Began, onBack, onBack);
     EXPECT_FALSE(ispaintpopupopen);
     const std::string path = FileUtils::instance().writablePathFor("paint_Save.png");
@@ -456,40 +587,73 @@ TEST_F(StudioTest, CapturedPhotoShowsTheStrokeWhereItWasDrawn) {
     ASSERT_TRUE(photo.has_value());
     ASSERT_EQ(photo->width, 768);
     ASSERT_EQ(photo->height, 1500);
-    // The treatment is lifted by 237 and the studio hangs 150 below it: canvas y 500 lands at
-    // photo y 587, counted from the bottom.
+
     auto rgbAt = [&](int x, int y) {
         const uint32_t p = photo->pixels[size_t(1500 - 1 - y) * 768 + size_t(x)];
         return std::array<int, 3>{int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
     };
     for (int x : {260, 350, 440}) {
-        const auto c = rgbAt(x, 587);
+        const auto c = rgbAt(x, photoRow(500));
         EXPECT_NEAR(c[0], 206, 40) << x;
         EXPECT_LT(c[1], 50) << x;
         EXPECT_LT(c[2], 50) << x;
     }
-    const auto away = rgbAt(350, 700);
+    const auto away = rgbAt(350, photoRow(560));
     EXPECT_LT(away[0], 50);
     // The treatment got its scale and place back.
     EXPECT_EQ(treatment->getPosition(), Vec2(0, 0));
 }
 
-TEST_F(StudioTest, BackTapWithTheEraserLeavesNoHoleInThePhoto) {
+TEST_F(StudioTest, TappingBackLeavesNoMarkInThePhoto) {
     RefPtr<Texture> green = Texture::createWithPixels(768, 1024, std::vector<uint32_t>(768 * 1024, 0xFF00C000u));
     Sprite* background = Sprite::createWithTexture(green.get());
     background->setPosition(384, 512);
+    background->setScaleY(1.3f);  // stretched over the squeezed treatment's whole screen
     treatment->addChild(background, -10);
-    studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopEraserTag));
-    const Rect back = studio->getBackButton()->getBoundingBox();
-    const Vec2 onBack(back.getMidX(), back.getMidY() - 150);
-    touch(Touch::Phase::Began, onBack, onBack);
+    waitUntilOpened();
+    const Vec2 onBack = drawnCentre(studio->getBackButton());
+    // With the pencil a stamp would be a white dot; the eraser brush left there would punch
+    // a hole through the background.
+    for (bool eraser : {false, true}) {
+        SCOPED_TRACE(eraser ? "eraser" : "pencil");
+        if (!studio) {
+            studio = Design_Portrait::create();
+            treatment->addChild(studio, 100000);
+            studio->setPositionY(studio->getPositionY() - 150);
+            waitUntilOpened();
+        }
+        useSolidBrushes(255);
+        if (eraser) studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopEraserTag));
+        touch(Touch::Phase::Began, onBack, onBack);
+        ASSERT_FALSE(ispaintpopupopen);
+        EXPECT_EQ(alpha(studio->getMainCanvas(), int(onBack.x), int(onBack.y)), 0);
 
-    auto photo = image::decodeFile(FileUtils::instance().writablePathFor("paint_Save.png"));
-    ASSERT_TRUE(photo.has_value());
-    // Where the eraser was stamped: studio point onBack, lifted by 237 - 150.
-    const int x = int(onBack.x), y = int(onBack.y) + 87;
-    const uint32_t p = photo->pixels[size_t(1500 - 1 - y) * 768 + size_t(x)];
-    EXPECT_GT(int((p >> 8) & 0xFF), 150) << std::hex << p;
+        auto photo = image::decodeFile(FileUtils::instance().writablePathFor("paint_Save.png"));
+        ASSERT_TRUE(photo.has_value());
+        const int x = int(onBack.x), y = photoRow(onBack.y);
+        const uint32_t p = photo->pixels[size_t(1500 - 1 - y) * 768 + size_t(x)];
+        EXPECT_LT(int((p >> 16) & 0xFF), 60) << std::hex << p;
+        EXPECT_GT(int((p >> 8) & 0xFF), 150) << std::hex << p;
+        harness->step(22);  // the studio hands back and removes itself
+        studio = nullptr;
+    }
+}
+
+TEST_F(StudioTest, TheBackButtonWaitsUntilTheStudioHasOpened) {
+    useSolidBrushes(255);
+    // A quick second tap on Paint lands on the back button: it neither closes nor paints.
+    const Vec2 onBack = drawnCentre(studio->getBackButton());
+    tap(onBack);
+    EXPECT_TRUE(ispaintpopupopen);
+    EXPECT_EQ(alpha(studio->getMainCanvas(), int(onBack.x), int(onBack.y)), 0);
+    // The rest of the tap that opened the studio (moves it never saw begin) draws nothing.
+    touch(Touch::Phase::Moved, Vec2(300, 300), Vec2(200, 300));
+    EXPECT_EQ(alpha(studio->getMainCanvas(), 250, 300), 0);
+
+    waitUntilOpened();
+    tap(onBack);
+    EXPECT_FALSE(ispaintpopupopen);
+    EXPECT_TRUE(std::filesystem::exists(FileUtils::instance().writablePathFor("paint_Save.png")));
 }
 
 TEST_F(StudioTest, CaptureRestoresTheTreatmentsSqueezeAndPlaceForTheBackScene) {

@@ -285,3 +285,10 @@ TEST_F(BackTest, PaintOpensTheStudioLiftedByTheSceneDropAndTheFallbackComesBack)
 }
 
 }  // namespace
+
+TEST_F(BackTest, TheRinseHintSwingsAwayWhenTheRinseIsDone) {
+    ASSERT_TRUE(playUntil([&] { return back->icon(3)->getOpacity() == 255; }));
+    ASSERT_GT(back->bubblesRinsed(), 0);
+    h.stepSeconds(0.5);  // the finger that rinsed is still down
+    EXPECT_FLOAT_EQ(back->hintBoard()->getRotation(), 90.0f);  // out of view
+}

@@ -20,12 +20,12 @@ int markersAt(Face_Spa* f, uint8_t opacity) {
 TEST_F(FaceTest, TheLensesFollowTheFingerAndComeHome) {
     ASSERT_TRUE(waitUntil([&] { return face->isTouchEnabled(); }));
     const Vec2 home = face->lensHomeLeft();
-    h.touchDown(world(home + Vec2(500, 0)));
-    h.touchMove(world(home + Vec2(500, 0)));
+    h.touchDown(world(home + Vec2(250, 0)));
+    h.touchMove(world(home + Vec2(250, 0)));
     h.step();
-    EXPECT_NEAR(face->lensLeft()->getPositionX(), home.x + 2, 1e-3);
+    EXPECT_NEAR(face->lensLeft()->getPositionX(), home.x + 1, 1e-3);
     EXPECT_NEAR(face->lensLeft()->getPositionY(), home.y, 1e-3);
-    h.touchUp(world(home + Vec2(500, 0)));
+    h.touchUp(world(home + Vec2(250, 0)));
     h.step();
     EXPECT_EQ(face->lensLeft()->getPosition(), home);
     EXPECT_EQ(face->lensRight()->getPosition(), face->lensHomeRight());
@@ -234,6 +234,7 @@ TEST_F(FaceTest, PaintOpensTheStudioAndItsPhotoComesBackOverTheFace) {
     h.step();
 
     eng::Sprite* before = face->background();
+    h.stepSeconds(0.5);  // the back button answers once the studio has opened
     h.tap(autoplay::worldCentre(studio->getBackButton()));
     h.stepSeconds(0.5);
     EXPECT_FALSE(ispaintpopupopen);
@@ -284,4 +285,10 @@ TEST_F(FaceTest, TheShowerLetGoReturnsToItsPlaceAndPulsesAndPickedAgainShowsItsR
     EXPECT_NE(face->hintBoard()->getTexture()->getFileName().find("ph3_hint_11.png"), std::string::npos);
     h.touchUp(handle);
     h.step();
+}
+
+TEST_F(FaceTest, TheFaceWashIsBackInItsSlotWhenTheShowerComes) {
+    ASSERT_TRUE(playUntil([&] { return face->showerOnScreen() != 0; }));
+    h.stepSeconds(1.0);  // nothing is left to bring it home later
+    EXPECT_EQ(face->icon(1)->getPosition(), face->iconHome(1));
 }

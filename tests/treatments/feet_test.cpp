@@ -234,3 +234,9 @@ TEST_F(FeetTest, ToolsWorkAtTheirOffsetsAndOnlyARightNailBringsTheSettingPanelBa
 }
 
 }  // namespace
+
+TEST_F(FeetTest, TheSoapIconIsBackInItsSlotWhenTheShowerOpens) {
+    ASSERT_TRUE(playUntil([&] { return feet->icon(2)->getOpacity() == 255; }));
+    h.stepSeconds(1.0);  // nothing is left to bring it home later
+    EXPECT_EQ(feet->icon(1)->getPosition(), feet->slotPoint(1));
+}

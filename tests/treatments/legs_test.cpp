@@ -1,7 +1,9 @@
 // The legs treatment's own rules: which icon may be picked when, the busy second after a pick,
 // rubbing foam, the tilt that pulls a hair, the wax strips and the page flip, ointment, bandages,
 // the mask and its rinse, and the end of the scene.
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "app/Globals.h"
@@ -11,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "host/desktop/Autoplay.h"
 #include "support/Harness.h"
+#include "treatments/common/TreatmentScene.h"
 #include "treatments/legs/Phase_1_legView.h"
 
 using eng::Vec2;
@@ -313,4 +316,20 @@ TEST_F(LegsTest, PlayedThroughTheSceneCompletesOnceWithDoneAndPaint) {
     EXPECT_EQ(tools, 10u);  // eight tools and two rinses
     EXPECT_EQ(effects("WOW MY LEGS LOOKS BEAUTIFUL .mp3"), 1u);
     EXPECT_EQ(h.count("missing"), 0u);
+}
+
+TEST_F(LegsTest, AFinishedIconStopsPulsingAndOnlyTheNextOnePulses) {
+    std::set<int> stillPulsing;
+    int finished = 0;
+    ASSERT_TRUE(playUntil([&] {
+        for (int k = 1; k <= 8; ++k) {
+            eng::Sprite* icon = legs->icon(k);
+            if (!icon->isVisible() || icon->getOpacity() != treatment::opacity::Done) continue;
+            finished = std::max(finished, k);
+            if (icon->getNumberOfRunningActions() > 0 || icon->getScaleX() != 1.0f) stillPulsing.insert(k);
+        }
+        return legs->isCompleted();
+    }, 60 * 120));
+    EXPECT_GE(finished, 8);  // every tool was seen finished on the panel
+    EXPECT_TRUE(stillPulsing.empty()) << "icons " << ::testing::PrintToString(stillPulsing);
 }

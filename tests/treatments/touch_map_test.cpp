@@ -23,6 +23,7 @@
 #include "host/desktop/DrawnArea.h"
 #include "scenes/SettingPanel.h"
 #include "support/Harness.h"
+#include "treatments/common/TreatmentScene.h"
 #include "treatments/feet/Leg_Spa.h"
 #include "treatments/support/TouchMap.h"
 
@@ -40,6 +41,14 @@ float shareInside(const Rect& area, const Rect& drawn) {
     if (w <= 0 || h <= 0) return drawn.containsPoint(Vec2(area.getMidX(), area.getMidY())) ? 1.0f : 0.0f;
     if (ix <= 0 || iy <= 0) return 0.0f;
     return (ix * iy) / (w * h);
+}
+
+// `r` cut to `bounds` (a point or a rectangle outside keeps its place and loses its size).
+Rect clip(const Rect& r, const Rect& bounds) {
+    const float x0 = std::max(r.getMinX(), bounds.getMinX()), y0 = std::max(r.getMinY(), bounds.getMinY());
+    const float x1 = std::min(r.getMaxX(), bounds.getMaxX()), y1 = std::min(r.getMaxY(), bounds.getMaxY());
+    if (x1 < x0 || y1 < y0) return Rect(r.origin, eng::Size());
+    return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 float overlapArea(const Rect& a, const Rect& b) {
@@ -96,26 +105,58 @@ protected:
     void measure(eng::Layer* layer, Result& r) {
         std::vector<Reach> live;
         touchmap::collect(layer, live);
+        // A held tool works on moves: it is measured when the finger has moved since the last
+        // look (not on the pick, before it follows the finger, nor while it flies home after
+        // its last target with the finger at rest).
+        const Vec2 finger = dynamic_cast<treatment::TreatmentLayer*>(layer)->touchPoint();
+        std::map<std::string, Vec2> seenAt;
+        for (Reach& reach : live) {
+            if (reach.touch) continue;
+            auto it = m_toolFinger.find(reach.what);
+            const bool scripted = reach.drawn && reach.drawn->getNumberOfRunningActions() > 0;  // animated by the scene
+            if (it == m_toolFinger.end() || it->second == finger || scripted) reach.drawn = nullptr;
+            seenAt[reach.what] = finger;
+        }
+        m_toolFinger = seenAt;
+        // A button or icon on its way in (an entry effect) is not aimed at: it is measured at rest.
+        std::map<std::string, Vec2> placedAt;
+        for (Reach& reach : live) {
+            if (!reach.touch || !reach.drawn) continue;
+            const eng::Node* parent = reach.drawn->getParent();
+            const Vec2 at = parent ? parent->convertToWorldSpace(reach.drawn->getPosition()) : reach.drawn->getPosition();
+            auto it = m_touchPlace.find(reach.what);
+            if (it == m_touchPlace.end() || (it->second - at).length() > 0.5f) reach.drawn = nullptr;
+            placedAt[reach.what] = at;
+        }
+        m_touchPlace = placedAt;
         std::vector<std::pair<std::string, Rect>> touchAreas;
         const Rect screen(0, 0, 768, 1024);
         for (const Reach& reach : live) {
             if (overlapArea(reach.area, screen) <= 0 && !screen.containsPoint(reach.area.origin)) continue;  // parked
+            if (!reach.drawn) continue;
             auto drawn = autoplay::drawnBounds(reach.drawn, reach.part);
             // nothing drawn for it on screen at this moment (a tool parked during its animation): not live
             if (!drawn || overlapArea(*drawn, screen) <= 0) continue;
+            // only what lies on the screen can be touched or seen
+            const Rect area = clip(reach.area, screen);
             Rect seen = *drawn;
             if (reach.falls) seen = Rect(seen.getMinX(), seen.getMinY() - reach.falls, seen.size.width, seen.size.height + reach.falls);
+            if (auto water = autoplay::flightBounds(reach.water)) seen = seen.unionWithRect(*water);
+            seen = clip(seen, screen);
             Figure& f = r.figures[reach.what];
-            const float share = shareInside(reach.area, seen);
+            const float share = shareInside(area, seen);
             ++f.frames;
-            if (share < f.worst) f.worst = share, f.area = reach.area, f.drawn = seen;
-            if (reach.touch) touchAreas.emplace_back(reach.outcome.empty() ? reach.what : reach.outcome, reach.area);
+            if (share < f.worst) f.worst = share, f.area = area, f.drawn = seen;
+            if (reach.touch) touchAreas.emplace_back(reach.outcome.empty() ? reach.what : reach.outcome, area);
         }
         for (size_t i = 0; i < touchAreas.size(); ++i)
             for (size_t j = i + 1; j < touchAreas.size(); ++j)
                 if (touchAreas[i].first != touchAreas[j].first && overlapArea(touchAreas[i].second, touchAreas[j].second) > 1.0f)
                     r.overlaps.insert(touchAreas[i].first + " / " + touchAreas[j].first);
     }
+
+    std::map<std::string, Vec2> m_toolFinger;  // held tools, where the finger was at the last look
+    std::map<std::string, Vec2> m_touchPlace;  // touch areas, where their picture was at the last look
 
     static void report(int level, const Result& r) {
         std::printf("level %d: %zu reacting areas\n", level, r.figures.size());
@@ -144,13 +185,14 @@ TEST_F(TouchMapTest, EveryReactingAreaLiesOnWhatIsDrawnForIt) {
     }
 }
 
-TEST_F(TouchMapTest, ABathGrabAreaMovedAwayFromItsBowlIsCaught) {
+TEST_F(TouchMapTest, AToolPictureMovedAwayFromWhereItWorksIsCaught) {
     if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) GTEST_SKIP() << "the pictures are not generated";
+    // the pedicure towel drawn 300 units left of where it dries
     const Result r = play(4, [](eng::Layer* layer) {
-        eng::Sprite* grab = dynamic_cast<Leg_Spa*>(layer)->fishGrab();
-        grab->setPosition(grab->getPosition() + Vec2(-300, 0));
+        eng::Sprite* towel = dynamic_cast<Leg_Spa*>(layer)->useSprite(6);
+        towel->setAnchorPoint(towel->getAnchorPoint() + Vec2(300 / towel->getContentSize().width, 0));
     });
-    ASSERT_TRUE(r.figures.count("feet fish bath"));
-    EXPECT_LT(r.figures.at("feet fish bath").worst, 0.5f);
-    EXPECT_GE(r.figures.at("feet flower bath").worst, 0.5f) << "only the moved area is caught";
+    ASSERT_TRUE(r.figures.count("feet tool 6"));
+    EXPECT_LT(r.figures.at("feet tool 6").worst, 0.5f);
+    EXPECT_GE(r.figures.at("feet tool 5").worst, 0.5f) << "only the moved picture is caught";
 }

@@ -1,10 +1,14 @@
 // The rules every treatment shares: rub counting, picking by opacity, the photo hand-back and
 // the Back key.
+#include <cmath>
 #include <fstream>
+#include <optional>
 
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/RenderTexture.h"
+#include "studio/Design_Portrait.h"
+#include "support/FileSizeLimit.h"
 #include "treatments/common/TreatmentScene.h"
 #include "treatments/support/FaceFixture.h"
 
@@ -79,6 +83,12 @@ TEST(PaintReveal, TheBrushClearsTheCanvasAlongTheFingerOneStampPerUnit) {
     EXPECT_EQ(alphaAt(202, 200), 0) << "the stroke shows what lies under the canvas";
     EXPECT_EQ(alphaAt(200, 300), 255) << "away from the stroke the copy stays";
     EXPECT_FALSE(brush->isVisible());
+
+    // A move from far off the screen stamps a bounded number of times; one that is not a
+    // number stamps nothing.
+    EXPECT_EQ(treatment::PaintReveal::stroke(canvas, brush, {200, 200}, {200, 1e5f}, {}), eng::kMaxStampsPerMove);
+    EXPECT_EQ(treatment::PaintReveal::stroke(canvas, brush, {200, 200}, {INFINITY, 200}, {}), 0);
+    EXPECT_EQ(treatment::PaintReveal::stroke(canvas, brush, {200, 200}, {NAN, 200}, {}), 0);
     bare->release();
 }
 
@@ -135,6 +145,39 @@ TEST_F(FaceTest, AnUnreadablePhotoFallsBackInsteadOfShowingThePlaceholder) {
     ASSERT_NE(face->background(), nullptr);
     EXPECT_FALSE(face->background()->getTexture()->isPlaceholder());
     EXPECT_FLOAT_EQ(face->background()->getScaleY(), 1.3f);
+}
+
+TEST_F(FaceTest, APhotoThatCannotBeSavedShowsTheFallbackNeverAnOlderPhotoAndIsToldOnce) {
+    Which_level = 3;
+    // A photo from an earlier game is on the disk.
+    eng::RenderTexture* old = eng::RenderTexture::create(32, 32);
+    old->retain();
+    old->clear(0.2f, 0.8f, 0.2f, 1);
+    ASSERT_TRUE(old->saveToFile("paint_Save.png"));
+    old->release();
+    auto closeStudio = [&](bool diskFull) {
+        Design_Portrait* studio = Design_Portrait::create();
+        face->addChild(studio, 100000);
+        {
+            std::optional<gdtest::FileSizeLimit> full;
+            if (diskFull) full.emplace(1024);
+            studio->captureToPhoto();
+        }
+        h.stepSeconds(0.5);
+        return face->background();
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        eng::Sprite* shown = closeStudio(true);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NE(shown->getContentSize(), Size(32, 32)) << "the older photo is not this game's";
+        EXPECT_FLOAT_EQ(shown->getScaleY(), 1.3f) << "the fallback picture";
+    }
+    size_t told = 0;
+    for (auto& e : h.events("log")) told += e.value("text", "").rfind("Picture not saved: ", 0) == 0;
+    EXPECT_EQ(told, 1u) << "the parent is told once";
+    // With room on the disk again, the new photo shows.
+    EXPECT_EQ(closeStudio(false)->getContentSize(), Size(768, 1500));
 }
 
 TEST_F(FaceTest, TheBackKeyTwiceLeavesOnce) {

@@ -300,6 +300,18 @@ TEST_F(UnderArmTest, TheArmMaskNeedsEveryMarkerThenShowsWholeAndRinsesInFortyNin
     lift();
 }
 
+TEST_F(UnderArmTest, TheHintBoardSwingsAwayOnceTheMaskBrushPaintsSoTheUpperArmShows) {
+    reachTool(6);
+    pick(6);
+    h.stepSeconds(0.6);
+    EXPECT_NEAR(ua->hintBoard()->getRotation(), 0.0f, 1.0f) << "the board shows how to paint";
+    moveTo(centre(ua->marker(0)) - Vec2(115, 143));
+    ASSERT_EQ(ua->maskLeft(), 1);
+    h.stepSeconds(0.3);
+    EXPECT_NEAR(ua->hintBoard()->getRotation(), 90.0f, 1.0f) << "the board still hangs over the arm being painted";
+    lift();
+}
+
 TEST_F(UnderArmTest, TheCompletionComesOnePointOneSecondsAfterTheSecondSprayWhateverTheFingerDoes) {
     reachTool(7);
     pick(7);

@@ -7,6 +7,9 @@
 2. Every manifest entry that the generator makes exists in the asset folder, pictures have
    the size the manifest gives (hit areas depend on it), sounds are no longer than the step
    the game gives them, and particle and skeleton files point at pictures that exist.
+3. With a translation table: every voice line's sentence and every text drawn in a picture
+   has a row, and each language folder holds only manifest names, at the English sizes and
+   within the same steps.
 """
 import argparse
 import os
@@ -37,7 +40,8 @@ def read_manifest(path):
             name, kind, w, h, secs = fields[:5]
             if name in entries:
                 sys.exit(f"{path}:{n}: '{name}' is listed twice")
-            entries[name] = dict(kind=kind, w=int(w), h=int(h), secs=None if secs == "-" else float(secs))
+            entries[name] = dict(kind=kind, w=int(w), h=int(h), secs=None if secs == "-" else float(secs),
+                                 params=dict(p.split("=", 1) for p in fields[5].split("|")[1:] if "=" in p))
     return entries
 
 
@@ -104,7 +108,44 @@ def check_sources(entries, root):
     return problems, len(literals)
 
 
-def check_output(entries, assets, check_sound):
+def read_translations(path):
+    """The language codes and the lower-cased English sentences of the translation table."""
+    with open(path, encoding="utf-8") as f:
+        rows = [line.rstrip("\n").split("\t") for line in f if line.strip() and not line.startswith("#")]
+    return rows[0][1:], {r[0].lower() for r in rows[1:]}
+
+
+def texts_of(name, e):
+    """What an asset says or shows in words, in English."""
+    if e["kind"] == "voice":
+        said = e["params"].get("text") or name[:-4].rstrip() if name.endswith(".mp3") else name
+        return [said]
+    if e["kind"] == "png":
+        return [e["params"][k] for k in ("text", "label") if e["params"].get(k)]
+    return []
+
+
+def check_translations(entries, sentences):
+    return [f"'{name}': no translation row for '{t}'"
+            for name, e in sorted(entries.items()) for t in texts_of(name, e) if t.lower() not in sentences]
+
+
+def check_language_folders(entries, assets, languages, check_sound):
+    problems = []
+    for lang in languages:
+        folder = os.path.join(assets, lang)
+        if not os.path.isdir(folder):
+            problems.append(f"the {lang} folder was not generated")
+            continue
+        names = sorted(os.path.relpath(os.path.join(b, f), folder) for b, _, fs in os.walk(folder) for f in fs)
+        strays = [n for n in names if n != "texts.tsv" and n not in entries]
+        problems += [f"'{lang}/{n}' is not a manifest name" for n in strays]
+        own = {n: entries[n] for n in names if n in entries}
+        problems += [f"{lang}: {p}" for p in check_output(own, folder, check_sound, assets)]
+    return problems
+
+
+def check_output(entries, assets, check_sound, english=None):
     problems = []
     for name, e in sorted(entries.items()):
         if e["kind"] == WRITTEN_BY_GAME:
@@ -126,12 +167,12 @@ def check_output(entries, assets, check_sound):
         elif e["kind"] == "plist":
             with open(path, encoding="utf-8") as f:
                 m = re.search(r"<key>textureFileName</key>\s*<string>([^<]+)</string>", f.read())
-            if not m or not os.path.isfile(os.path.join(assets, m.group(1))):
+            if not m or not os.path.isfile(os.path.join(english or assets, m.group(1))):
                 problems.append(f"'{name}' names a texture that is not in the folder")
         elif e["kind"] == "atlas":
             with open(path, encoding="utf-8") as f:
                 page = f.readline().strip()
-            if not os.path.isfile(os.path.join(assets, page)):
+            if not os.path.isfile(os.path.join(english or assets, page)):
                 problems.append(f"'{name}' names the page '{page}', which is not in the folder")
     return problems
 
@@ -141,12 +182,17 @@ def main():
     ap.add_argument("--manifest", required=True)
     ap.add_argument("--sources", required=True)
     ap.add_argument("--assets")
+    ap.add_argument("--translations")
     ap.add_argument("--no-sound", action="store_true", help="skip measuring sound lengths")
     a = ap.parse_args()
     entries = read_manifest(a.manifest)
     problems, count = check_sources(entries, a.sources)
+    languages, sentences = read_translations(a.translations) if a.translations else ([], set())
+    if a.translations:
+        problems += check_translations(entries, sentences)
     if a.assets:
         problems += check_output(entries, a.assets, not a.no_sound)
+        problems += check_language_folders(entries, a.assets, languages, not a.no_sound)
     for p in problems:
         print(p)
     print(f"checked {count} asset names in the game's sources and {len(entries)} manifest entries: "

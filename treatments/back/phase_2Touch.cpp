@@ -285,6 +285,7 @@ void phase_2::shower(Vec2 p) {
         if (m_rinsed == kBubbles) {
             m_showerPlaying = false;
             m_held = false;
+            HideAllHint();  // the finger is still down: its release no longer sees a held tool
             burstHere();
             m_settingPanel->ShowSettingPanel();
             m_showerParticles->stopSystem();

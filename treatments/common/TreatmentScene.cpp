@@ -67,6 +67,12 @@ void RubTargets::add(eng::Vec2 point) {
     m_home.push_back(point);
 }
 
+eng::Rect rinseUnderHead(const eng::Rect& area, float headX) {
+    // the water spreads as it falls: the column under the head is half as wide again as the area
+    const float w = 1.5f * area.size.width;
+    return area.unionWithRect(eng::Rect(headX - w / 2, area.getMinY(), w, area.size.height));
+}
+
 RubTargets::Hit RubTargets::rub(const eng::Rect& toolBox, eng::Size rectSize) {
     Hit hit;
     if (finished()) return hit;
@@ -149,7 +155,7 @@ int PaintReveal::stroke(eng::RenderTexture* canvas, eng::Sprite* brush, eng::Vec
     int stamps = 0;
     canvas->begin();
     if (d > 1) {
-        int n = int(std::floor(d));
+        int n = eng::stampSteps(d);
         for (int j = 0; j < n; ++j) {
             brush->setPosition(current + (previous - current) * (float(j) / d) + offset);
             brush->setVisible(true);
@@ -300,22 +306,29 @@ void TreatmentLayer::pressPaint() {
     studio->setPositionY(studio->getPositionY() - 150);
 }
 
-void TreatmentLayer::Photo_Save() {
+eng::Sprite* TreatmentLayer::loadStudioPhoto() {
     auto& cache = eng::TextureCache::instance();
     cache.removeAllTextures();
     cache.removeUnusedTextures();
     cache.purge();
 
-    eng::Size win = eng::Director::getInstance().getWinSize();
+    // A photo the studio could not write this time is an older one: never shown for this game.
+    if (!isPhotoWritten()) return nullptr;
     const std::string path = eng::FileUtils::instance().getWritablePath() + m_info.photoFile;
-    eng::Sprite* picture = nullptr;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
-        picture = eng::Sprite::create(path);
-        // A file that is there but cannot be decoded shows the fallback, not the placeholder.
-        if (picture && (!picture->getTexture() || picture->getTexture()->isPlaceholder())) picture = nullptr;
-        if (picture) picture->setPosition(win.width / 2, win.height / 2);
-    }
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return nullptr;
+    std::fclose(f);
+    eng::Sprite* picture = eng::Sprite::create(path);
+    // A file that is there but cannot be decoded shows the fallback, not the placeholder.
+    if (!picture || !picture->getTexture() || picture->getTexture()->isPlaceholder()) return nullptr;
+    eng::Size win = eng::Director::getInstance().getWinSize();
+    picture->setPosition(win.width / 2, win.height / 2);
+    return picture;
+}
+
+void TreatmentLayer::Photo_Save() {
+    eng::Size win = eng::Director::getInstance().getWinSize();
+    eng::Sprite* picture = loadStudioPhoto();
     const bool photoShown = picture != nullptr;
     if (!picture) {
         picture = eng::Sprite::create(m_info.fallbackImage);
@@ -367,12 +380,19 @@ void TreatmentLayer::openTool(const std::vector<eng::Sprite*>& icons, int n, flo
     pulseForever(pulsing, low, high);
 }
 
+void TreatmentLayer::settleFinishedIcon(eng::Sprite* icon) {
+    if (!icon) return;
+    icon->stopAllActions();
+    icon->setScale(POSX, POSY);
+    icon->setOpacity(opacity::Done);
+}
+
 void TreatmentLayer::toolComplete(eng::Sprite* finished, eng::Sprite* next, int nextTool, eng::Node* useSprite,
                                   eng::Vec2 slot, const char* nextLine, eng::Vec2 burstAt) {
     if (m_settingPanel) m_settingPanel->ShowSettingPanel();
     HideAllHint();
     if (m_particle) m_particle->ResetParticle(false, burstAt, 0.5f);
-    if (finished) finished->setOpacity(opacity::Done);
+    settleFinishedIcon(finished);
     if (next) next->setOpacity(opacity::Available);
     if (useSprite) {
         useSprite->setPosition(slot);

@@ -69,6 +69,10 @@ private:
     int m_value;
 };
 
+// A shower rinses where its water is seen falling: its rinse area (which the scene may keep
+// beside the head) widened by the same area centred under the head's x.
+eng::Rect rinseUnderHead(const eng::Rect& area, float headX);
+
 // Rub targets of one tool. Every second hit on a target consumes it: its point is parked so it
 // cannot be hit again, the hit counter restarts and the consumed counter grows. A tool that is
 // released keeps its counters. When the last target goes, the consumed counter is pushed one
@@ -183,6 +187,10 @@ protected:
     // Squeezes the scene layer to 0.8 of its height and stretches the background by 1.3.
     void applyVerticalSqueeze(float settingPanelY);
 
+    // Empties the texture cache and loads the studio's photo of this game, centred; null when
+    // there is none (not written this time, missing or unreadable) and the fallback is due.
+    eng::Sprite* loadStudioPhoto();
+
     // Touch in this layer's space (also stored as the current touch point).
     eng::Vec2 storeTouch(const eng::TouchSet& touches);
     static eng::Touch* firstTouch(const eng::TouchSet& touches);
@@ -204,6 +212,9 @@ protected:
     // next icon pulsing between 1 and 1.1 times (POSX, POSY). `nextTool` is announced.
     void toolComplete(eng::Sprite* finished, eng::Sprite* next, int nextTool, eng::Node* useSprite, eng::Vec2 slot,
                       const char* nextLine, eng::Vec2 burstAt = eng::Vec2(416, 486));
+    // A finished icon stops pulsing, at rest size, with the done opacity: only the next tool
+    // pulses.
+    void settleFinishedIcon(eng::Sprite* icon);
     // The end of a family-B scene: hint board away, the full-screen shower, the closing line
     // 2 s later on `character`, setting panel hidden, Done and Paint shown, `panelNodes` hidden.
     void completeScene(eng::Node* character, const std::vector<eng::Node*>& panelNodes);

@@ -128,6 +128,11 @@ bool Face_Spa::init() {
 
     // 12. cream tube
     m_creamTube = useSprite("ph3_Pink_TubeUse.png");
+    // The strip, the brushes' tips and the tube's nozzle are drawn on the spot each one works on.
+    m_noseStripUse->setAnchorPoint(Vec2(0.5f, 0.71f));
+    m_greenBrush->setAnchorPoint(Vec2(0.56f, 0.38f));
+    m_yellowBrush->setAnchorPoint(Vec2(0.55f, 0.4f));
+    m_creamTube->setAnchorPoint(Vec2(0.63f, 0.5f));
 
     // 13. Done and Paint
     createDoneAndPaintButtons(66 * POSY + 44, 938 * POSY + m_info.paintButtonLift);

@@ -25,6 +25,8 @@ public:
     static constexpr int kMarkers = 34;
     // Panel icons live in the bottom panel layer, this far below the scene layer.
     static constexpr float kPanelDrop = 126.28f;
+    // The parked shower leans so that its hose runs up through its handle area, head on top.
+    static constexpr float kParkedShowerTilt = 40.0f;
 
     // ---- building
     void CreateCharacter();
@@ -61,6 +63,11 @@ public:
     // ---- read access for tests and the autoplay (nothing here changes the scene)
     // Where a touch picks icon `tool` (scene layer space).
     eng::Rect iconReach(int tool) const;
+    // The area the held tool `tool` works on when the finger is at `p`; tool 0: the shower's
+    // water (scene layer space).
+    eng::Rect toolReach(int tool, eng::Vec2 p) const;
+    // The shower's head as drawn, which picks the shower up as its handle area does.
+    eng::Rect showerHeadArea() const;
     eng::Sprite* icon(int tool) const { return (tool >= 1 && tool <= kTools) ? m_icons[size_t(tool)] : nullptr; }
     eng::Vec2 iconHome(int tool) const { return m_iconHome[size_t(tool)]; }
     eng::Layer* bottomPanel() const { return m_bottomPanel; }
@@ -83,6 +90,10 @@ public:
     eng::Sprite* darkCircleLeft() const { return m_darkLeft; }
     eng::Sprite* darkCircleRight() const { return m_darkRight; }
     eng::Sprite* noseStrip() const { return m_noseStripUse; }
+    eng::Sprite* towel() const { return m_towelUse; }
+    eng::Sprite* greenBrush() const { return m_greenBrush; }
+    eng::Sprite* yellowBrush() const { return m_yellowBrush; }
+    eng::Sprite* creamTube() const { return m_creamTube; }
     eng::Sprite* mask() const { return m_mask; }
     eng::Sprite* faceCopy() const { return m_faceCopy; }
     eng::RenderTexture* faceCanvas() const { return m_faceCanvas; }

@@ -20,7 +20,6 @@ using treatment::kParkingPoint;
 namespace {
 
 Vec2 P(float x, float y) { return Vec2(x * POSX, y * POSY); }
-Rect box(Vec2 origin, float w, float h) { return Rect(origin, eng::Size(w * POSX, h * POSY)); }
 eng::AudioEngine& audio() { return eng::AudioEngine::getInstance(); }
 
 }  // namespace
@@ -29,7 +28,7 @@ eng::AudioEngine& audio() { return eng::AudioEngine::getInstance(); }
 
 void Face_Spa::testNoseStrip(Vec2 p) {
     if (m_noseStage != 2 || m_rightDarkCircle != 2) return;
-    const Rect tip = box(p + Vec2(0, 50 * POSY + 44), 10, 10);
+    const Rect tip = toolReach(6, p);
     if (!tip.intersectsRect(Rect(381, 417, 10, 10))) return;
     m_hints[0]->hide_hint_fade();
     m_noseStage = 3;
@@ -65,7 +64,7 @@ void Face_Spa::paintMask(eng::Touch* touch, Vec2 p) {
     const Vec2 previous = convertToNodeSpace(touch->getPreviousLocation());
     treatment::PaintReveal::stroke(m_faceCanvas, m_eraser, current, previous, offset, true);
 
-    const Rect tip = box(p + offset, 30, 30);
+    const Rect tip = toolReach(m_selectedTool, p);
     for (int i = 0; i < kMarkers; ++i) {
         if (m_markerCovered[size_t(i)] || !tip.intersectsRect(m_markers[size_t(i)]->getBoundingBox())) continue;
         if (!m_maskPlaying) {
@@ -106,7 +105,7 @@ void Face_Spa::finishMask(bool yellow) {
 void Face_Spa::rinseMarkers() {
     for (int i = 0; i < kMarkers; ++i) {
         eng::Sprite* marker = m_markers[size_t(i)];
-        if (marker->getOpacity() != 255 || !m_sprayBox->getBoundingBox().intersectsRect(marker->getBoundingBox())) continue;
+        if (marker->getOpacity() != 255 || !toolReach(0, Vec2()).intersectsRect(marker->getBoundingBox())) continue;
         const bool green = m_greenCoverage == 34;
         const bool yellow = !green && m_yellowCoverage == 34;
         if (!green && !yellow) return;
@@ -140,7 +139,7 @@ void Face_Spa::finishRinse(bool yellow) {
 
 void Face_Spa::testCreamDabs(Vec2 p) {
     if (m_yellowCoverage != 35 || m_dabWaiting) return;
-    const Rect tip = box(p + Vec2(-120 * POSX, 70 * POSY), 5, 5);
+    const Rect tip = toolReach(9, p);
     for (int k = 0; k < 5; ++k) {
         eng::Sprite* dab = m_dabs[size_t(k)];
         if (m_dabPut[size_t(k)] || !tip.intersectsRect(dab->getBoundingBox())) continue;
@@ -192,7 +191,7 @@ void Face_Spa::spreadDab(Vec2 p) {
 
 void Face_Spa::testPerfume(Vec2 p) {
     if (m_perfumeStage != 6) return;
-    if (!box(p + Vec2(0, 50 * POSY), 10, 10).intersectsRect(Rect(478, 375, 30, 30))) return;
+    if (!toolReach(10, p).intersectsRect(Rect(478, 375, 30, 30))) return;
     m_perfumeStage = 7;
     m_hints[0]->hide_hint_fade();
     if (eng::random::lrand48() % 11 == 0) audio().playEffect("NICE FREGRENCE .mp3", false);

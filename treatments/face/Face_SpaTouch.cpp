@@ -55,8 +55,9 @@ void Face_Spa::onTouchesBegan(const eng::TouchSet& touches) {
                 break;
             }
         }
-        // 3. the shower head
-        if (m_showerHandle->getBoundingBox().containsPoint(p) && m_showerOnScreen && !m_showerHeld) takeShower();
+        // 3. the shower, by its handle or by its head as drawn
+        const bool onShower = m_showerHandle->getBoundingBox().containsPoint(p) || showerHeadArea().containsPoint(p);
+        if (onShower && m_showerOnScreen && !m_showerHeld) takeShower();
         // 4. Done and Paint
         handleFinishButtons(p);
     }
@@ -69,6 +70,30 @@ Rect Face_Spa::iconReach(int tool) const {
     const Rect box = m_icons[size_t(tool)]->getBoundingBox();
     const float bottom = box.getMinY() - kPanelDrop, top = box.getMaxY() - 82.28f;
     return Rect(box.getMinX(), bottom, box.size.width, std::max(top, box.getMaxY() - kPanelDrop) - bottom);
+}
+
+Rect Face_Spa::showerHeadArea() const {
+    // "ph3_Shower_Use.png" draws its head about (214, 1450) of the picture (y up); the handle
+    // area of the scene lies at the hose's far end.
+    static const Rect kHeadInPicture(214 - 70, 1450 - 60, 140, 120);
+    return m_showerHead->getNodeToParentTransform().applyToRect(kHeadInPicture);
+}
+
+Rect Face_Spa::toolReach(int tool, Vec2 p) const {
+    switch (tool) {
+        case 0:
+        case 1: return m_sprayBox->getBoundingBox();  // the shower's water, the face wash's spray
+        case 2: return box(p + Vec2(0, 100 * POSY), 5, 5);
+        case 3: return box(p + Vec2(0, 150 * POSY), 2, 2);
+        case 4: return box(p + Vec2(0, 130 * POSY), 5, 5);
+        case 5: return box(p + Vec2(0, 150 * POSY), 5, 5);
+        case 6: return box(p + Vec2(0, 50 * POSY + 44), 10, 10);
+        case 7:
+        case 8: return box(p + Vec2(-120 * POSX, 110 * POSY), 30, 30);
+        case 9: return box(p + Vec2(-120 * POSX, 70 * POSY), 5, 5);
+        case 10: return box(p + Vec2(0, 50 * POSY), 10, 10);
+        default: return Rect();
+    }
 }
 
 bool Face_Spa::pullNoseStrip(Vec2 p) {
@@ -123,6 +148,7 @@ void Face_Spa::pickTool(int tool, Vec2 p) {
 
 void Face_Spa::takeShower() {
     m_settingPanel->HideSettingPanel();
+    m_showerHead->setRotation(0);  // in the hand it hangs straight again
     Stop_Eyeblink();
     m_showerHead->stopAllActions();
     m_showerParticles->resetSystem();
@@ -163,8 +189,9 @@ void Face_Spa::moveHeldTool(Vec2 p) {
     eng::Sprite* icon = m_icons[size_t(m_selectedTool)];
     switch (m_selectedTool) {
         case 1:
+            // the bottle is drawn over the spot its spray foams (the spray box)
             icon->setFlippedX(true);
-            icon->setPosition(iconPositionFor(p + Vec2(0, 120 * POSY)));
+            icon->setPosition(iconPositionFor(p + Vec2(40 * POSX, 180 * POSY)));
             m_sprayBox->setPosition(p + Vec2(50 * POSX, 200 * POSY));
             break;
         case 2:
@@ -175,6 +202,9 @@ void Face_Spa::moveHeldTool(Vec2 p) {
         case 7: m_greenBrush->setPosition(p + Vec2(-60 * POSX, 50 * POSY)); break;
         case 8: m_yellowBrush->setPosition(p + Vec2(-60 * POSX, 50 * POSY)); break;
         case 9: m_creamTube->setPosition(p + Vec2(-60 * POSX, 30 * POSY)); break;
+        // the pimple and dark-circle removers work 150 above the finger: their tips are drawn there
+        case 3:
+        case 5: icon->setPosition(iconPositionFor(p + Vec2(0, 100 * POSY))); break;
         default: icon->setPosition(iconPositionFor(p + Vec2(0, 70 * POSY))); break;
     }
 }
@@ -195,6 +225,7 @@ void Face_Spa::onTouchesEnded(const eng::TouchSet& touches) {
         enabletool(0);
         m_showerParticles->stopSystem();
         m_showerHead->setPosition(P(650, 46));
+        m_showerHead->setRotation(kParkedShowerTilt);
         m_showerHeld = 0;
     }
     if (m_selectedTool != 0) {
@@ -246,7 +277,7 @@ void Face_Spa::testFoam() {
     for (int g = 1; g <= 4; ++g) {
         const FoamGroup& group = kGroups[g];
         if (m_dustWashed[size_t(g)]) continue;
-        if (!m_sprayBox->getBoundingBox().intersectsRect(m_bubbles[size_t(group.anchor)]->getBoundingBox())) continue;
+        if (!toolReach(1, Vec2()).intersectsRect(m_bubbles[size_t(group.anchor)]->getBoundingBox())) continue;
         Stop_Eyeblink();
         m_hints[size_t(group.hand)]->hide_hint_fade();
         TouchOff();
@@ -291,7 +322,10 @@ void Face_Spa::Bubble_COmplete() {
 void Face_Spa::ShowerEntry() {
     m_showerOnScreen = 1;
     enabletool(0);
+    // Opening the shower stops every icon, the face wash's way home a frame before it arrives.
+    m_icons[1]->setPosition(m_iconHome[1]);
     m_showerHead->setPosition(P(650, 46));
+    m_showerHead->setRotation(kParkedShowerTilt);
     EntryEffects::EntryAction(m_showerHead, 0.3f, 0.0f, EnterFromRight);
 }
 
@@ -322,7 +356,7 @@ void Face_Spa::showerMove(Vec2 p) {
 
 bool Face_Spa::rinseBubble(int i) {
     eng::Sprite* b = m_bubbles[size_t(i)];
-    if (!m_sprayBox->getBoundingBox().intersectsRect(b->getBoundingBox())) return false;
+    if (!toolReach(0, Vec2()).intersectsRect(b->getBoundingBox())) return false;
     if (!b->isVisible() || m_foamStage != 21 || m_rinseCount >= 22 || b->getOpacity() == 0) return false;
     b->setOpacity(uint8_t(b->getOpacity() - 5));
     if (b->getOpacity() >= 15) return false;
@@ -346,7 +380,7 @@ bool Face_Spa::rinseBubble(int i) {
 // ---------------------------------------------------------------- step 2: towel
 
 void Face_Spa::testDrops(Vec2 p) {
-    const Rect tip = box(p + Vec2(0, 100 * POSY), 5, 5);
+    const Rect tip = toolReach(2, p);
     for (int i = 0; i < kDrops; ++i) {
         eng::Sprite* d = m_drops[size_t(i)];
         if (!tip.intersectsRect(d->getBoundingBox()) || !d->isVisible() || m_dropWiped[size_t(i)] || m_wipeCount >= 16) continue;
@@ -378,8 +412,8 @@ void Face_Spa::testDrops(Vec2 p) {
 // ---------------------------------------------------------------- steps 3 and 4: pimples, marks
 
 void Face_Spa::testPimplesAndMarks(Vec2 p) {
-    const Rect pimpleTip = box(p + Vec2(0, 150 * POSY), 2, 2);
-    const Rect markTip = box(p + Vec2(0, 130 * POSY), 5, 5);
+    const Rect pimpleTip = toolReach(3, p);
+    const Rect markTip = toolReach(4, p);
     for (int k = 0; k < 4; ++k) {
         eng::Sprite* pimple = m_pimples[size_t(k)];
         if (pimpleTip.intersectsRect(pimple->getBoundingBox()) && pimple->isVisible() && m_wipeCount == 17) {
@@ -443,7 +477,7 @@ void Face_Spa::Pimple_Remove_Automatic() {
 
 void Face_Spa::testDarkCircles(Vec2 p) {
     if (m_markStage != 6) return;
-    const Rect tip = box(p + Vec2(0, 150 * POSY), 5, 5);
+    const Rect tip = toolReach(5, p);
     if (m_darkLeft->isVisible() && m_noseStage == 0 && tip.intersectsRect(m_darkLeft->getBoundingBox())) {
         removeDarkCircle(true);
     } else if (m_darkRight->isVisible() && m_rightDarkCircle == 0 && tip.intersectsRect(m_darkRight->getBoundingBox())) {

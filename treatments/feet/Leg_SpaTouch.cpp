@@ -35,7 +35,7 @@ constexpr float kCutPoints[4][2] = {{230.3f, 139.6f}, {140.5f, 193.6f}, {521.8f,
 Rect Leg_Spa::toolReach(int tool, Vec2 p) const {
     switch (tool) {
         case 1: return hitRect(p, 0, 50, 15, 15);
-        case 2: return m_showerMarker->getBoundingBox();
+        case 2: return treatment::rinseUnderHead(m_showerMarker->getBoundingBox(), m_showerParticles->getPosition().x);
         case 3: return hitRect(p, -150, 70, 10, 10);
         case 4: return hitRect(p, 0, 70, 5, 5);
         case 5: return hitRect(p, 0, 180, 5, 5);
@@ -203,6 +203,8 @@ void Leg_Spa::Enable_Nexttool() {
     for (int k = 0; k < kSpots; ++k) m_spotFlags[size_t(k)] = 0;
     m_soapCount = 11;
     enabletool(2);
+    // Opening the shower stops every icon, the soap's way home a frame before it arrives.
+    m_icons[1]->setPosition(m_slot[1]);
 }
 
 // ---------------------------------------------------------------- shower

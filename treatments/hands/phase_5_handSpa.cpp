@@ -123,6 +123,11 @@ void phase_5_handSpa::buildPanel() {
         if (t == 7) use->setRotation(55);
         m_use[size_t(t)] = use;
     }
+    // The cotton, the tweezer's tips and the brush's bristles are drawn on the spot each one
+    // works on (toolReach), away from the point the tool is held by.
+    m_use[5]->setAnchorPoint(Vec2(1.75f, 0.21f));
+    m_use[6]->setAnchorPoint(Vec2(0.78f, -0.10f));
+    m_use[7]->setAnchorPoint(Vec2(2.51f, 0.39f));
     m_showerParticles =
         createparticle(this, isIphone5 ? "ShowerI5.plist" : "shower_view1_particle.plist", 10, 10, 10);
     m_showerParticles->stopSystem();
@@ -362,22 +367,9 @@ void phase_5_handSpa::complete_view() {
 }
 
 void phase_5_handSpa::Photo_Save() {
-    auto& cache = eng::TextureCache::instance();
-    cache.removeAllTextures();
-    cache.removeUnusedTextures();
-    cache.purge();
-
     eng::Size win = eng::Director::getInstance().getWinSize();
-    const std::string path = eng::FileUtils::instance().getWritablePath() + m_info.photoFile;
-    eng::Sprite* picture = nullptr;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
-        picture = eng::Sprite::create(path);
-        // A file that is there but cannot be decoded shows the fallback, not the placeholder.
-        if (picture && (!picture->getTexture() || picture->getTexture()->isPlaceholder())) picture = nullptr;
-    }
+    eng::Sprite* picture = loadStudioPhoto();
     if (picture) {
-        picture->setPosition(win.width / 2, win.height / 2);
         m_background = picture;
         addChild(picture, 52);
         notePhotoShown(m_info.layerName, m_info.photoFile);

@@ -54,6 +54,8 @@ public:
     void onTouchesEnded(const eng::TouchSet& touches) override;
 
     // ---- read access for tests and the autoplay (nothing here changes the scene)
+    // The area the held tool `tool` works on when the finger is at `p` (scene layer space).
+    eng::Rect toolReach(int tool, eng::Vec2 p) const;
     eng::Sprite* icon(int tool) const { return (tool >= 1 && tool <= kTools) ? m_icons[size_t(tool)] : nullptr; }
     eng::Sprite* useSprite(int tool) const { return (tool >= 1 && tool <= kTools) ? m_use[size_t(tool)] : nullptr; }
     eng::Vec2 slotPoint(int tool) const { return m_slot[size_t(tool)]; }

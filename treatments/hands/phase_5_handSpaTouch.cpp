@@ -30,6 +30,24 @@ uint8_t oneLess(uint8_t o) { return uint8_t((o + 255) % 256); }
 
 }  // namespace
 
+Rect phase_5_handSpa::toolReach(int tool, Vec2 p) const {
+    const eng::Sprite* use = (tool >= 1 && tool <= kTools) ? m_use[size_t(tool)] : nullptr;
+    const Rect useBox = use ? use->getBoundingBox() : Rect();
+    switch (tool) {
+        // The sponge's tip and the cutter's jaws sit just past the picture's top-right corner;
+        // the sponge and the cutter as drawn work too.
+        case 1: return useBox.unionWithRect(box(Vec2(useBox.getMaxX(), useBox.getMaxY()), 20, 20));
+        case 2: return treatment::rinseUnderHead(m_showerMarker->getBoundingBox(), m_showerParticles->getPosition().x);
+        case 3: return box(centreOf(useBox), 50, 50);
+        case 4: return useBox.unionWithRect(box(Vec2(useBox.getMaxX() - 20 * POSX, useBox.getMaxY()), 50, 50));
+        case 5: return m_cottonMarker->getBoundingBox();
+        case 6: return box(p + P(0, 170), 10, 10);
+        case 7: return box(p + P(0, 190), 5, 5);
+        case 8: return useBox;
+        default: return Rect();
+    }
+}
+
 // ---------------------------------------------------------------- touch began
 
 void phase_5_handSpa::onTouchesBegan(const eng::TouchSet& touches) {
@@ -144,7 +162,7 @@ void phase_5_handSpa::onTouchesEnded(const eng::TouchSet& touches) {
 void phase_5_handSpa::spongeStep() {
     eng::Sprite* use = m_use[1];
     const Rect useBox = use->getBoundingBox();
-    const Rect tip = box(Vec2(useBox.getMaxX(), useBox.getMaxY()), 20, 20);
+    const Rect tip = toolReach(1, Vec2());
     for (int k = 0; k < kSpots; ++k) {
         if (box(m_bubblePoints[size_t(k)], 50, 50).intersectsRect(tip)) {
             if (use->getNumberOfRunningActions() == 0) {
@@ -208,7 +226,7 @@ void phase_5_handSpa::showerStep(Vec2 p) {
     m_showerParticles->setPosition(use->getPosition() + P(30, 680));
     m_showerParticles->setLocalZOrder(1000);
     m_showerMarker->setPosition(p + P(-50, 200));
-    const Rect marker = m_showerMarker->getBoundingBox();
+    const Rect marker = toolReach(2, p);
     for (int k = 0; k < kSpots; ++k) {
         eng::Sprite* b = m_bubbles[size_t(k)];
         if (box(centreOf(b->getBoundingBox()), 50, 50).intersectsRect(marker)) {
@@ -336,7 +354,7 @@ void phase_5_handSpa::bowlPutBack() {
 
 void phase_5_handSpa::towelStep() {
     eng::Sprite* use = m_use[3];
-    const Rect towel = box(centreOf(use->getBoundingBox()), 50, 50);
+    const Rect towel = toolReach(3, Vec2());
     for (int k = 0; k < kSpots; ++k) {
         if (box(m_dropPoints[size_t(k)], 50, 50).intersectsRect(towel)) {
             rubBurst("towel RUB.mp3", 0.8f);
@@ -371,8 +389,7 @@ void phase_5_handSpa::towelStep() {
 void phase_5_handSpa::cutterStep() {
     using namespace eng;
     Sprite* use = m_use[4];
-    const Rect useBox = use->getBoundingBox();
-    const Rect jaws = box(Vec2(useBox.getMaxX() - 20 * POSX, useBox.getMaxY()), 50, 50);
+    const Rect jaws = toolReach(4, Vec2());
     for (int k = 0; k < 4; ++k) {
         Sprite* nail = m_longNails[size_t(k)];
         if (!nail->getBoundingBox().intersectsRect(jaws)) continue;
@@ -408,7 +425,7 @@ void phase_5_handSpa::cutterStep() {
 void phase_5_handSpa::removerStep(Vec2 p) {
     using namespace eng;
     m_cottonMarker->setPosition(p + P(-100, 80));
-    const Rect cotton = m_cottonMarker->getBoundingBox();
+    const Rect cotton = toolReach(5, p);
     for (int k = 0; k < 4; ++k) {
         Sprite* polish = m_oldPolish[size_t(k)];
         if (m_wipedFlag[size_t(k)] || !polish->getBoundingBox().intersectsRect(cotton)) continue;
@@ -439,7 +456,7 @@ void phase_5_handSpa::removerStep(Vec2 p) {
 
 void phase_5_handSpa::tweezerStep(Vec2 p) {
     using namespace eng;
-    const Rect tips = box(p + P(0, 170), 10, 10);
+    const Rect tips = toolReach(6, p);
     for (int k = 0; k < 4; ++k) {
         Sprite* piece = m_deadSkin[size_t(k)];
         if (m_skinFlag[size_t(k)] || !piece->getBoundingBox().intersectsRect(tips)) continue;
@@ -467,7 +484,7 @@ void phase_5_handSpa::tweezerStep(Vec2 p) {
 // ---------------------------------------------------------------- nail polish
 
 void phase_5_handSpa::polishStep(Vec2 p) {
-    const Rect brush = box(p + P(0, 190), 5, 5);
+    const Rect brush = toolReach(7, p);
     for (int k = 0; k < 5; ++k) {
         eng::Sprite* left = m_leftPaint[size_t(k)];
         eng::Sprite* right = m_rightPaint[size_t(k)];
@@ -504,7 +521,7 @@ void phase_5_handSpa::paintNail(eng::Sprite* nail, bool left) {
 void phase_5_handSpa::tubeStep() {
     using namespace eng;
     Sprite* use = m_use[8];
-    const Rect tube = use->getBoundingBox();
+    const Rect tube = toolReach(8, Vec2());
     const float avg = avgScale();
     auto putOn = [&](int k, Vec2 usedAt, Vec2 dropTo) {
         use->setPosition(usedAt);

@@ -436,7 +436,7 @@ void Phase_1_legView::paintMask(eng::Touch* touch) {
     if (m_settingPanel) m_settingPanel->ShowSettingPanel();
     HideAllHint();
     if (m_particle) m_particle->ResetParticle(false, Vec2(416, 486), 0.5f);
-    m_icons[7]->setOpacity(op::Done);
+    settleFinishedIcon(m_icons[7]);
     if (m_legCanvas) m_legCanvas->setPosition(kParkingPoint);
     scheduleOnce([this](float) { shower_tool(); }, 1.0f, "shower_tool");
     m_secondShower = true;
@@ -461,7 +461,7 @@ void Phase_1_legView::spray() {
             HideAllHint();
             scheduleOnce([this](float) { complete_view(); }, 1.0f, "complete_view");
             if (m_particle) m_particle->ResetParticle(false, Vec2(416, 486), 0);
-            m_icons[8]->setOpacity(op::Done);
+            settleFinishedIcon(m_icons[8]);
             finishHeldTool(8);
             returnUseSprite(8);
             m_icons[8]->setVisible(true);

@@ -117,6 +117,9 @@ bool UnderArm::init() {
     m_waterBox->setVisible(false);
     m_showerParticles = createparticle(this, "shower_view1_particle1.plist", kParkingPoint.x, kParkingPoint.y, 49);
     m_showerParticles->setScale(1);
+    // The water sprays down and to the left, so it falls through the water box (100 left of and
+    // 100 below the head), where it rinses.
+    m_showerParticles->setAngle(225);
     m_showerParticles->stopSystem();
     for (int side = 0; side < 2; ++side) {
         auto& line = side == 0 ? m_razorLeft : m_razorRight;
@@ -245,6 +248,12 @@ void UnderArm::CreateBottomPanel() {
         use->setScale(avg);
         m_useSprites[size_t(t)] = use;
     }
+    // The towel's cloth, the razor's blade, the remover's tip and the brush's tip are drawn on
+    // the spot each one works on (toolReach).
+    m_useSprites[2]->setAnchorPoint(Vec2(0.31f, -0.09f));
+    m_useSprites[3]->setAnchorPoint(Vec2(0.6f, 0.24f));
+    m_useSprites[4]->setAnchorPoint(Vec2(0.36f, 0.3f));
+    m_useSprites[6]->setAnchorPoint(Vec2(0.27f, 0.3f));
     enabletool(1);
     PanelEntryEffect();
 }

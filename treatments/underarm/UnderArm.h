@@ -94,6 +94,9 @@ public:
     int showerHeld() const { return m_showerHeld; }
     bool showerSoundPlaying() const { return m_showerPlaying != 0; }
     int extraParticleLayers() const { return m_extraParticleLayers; }
+    // The area the held tool `tool` works on when the finger is at `p`, and the shower's rinse
+    // area for tool 0 (scene layer space).
+    eng::Rect toolReach(int tool, eng::Vec2 p) const;
 
 protected:
     UnderArm();
@@ -101,6 +104,9 @@ protected:
 private:
     eng::Vec2 toPanel(eng::Vec2 scenePoint) const { return scenePoint + eng::Vec2(0, kPanelDrop); }
     eng::Vec2 heldOffset(int tool) const;
+    eng::Rect rinseArea() const;
+    // The brush paints this far from the finger.
+    static eng::Vec2 maskBrushOffset();
     void pickTool(int tool, eng::Vec2 p);
     void takeShower(eng::Vec2 p);
     void moveShower(eng::Vec2 p);

@@ -25,12 +25,30 @@ float avgScale() { return (POSX + POSY) / 2; }
 
 }  // namespace
 
+Vec2 UnderArm::maskBrushOffset() { return Vec2(100 * POSX, 128 * POSY); }
+
 Vec2 UnderArm::heldOffset(int tool) const {
     switch (tool) {
         case 3: return Vec2(-40 * POSX, 0);
         case 4: return Vec2(20 * POSX, 30 * POSY);
         case 6: return Vec2(50 * POSX, 60 * POSY);
         default: return Vec2(0, 70 * POSY);
+    }
+}
+
+Rect UnderArm::rinseArea() const { return m_waterBox->getBoundingBox(); }
+
+Rect UnderArm::toolReach(int tool, Vec2 p) const {
+    switch (tool) {
+        case 0: return rinseArea();
+        case 1: return box(p + Vec2(0, 50 * POSY), 10, 10);
+        case 2: return box(p + Vec2(0, 140 * POSY), 50, 50);
+        case 3: return box(p + Vec2(-95 * POSX, 80 * POSY), 30, 30);
+        case 4: return box(p + Vec2(75 * POSX, 110 * POSY), 5, 5);
+        case 5: return box(p + Vec2(0, 50 * POSY), 10, 10);
+        case 6: return box(p + maskBrushOffset(), 30, 30);
+        case 7: return box(p + Vec2(0, 50 * POSY), 30, 30);
+        default: return Rect();
     }
 }
 
@@ -166,7 +184,7 @@ void UnderArm::ToolMove() {
 
 void UnderArm::soapBubbles(Vec2 p) {
     if (m_soapStage >= kBubbles) return;
-    const Rect tip = box(p + Vec2(0, 50 * POSY), 10, 10);
+    const Rect tip = toolReach(1, p);
     for (int i = 0; i < kBubbles; ++i) {
         eng::Sprite* b = m_bubbles[size_t(i)];
         if (m_bubbleFoamed[size_t(i)] || !tip.intersectsRect(b->getBoundingBox())) continue;
@@ -201,7 +219,7 @@ void UnderArm::rinseBubbles() {
     for (int i = 0; i < kBubbles; ++i) {
         eng::Sprite* b = m_bubbles[size_t(i)];
         if (m_bubbleRinsed[size_t(i)] || b->getOpacity() == 0) continue;
-        if (!m_waterBox->getBoundingBox().intersectsRect(b->getBoundingBox())) continue;
+        if (!rinseArea().intersectsRect(b->getBoundingBox())) continue;
         const int lowered = b->getOpacity() - 5;
         if (lowered >= 10) {
             b->setOpacity(uint8_t(lowered));
@@ -227,7 +245,7 @@ void UnderArm::rinseBubbles() {
 
 void UnderArm::towelDrops(Vec2 p) {
     if (m_rinseCount != 15) return;
-    const Rect tip = box(p + Vec2(0, 140 * POSY), 50, 50);
+    const Rect tip = toolReach(2, p);
     for (int i = 0; i < kDrops; ++i) {
         eng::Sprite* d = m_drops[size_t(i)];
         if (!d->isVisible() || !tip.intersectsRect(d->getBoundingBox())) continue;
@@ -251,7 +269,7 @@ void UnderArm::towelDrops(Vec2 p) {
 
 void UnderArm::shave(Vec2 p) {
     if (m_wipeCount != 18) return;
-    const Rect blade = box(p + Vec2(-95 * POSX, 80 * POSY), 30, 30);
+    const Rect blade = toolReach(3, p);
     for (int side = 0; side < 2; ++side) {
         const bool left = side == 0;
         const int progress = left ? m_razorLeftProgress : m_razorRightProgress;
@@ -290,7 +308,7 @@ void UnderArm::passRazorPoint(bool left, int index) {
 
 void UnderArm::removePimples(Vec2 p) {
     if (m_razorLeftProgress != 5 || m_pimplesRemoved >= 4) return;
-    const Rect tip = box(p + Vec2(75 * POSX, 110 * POSY), 5, 5);
+    const Rect tip = toolReach(4, p);
     const float avg = avgScale();
     for (int k = 0; k < 3; ++k) {
         eng::Sprite* pimple = m_pimples[size_t(k)];
@@ -315,7 +333,7 @@ void UnderArm::removePimples(Vec2 p) {
 
 void UnderArm::scrubDust(Vec2 p) {
     if (m_pimplesRemoved != 4) return;
-    const Rect tip = box(p + Vec2(0, 50 * POSY), 10, 10);
+    const Rect tip = toolReach(5, p);
     int side = -1;
     if (!m_spongeLeft && tip.intersectsRect(m_dust[0]->getBoundingBox())) side = 0;
     else if (!m_spongeRight && tip.intersectsRect(m_dust[1]->getBoundingBox())) side = 1;
@@ -344,15 +362,16 @@ void UnderArm::scrubDust(Vec2 p) {
 
 void UnderArm::paintMask(eng::Touch* touch, Vec2 p) {
     if (!touch || !m_spongeLeft || !m_spongeRight || m_maskLeftValue >= kMarkers) return;
-    const Vec2 offset(100 * POSX, 128 * POSY);
+    const Vec2 offset = maskBrushOffset();
     const Vec2 current = convertToNodeSpace(touch->getLocation());
     const Vec2 previous = convertToNodeSpace(touch->getPreviousLocation());
     treatment::PaintReveal::stroke(m_armCanvas, m_eraser, current, previous, offset, true);
 
-    const Rect tip = box(p + offset, 30, 30);
+    const Rect tip = toolReach(6, p);
     for (int i = 0; i < kMarkers; ++i) {
         if (m_markerCovered[size_t(i)] || !tip.intersectsRect(m_markers[size_t(i)]->getBoundingBox())) continue;
         rubSound(m_maskPlaying, m_maskSoundId, "spreading mask.mp3", 0.96f);
+        HideAllHint();  // the board would hide the paint on the raised upper arm
         m_markerCovered[size_t(i)] = 1;
         ++m_maskLeftValue;
         break;
@@ -373,7 +392,7 @@ void UnderArm::paintMask(eng::Touch* touch, Vec2 p) {
 // ---------------------------------------------------------------- step 8: mask rinse
 
 void UnderArm::rinseMasks() {
-    const Rect water = m_waterBox->getBoundingBox();
+    const Rect water = rinseArea();
     auto rinse = [&](eng::Sprite* mask, int& value, Vec2 burst) {
         if (value != 62 || !water.intersectsRect(mask->getBoundingBox())) return false;
         if (mask->getOpacity() != 0) mask->setOpacity(uint8_t(mask->getOpacity() - 5));
@@ -396,7 +415,7 @@ void UnderArm::rinseMasks() {
 
 void UnderArm::sprayUnderarms(Vec2 p) {
     if (m_maskLeftValue != 63) return;
-    const Rect nozzle = box(p + Vec2(0, 50 * POSY), 30, 30);
+    const Rect nozzle = toolReach(7, p);
     if (!m_sprayLeft && nozzle.intersectsRect(Rect(P(199, 433), eng::Size(30, 30)))) sprayOneSide(true);
     else if (!m_sprayRight && nozzle.intersectsRect(Rect(P(522.81f, 430.09f), eng::Size(30, 30)))) sprayOneSide(false);
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/Globals.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -88,8 +89,8 @@ void icon(const char* what, int k, eng::Sprite* icon, const eng::Node* space, bo
 
 // The held tool: its working area against the tool as drawn.
 void tool(const char* what, int k, const Rect& areaInLayer, const eng::Layer* layer, const eng::Sprite* drawn,
-          std::vector<Reach>& out, std::optional<Rect> part = {}, float falls = 0) {
-    out.push_back({label(what, k), worldRect(layer, areaInLayer), drawn, part, false, falls});
+          std::vector<Reach>& out, std::optional<Rect> part = {}, float falls = 0, const eng::ParticleSystem* water = nullptr) {
+    out.push_back({label(what, k), worldRect(layer, areaInLayer), drawn, part, false, falls, {}, water});
 }
 
 // ---- the scenes
@@ -109,6 +110,23 @@ void face(Face_Spa* s, std::vector<Reach>& out) {
     for (int k = 1; k <= Face_Spa::kTools; ++k)
         if (free && shown(s->icon(k)) && treatment::isPickable(s->icon(k)))
             out.push_back({label("face icon", k), worldRect(s, s->iconReach(k)), s->icon(k), {}, true});
+    eng::Sprite* shower = s->showerHead();
+    if (free && s->showerOnScreen() && shown(shower)) {
+        out.push_back({"face shower handle", worldRect(s, s->showerHandle()->getBoundingBox()), shower, {}, true, 0, "face shower"});
+        out.push_back({"face shower head", worldRect(s, s->showerHeadArea()), shower, showerHead(shower), true, 0, "face shower"});
+    }
+    if (s->showerHeld())
+        tool("face tool", 0, s->toolReach(0, s->touchPoint()), s, shower, out, showerHead(shower), 400, s->showerParticles());
+    const int held = s->selectedTool();
+    if (held >= 1 && held <= Face_Spa::kTools && !s->dabWaiting()) {
+        // what the hand holds: the icon itself, or a picture of its own
+        const eng::Sprite* drawn = s->icon(held);
+        if (held == 2) drawn = s->towel();
+        if (held == 6) drawn = s->noseStrip();
+        if (held == 7 || held == 8) drawn = held == 7 ? s->greenBrush() : s->yellowBrush();
+        if (held == 9) drawn = s->creamTube();
+        tool("face tool", held, s->toolReach(held, s->touchPoint()), s, drawn, out);
+    }
 }
 
 void feet(Leg_Spa* s, std::vector<Reach>& out) {
@@ -127,7 +145,7 @@ void feet(Leg_Spa* s, std::vector<Reach>& out) {
     const int held = s->currentTool();
     if (held >= 1 && held <= Leg_Spa::kTools) {
         const Rect area = s->toolReach(held, s->touchPoint());
-        if (held == 2) tool("feet tool", held, area, s, s->useSprite(held), out, showerHead(s->useSprite(held)), 400);
+        if (held == 2) tool("feet tool", held, area, s, s->useSprite(held), out, showerHead(s->useSprite(held)), 400, s->showerParticles());
         else tool("feet tool", held, area, s, s->useSprite(held), out);
     }
 }
@@ -135,11 +153,27 @@ void feet(Leg_Spa* s, std::vector<Reach>& out) {
 void hands(phase_5_handSpa* s, std::vector<Reach>& out) {
     const bool free = s->isTouchEnabled() && !s->toolHeld() && !s->bowlDragged();
     for (int k = 1; k <= phase_5_handSpa::kTools; ++k) icon("hands icon", k, s->icon(k), s, free, out);
+    if (free && s->panelBowl()->getOpacity() == 255)
+        out.push_back({"hands milk bowl", worldRect(s->handLayer(), s->panelBowl()->getBoundingBox()), s->panelBowl(), {}, true});
+    const int held = s->currentTool();
+    if (s->toolHeld() && held >= 1 && held <= phase_5_handSpa::kTools) {
+        const Rect area = s->toolReach(held, s->touchPoint());
+        if (held == 2) tool("hands tool", held, area, s, s->useSprite(held), out, showerHead(s->useSprite(held)), 400, s->showerParticles());
+        else tool("hands tool", held, area, s, s->useSprite(held), out);
+    }
 }
 
 void underarm(UnderArm* s, std::vector<Reach>& out) {
     const bool free = s->isTouchEnabled() && s->selectedTool() == 0 && !s->showerHeld();
     for (int k = 1; k <= UnderArm::kTools; ++k) icon("underarm icon", k, s->icon(k), s->bottomPanel(), free, out);
+    eng::Sprite* shower = s->showerHead();
+    if (free && s->showerOnScreen() && shown(shower))
+        out.push_back({"underarm shower", worldRect(s, shower->getBoundingBox()), shower, {}, true});
+    if (s->showerHeld())
+        tool("underarm tool", 0, s->toolReach(0, s->touchPoint()), s, shower, out, showerHead(shower), 400, s->showerParticles());
+    const int held = s->selectedTool();
+    if (held >= 1 && held <= UnderArm::kTools)
+        tool("underarm tool", held, s->toolReach(held, s->touchPoint()), s, held <= 6 ? s->useSprite(held) : s->icon(held), out);
 }
 
 }  // namespace

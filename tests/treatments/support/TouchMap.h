@@ -9,6 +9,7 @@
 
 namespace eng {
 class Layer;
+class ParticleSystem;
 class Node;
 class Scene;
 class Sprite;
@@ -24,6 +25,7 @@ struct Reach {
     bool touch = false;               // taken by a touch that begins there (must not overlap others)
     float falls = 0;                  // water: the picture's area reaches this far below it
     std::string outcome = {};         // what a touch there does, when areas share it (else `what`)
+    const eng::ParticleSystem* water = nullptr;  // water drawn falling from it
 };
 
 // A new scene of treatment level 1..6.

@@ -44,6 +44,9 @@ bool readFile(const std::string& path, std::string& out);
 // Runs a program (no shell) and waits; returns its exit status or -1.
 int runProgram(const std::vector<std::string>& argv, bool quiet = true);
 
+// The sentence a voice line speaks: its `text=`, else its file name without ".mp3", lower-cased.
+std::string spokenSentence(const Entry& e);
+
 // Producers: each writes the file at outPath (through a temporary name) and returns false with a message on failure.
 bool renderPicture(const Entry& e, const std::string& outPath, std::string& err);
 bool makeVoice(const Entry& e, const std::string& outPath, const std::string& tmpDir, std::string& err);

@@ -151,6 +151,36 @@ void bubbleCluster(cairo_t* cr, double cx, double cy, double r, int seed) {
   }
 }
 
+// True when the text has letters of a script whose letters join or stack (Arabic, Hebrew and
+// the Indic scripts, Devanagari among them: U+0590 to U+0DFF).
+static bool joinsLetters(const std::string& s) {
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]), d = static_cast<unsigned char>(s[i + 1]);
+    if ((c & 0xF0) != 0xE0 && (c & 0xE0) != 0xC0) continue;
+    unsigned cp = (c & 0xE0) == 0xC0 ? ((c & 0x1Fu) << 6) | (d & 0x3Fu)
+                : i + 2 < s.size() ? ((c & 0x0Fu) << 12) | ((d & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 2]) & 0x3Fu)
+                                   : 0;
+    if (cp >= 0x0590 && cp <= 0x0DFF) return true;
+  }
+  return false;
+}
+
+// Letters that join (the Devanagari headline) must sit exactly side by side: glyph positions
+// rounded to whole pixels, or laid out through a squeezed picture's matrix, leave seams that
+// the outline turns into gaps.
+static void keepJoinedLettersTogether(PangoLayout* l, const std::string& s) {
+  if (!joinsLetters(s)) return;
+  PangoContext* ctx = pango_layout_get_context(l);
+  pango_context_set_round_glyph_positions(ctx, FALSE);
+  pango_context_set_matrix(ctx, nullptr);  // lay out unsqueezed; the drawing squeezes it
+  cairo_font_options_t* fo = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+  pango_cairo_context_set_font_options(ctx, fo);
+  cairo_font_options_destroy(fo);
+  pango_layout_context_changed(l);
+}
+
 static PangoLayout* makeLayout(cairo_t* cr, const std::string& s, const char* family, double px, double wrapW) {
   PangoLayout* l = pango_cairo_create_layout(cr);
   PangoFontDescription* d = pango_font_description_from_string(family);
@@ -166,6 +196,14 @@ static PangoLayout* makeLayout(cairo_t* cr, const std::string& s, const char* fa
   return l;
 }
 
+static thread_local int missingGlyphs = 0;
+
+int takeMissingGlyphs() {
+  int n = missingGlyphs;
+  missingGlyphs = 0;
+  return n;
+}
+
 void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, double px, Col fill, Col line, double lw,
           int lines) {
   PangoLayout* l = nullptr;
@@ -173,10 +211,14 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, 
   for (int tries = 0; tries < 30; ++tries) {
     if (l) g_object_unref(l);
     l = makeLayout(cr, s, "Comic Neue Bold", px, lines > 1 ? maxW : -1);
+    keepJoinedLettersTogether(l, s);
     pango_layout_get_pixel_extents(l, &ink, &logical);
-    if ((logical.width <= maxW || lines > 1) && pango_layout_get_line_count(l) <= lines) break;
+    // A word longer than the wrapping width overflows it (long German words do): shrink that too.
+    if ((lines > 1 ? logical.width <= maxW + 0.5 : logical.width <= maxW) && pango_layout_get_line_count(l) <= lines)
+      break;
     px *= 0.92;
   }
+  missingGlyphs += pango_layout_get_unknown_glyphs_count(l);
   cairo_save(cr);
   // A wrapped layout is centred inside its own box of width maxW; a single line by its extent.
   double x = lines > 1 ? cx - maxW / 2 : cx - logical.width / 2.0 - logical.x, y = cy - logical.height / 2.0 - logical.y;

@@ -42,6 +42,8 @@ void bubbleCluster(cairo_t* cr, double cx, double cy, double r, int seed);
 // Text centred at (cx, cy), shrunk to fit maxW (wrapped when lines > 1), with a coloured outline.
 void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, double px, Col fill,
           Col line = pal::ink, double lw = 0, int lines = 1);
+// Characters that text() drew as missing-glyph boxes on this thread since the last call.
+int takeMissingGlyphs();
 // A colour emoji centred at (cx, cy) whose larger side is `size`.
 void emoji(cairo_t* cr, const std::string& e, double cx, double cy, double size);
 // Same with a white sticker rim of width rim around it.

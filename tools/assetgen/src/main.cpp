@@ -1,7 +1,11 @@
 // assetgen: writes the game's whole asset folder from tools/assetgen/manifest.tsv.
 //
-//   assetgen --manifest manifest.tsv --out <build>/assets [--jobs N] [--only NAME] [--force]
+//   assetgen --manifest manifest.tsv --out <build>/assets [--translations FILE] [--jobs N]
+//            [--only NAME] [--force]
 //
+// With a translation table, every voice line and every picture with text is made once more
+// in each of its languages, into <out>/<lang>/ under the English file name, with the
+// language's texts file beside it; assets without text exist only in English.
 // Each output has a stamp (.stamps/<hash of its name>) holding the hash of its recipe: the
 // manifest line plus the version of the code that produces that kind. A file is produced
 // again only when it is missing or its recipe changed, so an unchanged rebuild costs
@@ -15,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -22,6 +27,7 @@
 #include <cairo.h>
 
 #include "common.h"
+#include "translations.h"
 
 namespace fs = std::filesystem;
 using namespace assetgen;
@@ -75,7 +81,7 @@ static int probe(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "--probe") return probe(argc, argv);
-  std::string manifest, out, only;
+  std::string manifest, out, only, translationsPath;
   // One thread per core (at least two, as sounds wait on child processes), six at most: the
   // machine is shared with the rest of the build.
   unsigned jobs = std::min(6u, std::max(2u, std::thread::hardware_concurrency()));
@@ -87,6 +93,7 @@ int main(int argc, char** argv) {
     else if (a == "--out") out = next();
     else if (a == "--jobs") jobs = static_cast<unsigned>(std::max(1, std::atoi(next().c_str())));
     else if (a == "--only") only = next();
+    else if (a == "--translations") translationsPath = next();
     else if (a == "--force") force = true;
     else {
       std::fprintf(stderr, "assetgen: unknown argument '%s'\n", a.c_str());
@@ -94,12 +101,17 @@ int main(int argc, char** argv) {
     }
   }
   if (manifest.empty() || out.empty()) {
-    std::fprintf(stderr, "usage: assetgen --manifest FILE --out DIR [--jobs N] [--only NAME] [--force]\n");
+    std::fprintf(stderr, "usage: assetgen --manifest FILE --out DIR [--translations FILE] [--jobs N] [--only NAME] [--force]\n");
     return 2;
   }
   std::vector<Entry> entries;
   std::string err;
   if (!loadManifest(manifest, entries, err)) {
+    std::fprintf(stderr, "assetgen: %s\n", err.c_str());
+    return 1;
+  }
+  Translations table;
+  if (!translationsPath.empty() && !loadTranslations(translationsPath, table, err)) {
     std::fprintf(stderr, "assetgen: %s\n", err.c_str());
     return 1;
   }
@@ -119,17 +131,44 @@ int main(int argc, char** argv) {
     std::string path, stampPath, hash;
   };
   std::vector<Job> todo;
-  for (const Entry& e : entries) {
-    if (e.kind == "runtime") continue;  // the game writes these itself
-    if (!only.empty() && e.name != only) continue;
+  // The folder's own files first (`folder` empty), then each language's: entries of
+  // `localized` are the translated copies of the English ones (a deque keeps them in place).
+  std::deque<Entry> localized;
+  auto plan = [&](const Entry& e, const std::string& folder) {
     std::string version = e.kind == "png" ? pictureCode
                           : (e.kind == "voice" || e.kind == "sfx") ? kSoundVersion
                           : e.kind == "music" ? kMusicVersion : kTextVersion;
-    Job j{&e, (fs::path(out) / e.name).string(), (fs::path(out) / ".stamps" / hex64(fnv1a(e.name))).string(),
+    const std::string relative = folder.empty() ? e.name : folder + "/" + e.name;
+    Job j{&e, (fs::path(out) / relative).string(), (fs::path(out) / ".stamps" / hex64(fnv1a(relative))).string(),
           hex64(fnv1a(e.line + "\n" + version))};
     std::string old;
-    if (!force && fs::exists(j.path) && readFile(j.stampPath, old) && old == j.hash) continue;
+    if (!force && fs::exists(j.path) && readFile(j.stampPath, old) && old == j.hash) return;
     todo.push_back(std::move(j));
+  };
+  for (const Entry& e : entries) {
+    if (e.kind == "runtime") continue;  // the game writes these itself
+    if (!only.empty() && e.name != only) continue;
+    plan(e, "");
+  }
+  for (size_t lang = 0; lang < table.languages.size(); ++lang) {
+    const std::string& folder = table.languages[lang];
+    for (const Entry& e : entries) {
+      if (!only.empty() && e.name != only) continue;
+      if (std::optional<Entry> l = localizedEntry(e, table, lang)) {
+        localized.push_back(std::move(*l));
+        plan(localized.back(), folder);
+      }
+    }
+    if (only.empty()) {  // the labels' texts, read by the game at run time
+      std::error_code lec;
+      fs::create_directories(fs::path(out) / folder, lec);
+      const std::string texts = table.textsFile(lang), path = (fs::path(out) / folder / "texts.tsv").string();
+      std::string old;
+      if ((!readFile(path, old) || old != texts) && !writeFileAtomic(path, texts)) {
+        std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+        return 1;
+      }
+    }
   }
   std::stable_sort(todo.begin(), todo.end(), [](const Job& a, const Job& b) { return cost(*a.e) > cost(*b.e); });
 
@@ -193,6 +232,6 @@ int main(int argc, char** argv) {
   fs::remove_all(tmpDir, ec);
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("assetgen: %zu of %zu assets produced in %.2f s%s\n", todo.size() - static_cast<size_t>(failures.load()),
-              entries.size(), secs, failures ? ", with failures" : "");
+              entries.size() + localized.size(), secs, failures ? ", with failures" : "");
   return failures ? 1 : 0;
 }

@@ -701,7 +701,10 @@ void bathPic(Pic& pc) {
     Rand r(3);
     for (int i = 0; i < 10; ++i) gloss(cr, r.range(w * 0.15, w * 0.85), r.range(h * 0.2, h * 0.8), r.range(12, 30), 4, milk ? 0.9 : 0.45);
   } else if (part == "icon") {
-    drawTool(cr, p.has("milk") ? "milkbowl" : (p.get("e") == "🐟" ? "fishbath" : "flowerbath"), w / 2, h / 2, w * 0.95, h * 0.95, p);
+    // cx and size place the bowl off centre (the milk bowl waits half off the screen's edge)
+    const double fit = p.num("size", 0.95);
+    drawTool(cr, p.has("milk") ? "milkbowl" : (p.get("e") == "🐟" ? "fishbath" : "flowerbath"), w * p.num("cx", 0.5), h / 2,
+             w * fit, h * fit, p);
   }
 }
 
@@ -723,7 +726,7 @@ void tiltPhonePic(Pic& pc) {
   cairo_set_line_width(cr, 8);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_stroke(cr);
-  text(cr, "Tilt!", w / 2, h * 0.1, w * 0.9, h * 0.16, pal::white, pal::pinkDark, 4);
+  text(cr, pc.p().get("label"), w / 2, h * 0.1, w * 0.9, h * 0.16, pal::white, pal::pinkDark, 4);
 }
 
 void signPic(Pic& pc) {
@@ -813,7 +816,7 @@ void titlePic(Pic& pc) {
   gradStroke(cr, h * 0.18, h * 0.82, hexc("#fff0f7"), hexc("#ffc2dc"), pal::pinkDark, 5);
   text(cr, "Glimmerdale", w / 2 + 3, h * 0.47 + 5, w - 90, h * 0.42, alpha(pal::ink, 0.5), pal::ink, 0);
   text(cr, "Glimmerdale", w / 2, h * 0.47, w - 90, h * 0.42, pal::pink, pal::white, 10);
-  text(cr, "Princess Spa", w / 2, h * 0.76, w * 0.5, h * 0.13, pal::purple, pal::white, 4);
+  text(cr, pc.p().get("label"), w / 2, h * 0.76, w * 0.5, h * 0.13, pal::purple, pal::white, 4);
   for (auto [x, y, r] : {std::tuple{0.08, 0.15, 24.0}, {0.92, 0.2, 20.0}, {0.86, 0.85, 16.0}, {0.14, 0.86, 14.0}})
     sparkle(cr, w * x, h * y, r, pal::yellow);
   emoji(cr, "👑", w / 2, h * 0.12, h * 0.22);
@@ -936,7 +939,7 @@ void rainbowPenPic(Pic& pc) {
     cairo_set_line_width(cr, 14);
     cairo_stroke(cr);
   }
-  text(cr, "Rainbow pen", w / 2, h * 0.78, w * 0.5, h * 0.16, pal::white, pal::ink, 4);
+  text(cr, pc.p().get("label"), w / 2, h * 0.78, w * 0.5, h * 0.16, pal::white, pal::ink, 4);
   sparkle(cr, w * 0.15, h * 0.2, 16, pal::yellow);
   sparkle(cr, w * 0.85, h * 0.25, 12, pal::pink);
 }
@@ -1040,10 +1043,17 @@ bool renderPicture(const Entry& e, const std::string& outPath, std::string& err)
       {"title", titlePic}, {"slider", sliderPic}, {"penbtn", penButtonPic}, {"swatch", swatchPic},
       {"rainbowpen", rainbowPenPic}, {"studiopanel", studioPanelPic}, {"fishpage", fishPagePic}, {"fill", fillPic},
       {"emoji", emojiPic}};
+  takeMissingGlyphs();
   auto it = table.find(e.renderer);
   if (it != table.end()) it->second(pc);
   else if (!drawScene(pc, e.renderer)) placeholder(pc);
   cairo_destroy(cr);
+  // A picture whose text shows boxes is wrong, not done: a font is missing (scripts/setup-deps.sh).
+  if (int missing = takeMissingGlyphs()) {
+    cairo_surface_destroy(s);
+    err = std::to_string(missing) + " characters of its text have no installed font that can draw them";
+    return false;
+  }
   cairo_surface_flush(s);
   std::string tmp = outPath + ".tmp" + std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id())) + ".png";
   cairo_status_t st = cairo_surface_write_to_png(s, tmp.c_str());

@@ -218,7 +218,7 @@ void splash(Pic& pc) {
   emoji(cr, "👑", cx, cy - R * 0.25, R * 0.9);
   text(cr, "Glimmerdale", cx, cy + R * 0.45, R * 1.7, R * 0.32, pal::pink, pal::white, 6);
   // Below the play button, which sits over the lower third of the picture.
-  text(cr, "games for little stars", cx, h * 0.94, w * 0.8, R * 0.14, pal::purple, pal::white, 4);
+  text(cr, pc.p().get("label"), cx, h * 0.94, w * 0.8, R * 0.14, pal::purple, pal::white, 4);
 }
 
 void storyCard(Pic& pc) {

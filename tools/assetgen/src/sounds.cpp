@@ -36,18 +36,6 @@ double wavSeconds(const std::string& path) {
   return -1;
 }
 
-std::string sentenceOf(const Entry& e) {
-  std::string s = e.params.get("text");
-  if (s.empty()) {
-    s = e.name;
-    if (s.size() > 4 && s.compare(s.size() - 4, 4, ".mp3") == 0) s.resize(s.size() - 4);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-  }
-  // Lower case, so that "IT" is not spelled out and "POLISH" is not read as the nationality.
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::vector<std::string> words(const std::string& s) {
   std::vector<std::string> w;
   std::istringstream in(s);
@@ -71,8 +59,21 @@ bool finishMp3(const std::string& tmpMp3, const std::string& outPath, std::strin
 
 }  // namespace
 
+std::string spokenSentence(const Entry& e) {
+  std::string s = e.params.get("text");
+  if (s.empty()) {
+    s = e.name;
+    if (s.size() > 4 && s.compare(s.size() - 4, 4, ".mp3") == 0) s.resize(s.size() - 4);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+  }
+  // Lower case, so that "IT" is not spelled out and "POLISH" is not read as the nationality.
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
 bool makeVoice(const Entry& e, const std::string& outPath, const std::string& tmp, std::string& err) {
-  const std::string text = sentenceOf(e);
+  const std::string text = spokenSentence(e);
+  const std::string voice = e.params.get("voice", "en-us") + "+f3";
   const std::string raw = tmp + "/voice_raw.wav", cut = tmp + "/voice_cut.wav", mp3 = tmp + "/voice.mp3";
   // The mp3 adds a little padding; keep the speech well inside the step the game gives it.
   const double limit = e.maxSeconds > 0 ? e.maxSeconds : 2.0;
@@ -80,7 +81,7 @@ bool makeVoice(const Entry& e, const std::string& outPath, const std::string& tm
   int rate = 150;
   double secs = 0;
   for (int attempt = 0; attempt < 4; ++attempt) {
-    if (runProgram({"espeak-ng", "-v", "en-us+f3", "-p", "90", "-s", std::to_string(rate), "-w", raw, text}) != 0) {
+    if (runProgram({"espeak-ng", "-v", voice, "-p", "90", "-s", std::to_string(rate), "-w", raw, text}) != 0) {
       err = "espeak-ng failed";
       return false;
     }

@@ -1,6 +1,7 @@
 // Tools recognisable at a glance: soap, towel, plucker, brushes, tubes, sprays, cutters...
 // Each is drawn centred in a box; a "tip" parameter turns tools whose working end matters
-// (ul = upper left, ur = upper right, left, up) so the tip sits where the game tests it.
+// (ul = upper left, ur = upper right, left, up; or turn = degrees) so the tip sits where the game
+// tests it.
 #include <algorithm>
 #include <cmath>
 
@@ -189,6 +190,9 @@ void drawTool(cairo_t* cr, const std::string& tool, double cx, double cy, double
   if (tip == "ul") cairo_rotate(cr, -M_PI / 4);
   else if (tip == "ur") cairo_rotate(cr, M_PI / 4);
   else if (tip == "left") cairo_rotate(cr, -M_PI / 2);
+  // turn: degrees clockwise, for a tool the scene shows flipped or tilted whose tip must still
+  // point at the spot it works on
+  if (p.has("turn")) cairo_rotate(cr, p.num("turn", 0) * M_PI / 180);
   auto tall = [&]() { return std::max(w, h) * (tip == "ul" || tip == "ur" ? 0.95 : 1.0); };
   if (tool == "soap") emoji(cr, "🧼", 0, 0, s * 0.9);
   else if (tool == "sponge") {

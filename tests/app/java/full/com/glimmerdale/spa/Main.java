@@ -12,6 +12,12 @@ public final class Main {
         System.load(args[1]);   // the test probe
         String dir = Files.createTempDirectory("gd_jvm_").toString() + "/";
         Probe.setUp(dir, args[2]);
+        Bridge.setShare(file -> Calls.record("SaveImageAndroidJNI", file));
+
+        // Folders first, as the activity gives them: an unusable one is refused with a reason.
+        Calls.check(!Bridge.nativeSetFolders("/nonexistent/glimmerdale", dir), "a missing asset folder is refused");
+        Calls.checkEq("1", Probe.query("logged:is not a folder"), "the refusal says why");
+        Calls.check(Bridge.nativeSetFolders(args[2], dir), "usable folders are taken");
 
         Bridge.nativeInit(720, 1280);
         frames(2);
@@ -71,6 +77,7 @@ public final class Main {
         Bridge.nativeInit(720, 1280);
         frames(1);
         Calls.checkEq(app, Probe.query("apps"), "one application");
+        Calls.check(!Bridge.nativeSetFolders(args[2], dir), "folders cannot change once the game runs");
         Calls.checkEq(List.of(), Calls.take(), "no second launch");
 
         System.exit(Calls.finish("jni host"));

@@ -1,0 +1,142 @@
+package com.glimmerdale.spa;
+
+import android.media.MediaPlayer;
+import android.media.SoundPool;
+
+import java.io.IOException;
+import java.util.HashMap;
+import java.util.Map;
+
+/**
+ * The game's sound on Android: effects through a SoundPool, the music through one MediaPlayer.
+ * The game's effect ids map to SoundPool streams; an effect asked for before its sample has
+ * loaded starts when the load completes (unless it was stopped meanwhile). Volumes are the
+ * game's, 0 to 1. Called on the GL thread; the load listener may run on another, hence the lock.
+ */
+public final class SoundAdapter implements Bridge.Sound {
+    private static final int MAX_STREAMS = 8;
+
+    private final SoundPool pool;
+    private MediaPlayer music;
+    private final Map<String, Integer> samples = new HashMap<>();   // path -> sample id
+    private final Map<Integer, Boolean> loaded = new HashMap<>();   // sample id -> ready
+    private final Map<Integer, Integer> streams = new HashMap<>();  // game id -> stream id
+    private final Map<Integer, int[]> waiting = new HashMap<>();    // game id -> {sample, loop}
+    private float effectsVolume = 1f, musicVolume = 1f;
+
+    public SoundAdapter() {
+        pool = new SoundPool.Builder().setMaxStreams(MAX_STREAMS).build();
+        pool.setOnLoadCompleteListener((p, sample, status) -> sampleLoaded(sample, status == 0));
+    }
+
+    @Override
+    public synchronized void playEffect(String file, String path, int id, boolean loop) {
+        if (path == null || path.isEmpty()) return;  // the game has already said the file is missing
+        Integer sample = samples.get(path);
+        if (sample == null) {
+            sample = pool.load(path, 1);
+            samples.put(path, sample);
+        }
+        if (Boolean.TRUE.equals(loaded.get(sample))) start(id, sample, loop);
+        else waiting.put(id, new int[] {sample, loop ? 1 : 0});
+    }
+
+    private synchronized void sampleLoaded(int sample, boolean ok) {
+        loaded.put(sample, ok);
+        waiting.entrySet().removeIf(e -> {
+            if (e.getValue()[0] != sample) return false;
+            if (ok) start(e.getKey(), sample, e.getValue()[1] == 1);
+            return true;
+        });
+    }
+
+    private void start(int id, int sample, boolean loop) {
+        int stream = pool.play(sample, effectsVolume, effectsVolume, 1, loop ? -1 : 0, 1f);
+        if (stream != 0) streams.put(id, stream);
+    }
+
+    @Override
+    public synchronized void stopEffect(int id) {
+        waiting.remove(id);
+        Integer stream = streams.remove(id);
+        if (stream != null) pool.stop(stream);
+    }
+
+    @Override
+    public synchronized void pauseEffect(int id) {
+        Integer stream = streams.get(id);
+        if (stream != null) pool.pause(stream);
+    }
+
+    @Override
+    public synchronized void resumeEffect(int id) {
+        Integer stream = streams.get(id);
+        if (stream != null) pool.resume(stream);
+    }
+
+    @Override
+    public synchronized void stopAll() {
+        waiting.clear();
+        for (int stream : streams.values()) pool.stop(stream);
+        streams.clear();
+    }
+
+    @Override
+    public synchronized void pauseAll() { pool.autoPause(); }
+
+    @Override
+    public synchronized void resumeAll() { pool.autoResume(); }
+
+    @Override
+    public synchronized void effectsVolume(float volume) {
+        effectsVolume = volume;
+        for (int stream : streams.values()) pool.setVolume(stream, volume, volume);
+    }
+
+    @Override
+    public synchronized void playMusic(String file, String path, boolean loop) {
+        stopMusic();
+        if (path == null || path.isEmpty()) return;
+        MediaPlayer player = new MediaPlayer();
+        try {
+            player.setDataSource(path);
+            player.setLooping(loop);
+            player.setVolume(musicVolume, musicVolume);
+            player.prepare();
+            player.start();
+            music = player;
+        } catch (IOException | RuntimeException e) {
+            player.release();
+        }
+    }
+
+    @Override
+    public synchronized void stopMusic() {
+        if (music == null) return;
+        music.stop();
+        music.release();
+        music = null;
+    }
+
+    @Override
+    public synchronized void pauseMusic() {
+        if (music != null && music.isPlaying()) music.pause();
+    }
+
+    @Override
+    public synchronized void resumeMusic() {
+        if (music != null && !music.isPlaying()) music.start();
+    }
+
+    @Override
+    public synchronized void musicVolume(float volume) {
+        musicVolume = volume;
+        if (music != null) music.setVolume(volume, volume);
+    }
+
+    /** Lets go of the pool and the player (the activity's onDestroy). */
+    public synchronized void release() {
+        stopMusic();
+        pool.release();
+    }
+}

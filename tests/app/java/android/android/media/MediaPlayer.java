@@ -1,0 +1,24 @@
+package android.media;
+
+import java.io.IOException;
+import java.util.ArrayList;
+import java.util.List;
+
+// A stand-in for Android's MediaPlayer with the same public methods, recording each call.
+public class MediaPlayer {
+    public static final List<String> calls = new ArrayList<>();
+    private boolean playing;
+
+    public void setDataSource(String path) throws IOException {
+        if (path.endsWith("missing.mp3")) throw new IOException("no such file");
+        calls.add("source " + path);
+    }
+    public void setLooping(boolean looping) { calls.add("looping " + looping); }
+    public void setVolume(float leftVolume, float rightVolume) { calls.add("volume " + leftVolume); }
+    public void prepare() throws IOException { calls.add("prepare"); }
+    public void start() { playing = true; calls.add("start"); }
+    public void pause() { playing = false; calls.add("pause"); }
+    public void stop() { playing = false; calls.add("stop"); }
+    public boolean isPlaying() { return playing; }
+    public void release() { calls.add("release"); }
+}

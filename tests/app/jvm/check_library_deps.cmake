@@ -1,0 +1,16 @@
+# The Android library must be loadable where the desktop's libraries do not exist: none of
+# SDL2, SDL2_mixer or libcurl may be among the shared objects it needs.
+execute_process(COMMAND ${READELF} -d ${LIB} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf could not read ${LIB}")
+endif()
+string(REGEX MATCHALL "NEEDED[^\n]*" needed "${dynamic}")
+if(NOT needed)
+  message(FATAL_ERROR "no NEEDED entries read from ${LIB}: the check would prove nothing")
+endif()
+foreach(entry ${needed})
+  if(entry MATCHES "SDL2|curl")
+    message(FATAL_ERROR "the Android library needs a desktop library: ${entry}")
+  endif()
+endforeach()
+message("Android library needs: ${needed}")

@@ -1,0 +1,14 @@
+# Each shipped language played through every level: spoken and shown in that language, with
+# nothing missing.
+if(TARGET glimmerdale)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_Interpreter_FOUND)
+    foreach(lang es fr de pt-br hi)
+      add_test(NAME e2e_language_${lang}
+               COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/languages_check.py
+                       --exe $<TARGET_FILE:glimmerdale> --assets ${CMAKE_BINARY_DIR}/assets
+                       --manifest ${ASSETGEN_MANIFEST} --language ${lang})
+      set_tests_properties(e2e_language_${lang} PROPERTIES TIMEOUT 240)
+    endforeach()
+  endif()
+endif()

@@ -1,0 +1,104 @@
+// Damage tracking: what the director reports and redraws after each kind of change.
+#include <gtest/gtest.h>
+
+#include "engine/core/Director.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "support/Harness.h"
+
+using namespace eng;
+
+namespace {
+
+Texture* solid(int w, int h, uint32_t argb) {
+    return Texture::createWithPixels(w, h, std::vector<uint32_t>(size_t(w) * size_t(h), argb));
+}
+
+bool covers(const FrameDamage& d, int x, int y) {
+    for (const PixelRect& r : d.rects)
+        if (x >= r.x && x < r.right() && y >= r.y && y < r.bottom()) return true;
+    return false;
+}
+
+class FramePainterTest : public gdtest::HarnessTest {
+protected:
+    void SetUp() override {
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B{20, 40, 60, 255}));
+        sprite = Sprite::createWithTexture(solid(40, 40, 0xFFFF0000u));
+        sprite->setPosition(100, 924);  // centre 100 px from the left and the top
+        scene->addChild(sprite);
+        h.run(scene);
+        h.step(1, true);  // the first frame is drawn whole
+    }
+    const FrameDamage& draw() { return Director::getInstance().drawFrame(); }
+    uint32_t pixel(int x, int y) { return Director::getInstance().getFramebuffer()->pixelAt(x, y); }
+    Sprite* sprite = nullptr;
+};
+
+TEST_F(FramePainterTest, AnUnchangedFrameDrawsAndReportsNothing) {
+    Texture* fb = Director::getInstance().getFramebuffer();
+    const uint64_t before = fb->generation();
+    const FrameDamage& d = draw();
+    EXPECT_FALSE(d.changed);
+    EXPECT_TRUE(d.rects.empty());
+    EXPECT_EQ(fb->generation(), before);
+    // Setting a value to what it already is changes nothing either.
+    sprite->setPosition(sprite->getPosition());
+    sprite->setOpacity(255);
+    EXPECT_FALSE(draw().changed);
+}
+
+TEST_F(FramePainterTest, AMovedSpriteRedrawsItsOldAndNewPlaceOnly) {
+    sprite->setPosition(600, 124);  // to 600 px from the left, 900 from the top
+    const FrameDamage& d = draw();
+    EXPECT_TRUE(d.changed);
+    EXPECT_TRUE(covers(d, 100, 100));
+    EXPECT_TRUE(covers(d, 600, 900));
+    EXPECT_FALSE(covers(d, 400, 500));
+    EXPECT_EQ(pixel(100, 100), 0xFF14283Cu);  // the background is back
+    EXPECT_EQ(pixel(600, 900), 0xFFFF0000u);
+}
+
+TEST_F(FramePainterTest, ChangesThatDrawDifferentlyAreRedrawn) {
+    struct Change {
+        const char* what;
+        std::function<void(Sprite*)> apply;
+        uint32_t expected;  // at the sprite's centre afterwards
+    };
+    const Change changes[] = {
+        {"hidden", [](Sprite* s) { s->setVisible(false); }, 0xFF14283Cu},
+        {"shown again", [](Sprite* s) { s->setVisible(true); }, 0xFFFF0000u},
+        {"tinted", [](Sprite* s) { s->setColor(Color3B{0, 255, 0}); }, 0xFF000000u},
+        {"new picture", [](Sprite* s) { s->setTexture(solid(40, 40, 0xFF0000FFu)); }, 0xFF000000u},
+        {"removed", [](Sprite* s) { s->removeFromParent(); }, 0xFF14283Cu},
+    };
+    for (const Change& c : changes) {
+        c.apply(sprite);
+        const FrameDamage& d = draw();
+        EXPECT_TRUE(d.changed) << c.what;
+        EXPECT_TRUE(covers(d, 100, 100)) << c.what;
+        EXPECT_FALSE(covers(d, 400, 500)) << c.what;
+        EXPECT_EQ(pixel(100, 100), c.expected) << c.what;
+    }
+}
+
+TEST_F(FramePainterTest, PaintingIntoAShownCanvasRedrawsTheCanvas) {
+    RenderTexture* canvas = RenderTexture::create(64, 64);
+    canvas->setPosition(500, 300);  // covers x 468..532, y from the top 692..756
+    Director::getInstance().getRunningScene()->addChild(canvas);
+    draw();
+    EXPECT_FALSE(draw().changed);
+    canvas->begin();
+    canvas->clear(1, 1, 1, 1);
+    canvas->end();
+    const FrameDamage& d = draw();
+    EXPECT_TRUE(covers(d, 500, 724));
+    EXPECT_FALSE(covers(d, 100, 100));
+    EXPECT_EQ(pixel(500, 724), 0xFFFFFFFFu);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""The generator makes each language's voice lines and text pictures under the English names,
+leaves out what has no text, redoes nothing unchanged, and refuses text that would show boxes.
+
+Usage: test_languages.py ASSETGEN_BINARY
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+MANIFEST = [
+    "hint.png\tpng\t300\t300\t-\thint|text=Dry the feet|tool=towel|sq=0.8\ta hint board",
+    "plain.png\tpng\t64\t64\t-\tstar|color=#ffd166\ta star, no text",
+    "DRY THE FEET .mp3\tvoice\t0\t0\t2\tsay\ta voice line",
+    "UNTRANSLATED .mp3\tvoice\t0\t0\t2\tsay\ta voice line nobody translated",
+]
+TABLE = [
+    "english\tes\thi",
+    "Dry the feet\tSeca los pies\tपैर सुखाओ",
+]
+
+
+def run(binary, manifest, table, out):
+    p = subprocess.run([binary, "--manifest", manifest, "--translations", table, "--out", out, "--jobs", "2"],
+                       capture_output=True, text=True, timeout=120)
+    m = re.search(r"(\d+) of (\d+) assets produced", p.stdout)
+    return p.returncode, (int(m.group(1)) if m else -1), p.stdout + p.stderr
+
+
+def main():
+    binary = sys.argv[1]
+    failures = []
+
+    def expect(cond, what):
+        if not cond:
+            failures.append(what)
+
+    with tempfile.TemporaryDirectory() as tmp:
+        manifest, table, out = (os.path.join(tmp, n) for n in ("manifest.tsv", "translations.tsv", "assets"))
+        with open(manifest, "w") as f:
+            f.write("\n".join(MANIFEST) + "\n")
+        with open(table, "w", encoding="utf-8") as f:
+            f.write("\n".join(TABLE) + "\n")
+        rc, made, log = run(binary, manifest, table, out)
+        expect(rc == 0 and made == 4 + 2 * 2, f"English plus two languages of two texts each: {log}")
+        for lang in ("es", "hi"):
+            listed = sorted(os.listdir(os.path.join(out, lang)))
+            expect(listed == ["DRY THE FEET .mp3", "hint.png", "texts.tsv"], f"{lang} folder holds {listed}")
+            english, own = (open(os.path.join(d, "hint.png"), "rb").read() for d in (out, os.path.join(out, lang)))
+            expect(english != own, f"the {lang} hint board looks like the English one")
+        texts = open(os.path.join(out, "hi", "texts.tsv"), encoding="utf-8").read()
+        expect(texts == "dry the feet\tपैर सुखाओ\n", f"hi texts file: {texts!r}")
+
+        rc, made, log = run(binary, manifest, table, out)
+        expect(rc == 0 and made == 0, f"an unchanged rerun should make nothing: {log}")
+
+        with open(table, "w", encoding="utf-8") as f:
+            f.write("\n".join([TABLE[0], TABLE[1].replace("Seca los pies", "Sécate los pies")]) + "\n")
+        rc, made, log = run(binary, manifest, table, out)
+        expect(rc == 0 and made == 2, f"a changed Spanish row remakes its two Spanish files only: {log}")
+
+        with open(table, "w", encoding="utf-8") as f:
+            f.write("\n".join([TABLE[0], TABLE[1].replace("Seca los pies", "\ue000\ue001")]) + "\n")
+        rc, made, log = run(binary, manifest, table, out)
+        expect(rc != 0 and "no installed font" in log, f"text that would draw boxes must fail: {log}")
+
+        with open(table, "w", encoding="utf-8") as f:
+            f.write("english\tes\nDry the feet\n")
+        rc, made, log = run(binary, manifest, table, out)
+        expect(rc != 0 and "expected 2 tab-separated cells" in log, f"a short row should be refused: {log}")
+
+    for f in failures:
+        print("FAIL:", f)
+    print("ok" if not failures else f"{len(failures)} failure(s)")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
