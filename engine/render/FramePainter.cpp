@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 #include "engine/render/Renderer.h"
@@ -31,7 +30,12 @@ constexpr double kFullRedrawShare = 0.7;
 // Pixels around a command's box for filters and whole-pixel snapping.
 constexpr int kBoundsMargin = 2;
 
-uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
+// Through memcpy: the browser build's C++ library has no std::bit_cast yet.
+uint32_t bits(float v) {
+    uint32_t out;
+    std::memcpy(&out, &v, sizeof out);
+    return out;
+}
 
 }  // namespace
 
