@@ -3,6 +3,7 @@ option(GD_BUILD_TESTS "Build the test suite" ON)
 option(GD_BUILD_BENCH "Build the benchmarks" ON)
 option(GD_WERROR "Treat warnings as errors (CI)" OFF)
 option(GD_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(GD_BUILD_JNI "Build the JNI library for the Android host and its JVM tests (needs a JDK)" ON)
 option(GD_BUILD_ASSETS "Generate the asset folder as part of the build" ON)
 option(GD_FUZZ "Build the libFuzzer targets of tests/fuzz (clang; see tests/fuzz/run.sh)" OFF)
 

@@ -16,7 +16,9 @@
 #include <cstring>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/ScaledPictures.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureVariants.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -29,12 +31,19 @@ constexpr int kTile = 32;
 constexpr double kFullRedrawShare = 0.7;
 // Pixels around a command's box for filters and whole-pixel snapping.
 constexpr int kBoundsMargin = 2;
+// Pictures smaller than this are not worth a scan for whether they hide what is under them.
+constexpr int kCoverCheckArea = 128 * 128;
 
 // Through memcpy: the browser build's C++ library has no std::bit_cast yet.
 uint32_t bits(float v) {
     uint32_t out;
     std::memcpy(&out, &v, sizeof out);
     return out;
+}
+
+bool contains(const PixelRect& outer, const PixelRect& inner) {
+    return !outer.empty() && inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
+           inner.bottom() <= outer.bottom();
 }
 
 }  // namespace
@@ -48,6 +57,7 @@ struct FramePainter::Command {
     Vec2 centre;
     float radius = 0;
     PixelRect bounds;  // the pixels it may touch, inside the frame
+    PixelRect cover;   // pixels it paints opaque whatever was under them (often none)
     std::array<uint32_t, 23> key{};
     uint64_t hash = 0;
 
@@ -98,6 +108,7 @@ public:
         c.kind = Command::Kind::Clear;
         c.clearColor = color;
         c.bounds = {0, 0, m_w, m_h};
+        if (color.a >= 1.0f) c.cover = c.bounds;
         push(c);
     }
     void applyCircleMask(Vec2 centre, float radius) override {
@@ -114,6 +125,7 @@ public:
         c.quad = quad;
         c.bounds = boundsOf(quad);
         if (c.bounds.empty()) return;
+        c.cover = coverOf(quad);
         push(c);
     }
 
@@ -137,6 +149,26 @@ private:
         const int y0 = clampi(std::floor(double(m_h) - box.getMaxY())) - kBoundsMargin;
         const int y1 = clampi(std::ceil(double(m_h) - box.getMinY())) + kBoundsMargin;
         return PixelRect{x0, y0, x1 - x0, y1 - y0}.intersection(frame);
+    }
+
+    // Where an upright, fully opaque picture (or colour) drawn normally hides what is under it:
+    // its box less a pixel each way (edges are snapped and filtered).
+    PixelRect coverOf(const Quad& q) const {
+        const AffineTransform& t = q.transform;
+        const bool upright = (t.b == 0 && t.c == 0) || (t.a == 0 && t.d == 0);
+        if (!upright || q.opacity != 255 || q.transientTint || !(q.blend.dst == BlendFunc::ONE_MINUS_SRC_ALPHA) ||
+            q.blend.src == BlendFunc::ZERO)
+            return {};
+        if (q.texture && (q.texture->getPixelsWide() * q.texture->getPixelsHigh() < kCoverCheckArea ||
+                          !detail::isOpaque(*q.texture)))
+            return {};
+        const Rect box = t.applyToRect(Rect(0, 0, q.texRect.size.width, q.texRect.size.height));
+        if (!std::isfinite(box.origin.x) || !std::isfinite(box.origin.y)) return {};
+        auto clampi = [](double v) { return int(std::clamp(v, -1.0, 1e6)); };
+        const int x0 = clampi(std::ceil(box.getMinX()) + 1), x1 = clampi(std::floor(box.getMaxX()) - 1);
+        const int y0 = clampi(std::ceil(double(m_h) - box.getMaxY()) + 1);
+        const int y1 = clampi(std::floor(double(m_h) - box.getMinY()) - 1);
+        return PixelRect{x0, y0, x1 - x0, y1 - y0}.intersection(PixelRect{0, 0, m_w, m_h});
     }
 
     Texture* m_target;
@@ -266,11 +298,17 @@ const FrameDamage& FramePainter::paint(Node* root, const Viewport& viewport) {
     makeTarget(viewport);
     m_damage = {};
     if (!m_renderer) return m_damage;
+    detail::ScaledPictures::instance().nextFrame();
     record(root, viewport);
     findDamage(viewport);
     for (const PixelRect& r : m_damage.rects) {
         m_renderer->setClip(&r);
-        for (const Command& c : m_current) {
+        // What lies under the topmost command that hides the whole rectangle is not drawn.
+        size_t first = m_current.size();
+        while (first > 0 && !contains(m_current[first - 1].cover, r)) --first;
+        if (first > 0) --first;
+        for (size_t i = first; i < m_current.size(); ++i) {
+            const Command& c = m_current[i];
             if (!c.bounds.intersects(r)) continue;
             switch (c.kind) {
                 case Command::Kind::Quad: m_renderer->drawQuad(c.quad); break;

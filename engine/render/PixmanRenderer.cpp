@@ -23,6 +23,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/AffineSpans.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScaledPictures.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureVariants.h"
 
@@ -77,14 +78,6 @@ inline uint32_t mulPixel(uint32_t p, unsigned r, unsigned g, unsigned b, unsigne
 }
 
 inline unsigned factor(uint8_t v) { return unsigned(v) + (v >> 7); }  // 0..255 -> 0..256
-
-bool isOpaquePicture(const Texture& t) {
-    const uint32_t* p = t.data();
-    size_t n = size_t(t.getPixelsWide()) * size_t(t.getPixelsHigh());
-    for (size_t i = 0; i < n; ++i)
-        if ((p[i] >> 24) != 0xFF) return false;
-    return true;
-}
 
 bool isWhitePicture(const Texture& t) {
     const uint32_t* p = t.data();
@@ -446,17 +439,30 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         pixman_image_set_transform(picture, &t);
         pixman_image_set_filter(picture, PIXMAN_FILTER_BILINEAR, nullptr, 0);
         pixman_image_set_repeat(picture, PIXMAN_REPEAT_PAD);
+        // Drawn the same way before: composite the picture scaled once instead.
+        detail::ScaledKey sk;
+        sk.generation = tex.generation();
+        sk.x = rx; sk.y = ry; sk.w = rw; sk.h = rh;
+        sk.orientation = key.orientation;
+        sk.kind = uint8_t(whiteBrush ? 3 : key.kind == VariantKind::Rgba ? 2 : key.kind == VariantKind::View ? 1 : 0);
+        sk.color = key.kind == VariantKind::Rgba && tinted ? q.color : Color3B::WHITE;
+        sk.a = Mp.a; sk.d = Mp.d; sk.tx = Mp.tx; sk.ty = Mp.ty;
+        sk.targetW = W; sk.targetH = H;
+        const PixelRect box = PixelRect{x0, y0, x1 - x0, y1 - y0}.intersection(wholeTarget());
+        if (pixman_image_t* scaled = detail::ScaledPictures::instance().lookup(sk, picture, box)) {
+            pixman_image_set_transform(picture, nullptr);
+            pixman_image_unref(picture);
+            picture = pixman_image_ref(scaled);
+            srcX = cx0 - box.x;
+            srcY = cy0 - box.y;
+        }
     }
 
     // An opaque picture drawn normally replaces what is under it: SRC skips reading the target.
     // Worth a scan (once per picture) only for large ones, such as backgrounds.
     pixman_op_t finalOp = op;
     if (op == PIXMAN_OP_OVER && !solid && maskOpacity == 255 && size_t(TW) * size_t(TH) >= kOpaqueCheckArea) {
-        if (vs.opaqueGeneration != tex.generation()) {
-            vs.opaque = isOpaquePicture(tex);
-            vs.opaqueGeneration = tex.generation();
-        }
-        if (vs.opaque) finalOp = PIXMAN_OP_SRC;
+        if (detail::isOpaque(tex)) finalOp = PIXMAN_OP_SRC;
     }
 
     pixman_image_t* dst = m_target->image();

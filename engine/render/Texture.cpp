@@ -10,6 +10,7 @@
 #include "engine/base/Trace.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/ScaledPictures.h"
 #include "engine/render/TextureVariants.h"
 
 namespace eng {
@@ -163,6 +164,8 @@ void TextureCache::removeTextureForKey(const std::string& file) {
 void TextureCache::removeAllTextures() {
     for (auto& [name, e] : m_textures) e.texture->release();
     m_textures.clear();
+    // The pictures scaled from them go too (their memory is the point of emptying the cache).
+    detail::ScaledPictures::instance().clear();
 }
 
 void TextureCache::removeUnusedTextures() {

@@ -8,10 +8,7 @@
 #include <vector>
 
 #include "engine/base/Color.h"
-
-namespace eng {
-class Texture;
-}
+#include "engine/render/Texture.h"
 
 namespace eng::detail {
 
@@ -47,5 +44,19 @@ struct TextureVariants {
             if (v.image) pixman_image_unref(v.image);
     }
 };
+
+// Whether every pixel of the texture is opaque, scanned once per generation of its pixels.
+inline bool isOpaque(const Texture& t) {
+    TextureVariants& vs = t.variants();
+    if (vs.opaqueGeneration != t.generation()) {
+        const uint32_t* p = t.data();
+        const size_t n = size_t(t.getPixelsWide()) * size_t(t.getPixelsHigh());
+        bool opaque = true;
+        for (size_t i = 0; i < n && opaque; ++i) opaque = (p[i] >> 24) == 0xFF;
+        vs.opaque = opaque;
+        vs.opaqueGeneration = t.generation();
+    }
+    return vs.opaque;
+}
 
 }  // namespace eng::detail

@@ -62,6 +62,7 @@ struct Fonts {
     FT_Library library = nullptr;
     std::map<std::string, std::unique_ptr<Face>> faces;  // by full path and index; failures stay null
     std::set<std::string> reported;
+    std::map<char32_t, Face*> fallbackFaces;  // by character; null where no font has it
 
     Fonts() {
         if (FT_Init_FreeType(&library) != 0) {
@@ -121,9 +122,18 @@ struct Fonts {
 
     // The face that draws `cp` when the label's own face has no glyph for it.
     Face* fallback(char32_t cp) {
-        std::optional<FontFile> file = fallbackFontFor(cp);
-        Face* f = file ? open(file->path, file->index) : nullptr;
-        return f && f->has(cp) ? f : nullptr;
+        auto known = fallbackFaces.find(cp);
+        if (known != fallbackFaces.end()) return known->second;
+        Face* found = nullptr;
+        for (const FontFile& file : fallbackFontsFor(cp)) {
+            Face* f = open(file.path, file.index);
+            if (f && f->has(cp)) {
+                found = f;
+                break;
+            }
+        }
+        fallbackFaces[cp] = found;
+        return found;
     }
 };
 

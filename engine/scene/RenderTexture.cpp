@@ -3,6 +3,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Gallery.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -101,6 +102,9 @@ bool RenderTexture::saveToFile(const std::string& fileName, Format format) {
         return false;
     }
     if (!FileUtils::instance().writeToWritableFolder(fileName, bytes)) return false;
+    // The player's copy, always a PNG (the game's own file is often JPEG data).
+    if (gallery::enabled())
+        gallery::keep(format == Format::PNG ? bytes : image::encodePNG(t->getPixelsWide(), t->getPixelsHigh(), t->data()));
     // A picture shown from the old file must not outlive the new one.
     TextureCache::instance().removeTextureForKey(fileName);
     TextureCache::instance().removeTextureForKey(FileUtils::instance().writablePathFor(fileName));

@@ -22,7 +22,8 @@ public:
     Texture* getTexture() const;
 
     // Writes the canvas to the writable folder under `fileName` (temporary file, then rename)
-    // and writes a `save` trace event. Returns false (with a log line) on failure.
+    // and writes a `save` trace event; with a gallery folder set, a PNG copy goes there too
+    // (Gallery.h). Returns false (with a log line) when the writable folder's file failed.
     bool saveToFile(const std::string& fileName, Format format = Format::PNG);
     // Non-premultiplied RGBA8 copy, rows top to bottom (for checks and saving).
     std::vector<uint8_t> readPixelsRGBA() const;

@@ -6,42 +6,72 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "app/demoClass.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Host.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
 #include "host/common/QuietHostCalls.h"
+#include "host/desktop/Folders.h"
 #include "host/desktop/Options.h"
 
 namespace {
 
 std::atomic<bool> g_quit{false};
 
-std::string defaultWritable() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/glimmerdale/";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::string(home) + "/.local/share/glimmerdale/";
-    return (std::filesystem::temp_directory_path() / "glimmerdale/").string();
+// A phone leaves the game on the Back key of the first screens; a child on a keyboard hits
+// Escape by chance, so the desktop asks for a second press within this many seconds.
+constexpr double kLeaveConfirmSeconds = 3.0;
+constexpr int kLeaveHintZ = 200000;  // over everything, the message box included
+double g_leaveAskedAt = -1;
+
+// "Press again to leave" in a dark band over the running scene, gone when the time is up.
+void showLeaveHint() {
+    eng::Scene* scene = eng::Director::getInstance().getRunningScene();
+    if (!scene) return;
+    const eng::Size win = eng::Director::getInstance().getWinSize();
+    const float w = win.width * 0.8f, h = 80;
+    eng::LayerColor* band = eng::LayerColor::create(eng::Color4B{20, 24, 40, 210}, w, h);
+    if (!band) return;
+    band->setPosition((win.width - w) / 2, win.height - h - 24);
+    if (eng::Label* text = eng::Label::createWithTTF("Press Escape again to leave", "default", 40)) {
+        text->setPosition(w / 2, h / 2);
+        band->addChild(text);
+    }
+    band->runAction(eng::Sequence::create({eng::DelayTime::create(float(kLeaveConfirmSeconds)), eng::RemoveSelf::create()}));
+    scene->addChild(band, kLeaveHintZ);
 }
 
-// Folders from the options; SDL_mixer sound in a window (the recording backend when headless
-// or when there is no audio device).
+void backOnFirstScreens() {
+    const double now = eng::Director::getInstance().getTotalTime();
+    if (g_leaveAskedAt >= 0 && now - g_leaveAskedAt <= kLeaveConfirmSeconds) {
+        eng::log("Host: Back pressed again, leaving the game");
+        requestQuit();
+        return;
+    }
+    g_leaveAskedAt = now;
+    eng::log("Host: Back on the first screens; press it again to leave");
+    showLeaveHint();
+}
+
+// Folders from the options; SDL_mixer sound in a window (the recording backend when headless,
+// muted or when there is no audio device: the game plays on silently).
 class DesktopHost final : public eng::Host {
 public:
     explicit DesktopHost(const Options& options) : m_options(options) {}
     std::vector<std::string> assetFolders() const override { return {m_options.assets}; }
     std::string writableFolder() const override {
-        return m_options.writable.empty() ? defaultWritable() : m_options.writable;
+        return m_options.writable.empty() ? defaultWritableFolder() : m_options.writable;
     }
     std::unique_ptr<eng::AudioEngine> createAudio() override {
-        return m_options.headless ? nullptr : eng::AudioEngine::createMixerBackend();
+        return m_options.headless || m_options.mute ? nullptr : eng::AudioEngine::createMixerBackend();
     }
 
 private:
@@ -54,9 +84,7 @@ public:
               const std::optional<std::string>& arg) override {
         (void)hostClass;
         if (method == "getInstance") {
-            // The Back key on the splash or the main screen: a phone leaves the game.
-            eng::log("Host: Back on the first screens, leaving the game");
-            requestQuit();
+            backOnFirstScreens();  // the Back key on the splash or the main screen
         } else if (method == "SaveImageAndroidJNI") {
             const std::string file = arg.value_or("");
             eng::log("Host: share sheet for %s", eng::FileUtils::instance().writablePathFor(file).c_str());
@@ -90,4 +118,7 @@ void requestQuit() {
 }
 
 bool quitRequested() { return g_quit; }
-void clearQuitRequestForTests() { g_quit = false; }
+void clearQuitRequestForTests() {
+    g_quit = false;
+    g_leaveAskedAt = -1;
+}

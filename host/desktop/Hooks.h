@@ -3,9 +3,10 @@
 #pragma once
 #include <string>
 
-// The window (SDL2): opens a window of the frame size, plays until it is closed, returns the
-// exit code. The game is already launched (renderer initialised) when this is called.
-int runWindow(int frameWidth, int frameHeight);
+// The window (SDL2): opens a 3:4 window (or a fullscreen one) that fits the screen, at most the
+// frame's size, plays until it is closed, returns the exit code. The game is already launched
+// (renderer initialised) when this is called.
+int runWindow(int frameWidth, int frameHeight, bool fullscreen);
 
 // Writes the current frame (Director::getFramebuffer, drawn this frame) as a PNG file.
 // Returns false, with a line on stderr, when it cannot.

@@ -40,14 +40,18 @@ bool parseFrame(const std::string& s, int& w, int& h) {
 
 }  // namespace
 
-std::string usageText() {
+std::string usageText(const std::string& defaultAssets) {
     return "usage: glimmerdale [--headless] [--replay FILE] [--trace FILE] [--screenshot T:FILE.png]...\n"
            "                   [--seconds N] [--seed N] [--frame WxH] [--writable DIR] [--assets DIR]\n"
            "                   [--autoplay LEVEL|all] [--language CODE] [--analytics-endpoint URL]\n"
-           "                   [--analytics-tracking-id ID]\n"
-           "Without --headless the game opens a window. --headless runs on a virtual clock of 1/60 s a\n"
-           "frame, with no window and no sound device, for --seconds N, else to the replay's end, else\n"
-           "until the autoplay is done, else for 10 s.\n";
+           "                   [--analytics-tracking-id ID] [--gallery DIR] [--fullscreen] [--mute]\n"
+           "                   [--verbose] [--version] [--help]\n"
+           "Without --headless the game opens a window (F11 switches fullscreen). --headless runs on a\n"
+           "virtual clock of 1/60 s a frame, with no window and no sound device, for --seconds N, else\n"
+           "to the replay's end, else until the autoplay is done, else for 10 s.\n"
+           "Every picture the painting studio saves is also kept in the gallery folder: --gallery DIR,\n"
+           "else (in the window) Glimmerdale in the user's Pictures folder.\n"
+           "Assets are read from " + defaultAssets + " unless --assets says otherwise.\n";
 }
 
 bool parseOptions(int argc, const char* const* argv, const std::string& defaultAssets, Options& out,
@@ -69,6 +73,20 @@ bool parseOptions(int argc, const char* const* argv, const std::string& defaultA
             out.headless = true;
         } else if (flag == "--help" || flag == "-h") {
             out.help = true;
+        } else if (flag == "--version") {
+            out.version = true;
+        } else if (flag == "--fullscreen" || flag == "-f") {
+            out.fullscreen = true;
+        } else if (flag == "--mute") {
+            out.mute = true;
+        } else if (flag == "--verbose") {
+            out.verbose = true;
+        } else if (flag == "--gallery") {
+            if (!value(out.gallery)) return false;
+            if (out.gallery.empty()) {
+                error = "--gallery wants a folder";
+                return false;
+            }
         } else if (flag == "--replay") {
             if (!value(out.replay)) return false;
         } else if (flag == "--trace") {

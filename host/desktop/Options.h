@@ -26,11 +26,17 @@ struct Options {
     bool analyticsEndpointGiven = false;
     std::string analyticsTrackingId;  // the account screen views are sent to (none: not sent)
     bool analyticsTrackingIdGiven = false;
+    std::string gallery;        // where saved pictures are also kept; empty: the default
+    bool fullscreen = false;
+    bool mute = false;          // no sound device: the game plays silently
+    bool verbose = false;       // the engine's log lines on stderr
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv into `out` (assets defaults to `defaultAssets`). On failure returns false and
 // sets `error` to one line saying what is wrong.
 bool parseOptions(int argc, const char* const* argv, const std::string& defaultAssets, Options& out,
                   std::string& error);
-std::string usageText();
+// The help text; it names the asset folder used when --assets is not given.
+std::string usageText(const std::string& defaultAssets);

@@ -1,37 +1,31 @@
-// The desktop window (SDL2): shows the 768 x 1024 frame stretched exactly over a resizable
-// window and turns the desktop's input into the device's.
-//   mouse (left button)      -> one finger, in window pixels scaled to the device frame
-//   Escape, Backspace        -> the Back key
-//   arrow keys               -> tilting the device (accelerometer samples while held)
-//   F1 .. F4                 -> the host's callbacks: banner report, share done, video ad
-//                               available, video shown
+// The desktop window (SDL2). The game is drawn at the window's own pixel size, the 3:4 picture
+// as large as fits with black bars beside it, so a large or fullscreen window is sharp; the
+// input of WindowInput.h goes to the game.
+//   F11 (or --fullscreen)    -> fullscreen and back
 //   minimise / restore       -> the application goes to the background / comes back
-// Runs at 60 frames per second of real time. Depends on SDL2 only; returns non-zero if no
-// window can be opened.
+//   the close button         -> the program ends, on any screen
+// Drawing costs what changes: the frame goes to the window's surface only when the game's
+// drawing changed it, and only the rectangles that changed. The game steps at 60 frames a
+// second of real time; between frames the loop sleeps in SDL's event wait, waking for input,
+// never spinning. Depends on SDL2 only; returns non-zero if no window can be opened.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
-#include "app/demoClass.h"
-#include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Host.h"
 #include "engine/render/Texture.h"
 #include "host/desktop/Hooks.h"
-
-// The game's host callbacks; a build without the game's frame still opens a window.
-void hostCallback_saveShareCallback() __attribute__((weak));
-void hostCallback_ScaleMyView(const std::string& value) __attribute__((weak));
-void hostCallback_isAdColonyAdAvailable() __attribute__((weak));
-void hostCallback_AdColonyVideoShown() __attribute__((weak));
+#include "host/desktop/WindowInput.h"
 
 namespace {
 
-constexpr double kTiltG = 0.5;  // how far an arrow key tilts the device
+constexpr double kFrameSeconds = 1.0 / 60.0;
 
-// The largest window with the frame's aspect that fits in most of the usable screen.
+// The largest 3:4 window that fits in most of the usable screen, at most the frame's size.
 void initialWindowSize(int frameW, int frameH, int& w, int& h) {
     SDL_Rect usable{0, 0, 1280, 800};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
@@ -41,10 +35,131 @@ void initialWindowSize(int frameW, int frameH, int& w, int& h) {
     h = std::max(64, int(frameH * fit));
 }
 
+// Copies the changed rectangles of the framebuffer to the window and shows just those. A
+// framebuffer of another size (the window was resized since it was drawn) is shown where the
+// two overlap; the next frame is drawn at the new size.
+void present(SDL_Window* window, const eng::Texture& fb, const std::vector<eng::PixelRect>& rects) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return;
+    const eng::PixelRect bounds{0, 0, std::min(surface->w, fb.getPixelsWide()), std::min(surface->h, fb.getPixelsHigh())};
+    std::vector<SDL_Rect> shown;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (const eng::PixelRect& rect : rects) {
+        const eng::PixelRect r = rect.intersection(bounds);
+        if (r.empty()) continue;
+        const uint32_t* src = fb.data() + size_t(r.y) * size_t(fb.getPixelsWide()) + size_t(r.x);
+        uint8_t* dst = static_cast<uint8_t*>(surface->pixels) + size_t(r.y) * size_t(surface->pitch) +
+                       size_t(r.x) * surface->format->BytesPerPixel;
+        SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, src, fb.getPixelsWide() * 4, surface->format->format,
+                          dst, surface->pitch);
+        shown.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window, shown.data(), int(shown.size()));
+}
+
+class GameWindow final {
+public:
+    explicit GameWindow(SDL_Window* window) : m_window(window) {}
+
+    int run() {
+        eng::Director& director = eng::Director::getInstance();
+        resized();
+        const Uint64 freq = SDL_GetPerformanceFrequency();
+        Uint64 last = SDL_GetPerformanceCounter();
+        Uint64 deadline = last;
+        const Uint64 frameTicks = Uint64(double(freq) * kFrameSeconds);
+        while (m_running) {
+            SDL_Event e;
+            while (m_running && SDL_PollEvent(&e)) handle(e);
+            if (!m_running) break;
+            m_input.tick();
+
+            const Uint64 now = SDL_GetPerformanceCounter();
+            // A stall (the window dragged, the machine asleep) is not a jump in the game's time.
+            const double dt = std::clamp(double(now - last) / double(freq), 0.0, 0.1);
+            last = now;
+            const eng::Texture* fb = eng::runHostFrame(float(dt), !m_background);
+            if (fb) show(*fb, director.getFrameDamage());
+            if (quitRequested()) break;
+
+            // Sleep until the next frame is due; input wakes the wait and is queued for it.
+            deadline += frameTicks;
+            Uint64 current = SDL_GetPerformanceCounter();
+            if (current > deadline + frameTicks) deadline = current;  // far behind: do not race to catch up
+            while (m_running && current < deadline) {
+                const int ms = std::max(1, int((deadline - current) * 1000 / freq));
+                if (SDL_WaitEventTimeout(&e, ms)) handle(e);
+                current = SDL_GetPerformanceCounter();
+            }
+        }
+        return 0;
+    }
+
+private:
+    void handle(const SDL_Event& e) {
+        if (e.type == SDL_QUIT) {
+            m_running = false;
+            return;
+        }
+        if (e.type == SDL_WINDOWEVENT) {
+            windowEvent(e.window);
+            return;
+        }
+        if (m_input.handle(e, m_window) == WindowInput::WindowRequest::ToggleFullscreen) {
+            const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+    }
+
+    void windowEvent(const SDL_WindowEvent& w) {
+        switch (w.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: resized(); break;
+        case SDL_WINDOWEVENT_EXPOSED: m_showWhole = true; break;  // uncovered: the desktop lost our pixels
+        case SDL_WINDOWEVENT_CLOSE: m_running = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (!m_background) {
+                m_background = true;
+                if (eng::Application* app = eng::Application::getInstance()) app->applicationDidEnterBackground();
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if (m_background) {
+                m_background = false;
+                m_showWhole = true;
+                if (eng::Application* app = eng::Application::getInstance()) app->applicationWillEnterForeground();
+            }
+            break;
+        default: break;
+        }
+    }
+
+    // The frame is drawn at the window surface's pixel size from the next frame on.
+    void resized() {
+        SDL_Surface* surface = SDL_GetWindowSurface(m_window);  // made again at the new size
+        if (!surface) return;
+        eng::Director::getInstance().setFrameSize(float(surface->w), float(surface->h));
+        m_showWhole = true;
+    }
+
+    void show(const eng::Texture& fb, const eng::FrameDamage& damage) {
+        if (m_showWhole) {
+            present(m_window, fb, {eng::PixelRect{0, 0, fb.getPixelsWide(), fb.getPixelsHigh()}});
+            m_showWhole = false;
+        } else if (damage.changed) {
+            present(m_window, fb, damage.rects);
+        }
+    }
+
+    SDL_Window* m_window;
+    WindowInput m_input;
+    bool m_running = true, m_background = false, m_showWhole = true;
+};
+
 }  // namespace
 
-int runWindow(int frameWidth, int frameHeight) {
-    using namespace eng;
+int runWindow(int frameWidth, int frameHeight, bool fullscreen) {
     if (frameWidth <= 0 || frameHeight <= 0) {
         frameWidth = 768;
         frameHeight = 1024;
@@ -55,148 +170,23 @@ int runWindow(int frameWidth, int frameHeight) {
     }
     int winW = 0, winH = 0;
     initialWindowSize(frameWidth, frameHeight, winW, winH);
-    SDL_Window* window = SDL_CreateWindow("Glimmerdale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
-                                          SDL_WINDOW_RESIZABLE);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_Window* window =
+        SDL_CreateWindow("Glimmerdale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH, flags);
     if (!window) {
         std::fprintf(stderr, "glimmerdale: cannot open a window: %s\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
+    SDL_SetWindowMinimumSize(window, 120, 160);
+    if (!SDL_GetWindowSurface(window)) {
         std::fprintf(stderr, "glimmerdale: cannot draw in the window: %s\n", SDL_GetError());
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }
-    Director& director = Director::getInstance();
-    // Frames are drawn at the device frame's size.
-    SDL_Texture* frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                           frameWidth, frameHeight);
-
-    // Window pixels to device-frame pixels: the director converts those to design units.
-    auto toFrame = [&](int x, int y) {
-        int w = 1, h = 1;
-        SDL_GetWindowSize(window, &w, &h);
-        return Vec2(float(x) * float(frameWidth) / float(std::max(w, 1)),
-                    float(y) * float(frameHeight) / float(std::max(h, 1)));
-    };
-
-    bool running = true, fingerDown = false, background = false;
-    int tiltX = 0, tiltY = 0;
-    bool tiltChanged = false;
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double frameSeconds = 1.0 / 60.0;
-
-    while (running) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-            case SDL_QUIT:
-                running = false;
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) {
-                    fingerDown = true;
-                    director.queueTouch(Touch::Phase::Began, 0, toFrame(e.button.x, e.button.y));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (fingerDown) director.queueTouch(Touch::Phase::Moved, 0, toFrame(e.motion.x, e.motion.y));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && fingerDown) {
-                    fingerDown = false;
-                    director.queueTouch(Touch::Phase::Ended, 0, toFrame(e.button.x, e.button.y));
-                }
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                switch (e.key.keysym.sym) {
-                case SDLK_ESCAPE:
-                case SDLK_BACKSPACE:
-                case SDLK_AC_BACK:
-                    director.queueBackKey();
-                    break;
-                case SDLK_LEFT: tiltX = -1; tiltChanged = true; break;
-                case SDLK_RIGHT: tiltX = 1; tiltChanged = true; break;
-                case SDLK_UP: tiltY = 1; tiltChanged = true; break;
-                case SDLK_DOWN: tiltY = -1; tiltChanged = true; break;
-                case SDLK_F1:
-                    if (hostCallback_ScaleMyView) director.performInMainThread([] { hostCallback_ScaleMyView("89"); });
-                    break;
-                case SDLK_F2:
-                    if (hostCallback_saveShareCallback) director.performInMainThread([] { hostCallback_saveShareCallback(); });
-                    break;
-                case SDLK_F3:
-                    if (hostCallback_isAdColonyAdAvailable)
-                        director.performInMainThread([] { hostCallback_isAdColonyAdAvailable(); });
-                    break;
-                case SDLK_F4:
-                    if (hostCallback_AdColonyVideoShown)
-                        director.performInMainThread([] { hostCallback_AdColonyVideoShown(); });
-                    break;
-                default:
-                    break;
-                }
-                break;
-            case SDL_KEYUP:
-                switch (e.key.keysym.sym) {
-                case SDLK_LEFT: case SDLK_RIGHT: tiltX = 0; tiltChanged = true; break;
-                case SDLK_UP: case SDLK_DOWN: tiltY = 0; tiltChanged = true; break;
-                default: break;
-                }
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !background) {
-                    background = true;
-                    if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
-                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
-                           background) {
-                    background = false;
-                    if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
-                }
-                break;
-            default:
-                break;
-            }
-        }
-        // A held arrow keeps the device tilted: one sample a frame, and one when it levels.
-        if (tiltX || tiltY || tiltChanged) {
-            Acceleration acc;
-            acc.x = tiltX * kTiltG;
-            acc.y = tiltY * kTiltG;
-            acc.z = -1.0;
-            acc.timestamp = director.getTotalTime();
-            director.queueAcceleration(acc);
-            tiltChanged = false;
-        }
-
-        const Uint64 now = SDL_GetPerformanceCounter();
-        double dt = double(now - last) / double(freq);
-        last = now;
-        dt = std::clamp(dt, 0.0, 0.1);  // a stall (dragging the window) is not a time jump
-        const Texture* fb = runHostFrame(float(dt), !background);
-
-        if (!background) {
-            if (fb && frame && fb->getPixelsWide() == frameWidth && fb->getPixelsHigh() == frameHeight)
-                SDL_UpdateTexture(frame, nullptr, fb->data(), fb->getPixelsWide() * 4);
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-            SDL_RenderClear(renderer);
-            if (frame) SDL_RenderCopy(renderer, frame, nullptr, nullptr);  // exact fit
-            SDL_RenderPresent(renderer);
-        }
-        // Without vsync (or while hidden) keep to 60 frames a second.
-        const double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
-        if (spent < frameSeconds) SDL_Delay(Uint32((frameSeconds - spent) * 1000.0));
-    }
-
-    if (frame) SDL_DestroyTexture(frame);
-    SDL_DestroyRenderer(renderer);
+    const int code = GameWindow(window).run();
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    return 0;
+    return code;
 }

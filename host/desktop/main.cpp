@@ -9,18 +9,21 @@
 #include "app/GameApplication.h"
 #include "app/GoogleAnalytics.h"
 #include "app/Language.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
+#include "engine/platform/Gallery.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/Texture.h"
+#include "host/desktop/Folders.h"
 #include "host/desktop/Hooks.h"
 #include "host/desktop/Options.h"
 #include "host/desktop/Replay.h"
 #include "host/desktop/Runner.h"
 
-#ifndef GD_DEFAULT_ASSETS
-#define GD_DEFAULT_ASSETS "assets"
+#ifndef GD_VERSION
+#define GD_VERSION "unknown"
 #endif
 
 namespace {
@@ -48,14 +51,21 @@ bool readFile(const std::string& path, std::string& out) {
 int main(int argc, char** argv) {
     Options options;
     std::string error;
-    if (!parseOptions(argc, argv, GD_DEFAULT_ASSETS, options, error)) {
-        std::fprintf(stderr, "glimmerdale: %s\n%s", error.c_str(), usageText().c_str());
+    const std::string defaultAssets = defaultAssetsFolder();
+    if (!parseOptions(argc, argv, defaultAssets, options, error)) {
+        std::fprintf(stderr, "glimmerdale: %s\n%s", error.c_str(), usageText(defaultAssets).c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(usageText().c_str(), stdout);
+        std::fputs(usageText(defaultAssets).c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("glimmerdale %s\n", GD_VERSION);
+        return 0;
+    }
+    // The engine's log (every voice line, every request) is for whoever asks for it.
+    eng::setLogToStderr(options.verbose);
 
     gameOnDeviceLocale(desktopLocale());
     if (!options.language.empty() && !gameForceLanguage(options.language)) {
@@ -98,6 +108,9 @@ int main(int argc, char** argv) {
     installDesktopHost(options);
     if (options.analyticsEndpointGiven) analyticsSettings().endpoint = options.analyticsEndpoint;
     if (options.analyticsTrackingIdGiven) analyticsSettings().trackingId = options.analyticsTrackingId;
+    // A headless run keeps a gallery only when it is given one.
+    if (!options.gallery.empty()) eng::gallery::setFolder(options.gallery);
+    else if (!options.headless) eng::gallery::setFolder(defaultGalleryFolder());
     if (!options.headless) eng::useMessageBoxOverlay();
 
     gameOnLibraryLoad(nullptr);
@@ -107,7 +120,8 @@ int main(int argc, char** argv) {
     director.setResolutionPolicy(eng::ResolutionPolicy::ShowAll);
     gameOnRendererInit(options.frameWidth, options.frameHeight);
 
-    int code = options.headless ? runHeadless(options, replay) : runWindow(options.frameWidth, options.frameHeight);
+    int code = options.headless ? runHeadless(options, replay)
+                                : runWindow(options.frameWidth, options.frameHeight, options.fullscreen);
 
     eng::Director::reset();
     eng::TextureCache::instance().removeAllTextures();

@@ -242,7 +242,7 @@ TEST_F(BridgeTest, CallbacksByName) {
     EXPECT_FALSE(hostCallbackByName("launchMissiles", ""));
 }
 
-TEST_F(BridgeTest, DesktopHostLeavesOnBackAndAnswersTheShareSheet) {
+TEST_F(BridgeTest, DesktopHostAnswersTheShareSheet) {
     installDesktopBridge();
     clearQuitRequestForTests();
     demoClass::ZorviPromotion_ShowMoreButton();
@@ -254,7 +254,19 @@ TEST_F(BridgeTest, DesktopHostLeavesOnBackAndAnswersTheShareSheet) {
     EXPECT_TRUE(isSharing);  // answered on the next frame, as a phone does
     step(1);
     EXPECT_FALSE(isSharing);
+}
 
+TEST_F(BridgeTest, DesktopHostLeavesOnlyOnASecondBackWithinThreeSeconds) {
+    // A child's stray Escape on the title screen asks; a second press soon after leaves.
+    installDesktopBridge();
+    clearQuitRequestForTests();
+    demoClass::getInstance();
+    EXPECT_FALSE(quitRequested());
+    EXPECT_TRUE(logged("Host: Back on the first screens; press it again to leave"));
+    stepSeconds(3.5f);
+    demoClass::getInstance();  // too late: it asks again
+    EXPECT_FALSE(quitRequested());
+    stepSeconds(2.0f);
     demoClass::getInstance();
     EXPECT_TRUE(quitRequested());
     clearQuitRequestForTests();

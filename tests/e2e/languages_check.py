@@ -2,9 +2,12 @@
 """Plays every level in one language and checks what a child of that language would meet:
 the game says it plays in that language, no content is missing, every voice line it plays
 exists in the language's own folder, and the language's hint board carries its own text in the
-English board's layout."""
+English board's layout. With --language locale: the language follows the desktop's locale
+variables and --language."""
 import argparse
+import json
 import os
+import subprocess
 import sys
 import tempfile
 
@@ -58,13 +61,52 @@ def check_board(lang, assets):
     return failures
 
 
+# (environment, flags, the language the game should say it plays in; None: English, silent)
+LOCALE_CASES = [
+    ({"LANG": "hi_IN.UTF-8"}, [], "hi"),
+    ({"LANG": "hi_IN.UTF-8", "LC_MESSAGES": "de_DE.UTF-8"}, [], "de"),
+    ({"LANG": "hi_IN", "LC_MESSAGES": "de_DE", "LC_ALL": "pt_PT.UTF-8"}, [], "pt-br"),
+    ({"LANG": "fr_CA.UTF-8"}, ["--language", "es"], "es"),
+    ({"LANG": "es_ES.UTF-8"}, ["--language", "en"], None),
+    ({"LANG": "C.UTF-8"}, [], None),
+    ({"LANG": "ja_JP.UTF-8"}, [], None),
+]
+
+
+def check_locales(exe, assets):
+    """The language follows the desktop's locale variables, and --language overrides them."""
+    failures = []
+    with tempfile.TemporaryDirectory() as work:
+        trace = os.path.join(work, "trace.jsonl")
+        for env, flags, expected in LOCALE_CASES:
+            clean = {k: v for k, v in os.environ.items() if k not in ("LANG", "LC_ALL", "LC_MESSAGES")}
+            cmd = [exe, "--headless", "--seconds", "0.5", "--assets", assets, "--writable", work, "--trace", trace]
+            proc = subprocess.run(cmd + flags, env={**clean, **env}, capture_output=True, text=True, timeout=60)
+            with open(trace, encoding="utf-8") as f:
+                said = [json.loads(l)["text"] for l in f if '"Language ' in l]
+            want = [f"Language {expected}: pictures and voice lines from its own folder first"] if expected else []
+            if proc.returncode != 0 or said != want:
+                failures.append(f"{env} {flags}: exit {proc.returncode}, said {said}, expected {want}")
+        proc = subprocess.run([exe, "--headless", "--language", "xx", "--assets", assets],
+                              capture_output=True, text=True, timeout=60)
+        if proc.returncode != 2 or "en, es, fr, de, pt-br, hi" not in proc.stderr:
+            failures.append(f"--language xx: exit {proc.returncode}, stderr {proc.stderr!r}")
+    return failures
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--exe", required=True)
     ap.add_argument("--assets", required=True)
     ap.add_argument("--manifest", required=True)
-    ap.add_argument("--language", required=True)
+    ap.add_argument("--language", required=True, help="a language code, or 'locale' for the locale cases")
     a = ap.parse_args()
+    if a.language == "locale":
+        failures = check_locales(a.exe, a.assets)
+        for f in failures:
+            print("FAIL:", f)
+        print("ok" if not failures else f"{len(failures)} failure(s)")
+        return 1 if failures else 0
     with tempfile.TemporaryDirectory() as work:
         events = play_level(a.exe, work, "all", 7, ["--language", a.language, "--assets", a.assets])
     failures = check_trace(events, a.language, a.assets, voice_lines(a.manifest)) + check_board(a.language, a.assets)

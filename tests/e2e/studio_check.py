@@ -1,10 +1,12 @@
 """Plays the face treatment and its painting studio with the autoplay on the headless game and
 checks what a player would see: the studio opens over the finished face, the photo is written
-as JPEG data under its .png name, the studio closes and the photo is shown, then Done leads back
-to the level screen."""
+as JPEG data under its .png name and kept as a PNG in the gallery folder, the studio closes and
+the photo is shown, then Done leads back to the level screen."""
 import argparse
 import json
 import os
+import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -47,6 +49,21 @@ def check_strokes_under_the_finger(exe, workdir, closed_at, seed):
     return failures
 
 
+def check_gallery(gallery):
+    """The one photo is in the gallery too: a PNG of the capture's size under a dated name."""
+    names = sorted(os.listdir(gallery)) if os.path.isdir(gallery) else []
+    if len(names) != 1 or not re.fullmatch(r"Glimmerdale \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.png", names[0]):
+        return [f"the gallery holds {names}, not one dated picture"]
+    with open(os.path.join(gallery, names[0]), "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        return ["the gallery's picture is not PNG data"]
+    width, height = struct.unpack(">II", head[16:24])
+    if width < 100 or height < 100:
+        return [f"the gallery's picture is {width} x {height}"]
+    return []
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--exe", required=True)
@@ -61,8 +78,9 @@ def main():
         trace = os.path.join(workdir, "trace.jsonl")
         writable = os.path.join(workdir, "writable")
         os.makedirs(writable)
+        gallery = os.path.join(workdir, "gallery")
         cmd = [args.exe, "--headless", "--autoplay", "face", "--trace", trace, "--writable", writable,
-               "--seed", str(args.seed)]
+               "--seed", str(args.seed), "--gallery", gallery]
         proc = subprocess.run(cmd, capture_output=True, text=True, timeout=200)
         if proc.returncode != 0:
             sys.exit(f"game exited with {proc.returncode}\n{proc.stderr[-4000:]}")
@@ -80,6 +98,7 @@ def main():
         leftovers = [n for n in os.listdir(writable) if n not in ("paint_Save.png",) and not n.startswith("settings")]
         if leftovers:
             failures.append(f"unexpected files in the writable folder: {leftovers}")
+        failures += check_gallery(gallery)
 
     marks = [(e["t"], e["what"], e.get("scene"), e.get("file")) for e in events if e["ev"] == "milestone"]
     studio = [m for m in marks if m[1] in ("studio_open", "studio_closed", "photo_shown")]

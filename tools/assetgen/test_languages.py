@@ -5,10 +5,11 @@ leaves out what has no text, redoes nothing unchanged, and refuses text that wou
 Usage: test_languages.py ASSETGEN_BINARY
 """
 import os
-import re
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from test_incremental import run as run_manifest  # noqa: E402
 
 MANIFEST = [
     "hint.png\tpng\t300\t300\t-\thint|text=Dry the feet|tool=towel|sq=0.8\ta hint board",
@@ -23,10 +24,7 @@ TABLE = [
 
 
 def run(binary, manifest, table, out):
-    p = subprocess.run([binary, "--manifest", manifest, "--translations", table, "--out", out, "--jobs", "2"],
-                       capture_output=True, text=True, timeout=120)
-    m = re.search(r"(\d+) of (\d+) assets produced", p.stdout)
-    return p.returncode, (int(m.group(1)) if m else -1), p.stdout + p.stderr
+    return run_manifest(binary, manifest, out, "--translations", table)
 
 
 def main():

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -118,10 +119,11 @@ int main(int argc, char** argv) {
   auto t0 = std::chrono::steady_clock::now();
   std::error_code ec;
   fs::create_directories(fs::path(out) / ".stamps", ec);
-  std::string tmpDir = (fs::path(out) / ".tmp").string();
-  fs::create_directories(tmpDir, ec);
-  if (ec) {
-    std::fprintf(stderr, "assetgen: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
+  // Scratch files of this run alone: two generators writing one folder at once (a build and a
+  // test, say) must not read each other's half-made sounds.
+  std::string tmpDir = (fs::temp_directory_path(ec) / "assetgen-XXXXXX").string();
+  if (ec || !::mkdtemp(tmpDir.data())) {
+    std::fprintf(stderr, "assetgen: cannot create a scratch folder %s\n", tmpDir.c_str());
     return 1;
   }
   const std::string pictureCode = hex64(codeHash());

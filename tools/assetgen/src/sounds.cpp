@@ -85,7 +85,7 @@ bool makeVoice(const Entry& e, const std::string& outPath, const std::string& tm
       err = "espeak-ng failed";
       return false;
     }
-    if (runProgram({"sox", raw, cut, "silence", "1", "0.02", "0.5%", "reverse", "silence", "1", "0.02", "0.5%", "reverse"}) != 0) {
+    if (runProgram({"sox", "-R", raw, cut, "silence", "1", "0.02", "0.5%", "reverse", "silence", "1", "0.02", "0.5%", "reverse"}) != 0) {
       err = "sox could not trim the speech";
       return false;
     }
@@ -97,7 +97,8 @@ bool makeVoice(const Entry& e, const std::string& outPath, const std::string& tm
     if (secs <= target || rate >= 400) break;
     rate = std::min(400, static_cast<int>(std::ceil(rate * secs / target * 1.04)));
   }
-  std::vector<std::string> cmd = {"sox", cut, "-r", "44100", "-C", "-4.2", mp3};
+  // -R: sox's random numbers (dither) the same on every run, so every build speaks alike.
+  std::vector<std::string> cmd = {"sox", "-R", cut, "-r", "44100", "-C", "-4.2", mp3};
   if (secs > target) {  // the fastest voice is still too long: squeeze the tempo
     char f[32];
     std::snprintf(f, sizeof f, "%.3f", secs / target * 1.02);

@@ -1,17 +1,25 @@
+// Fallback fonts from fontconfig: the installed font it matches for the character, bold where
+// there is a choice, then the fonts the game ships.
 #include "engine/scene/FontFallback.h"
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <map>
+#include <optional>
 
 namespace eng {
 
-std::optional<FontFile> fallbackFontFor(char32_t cp) {
+namespace {
+
+std::optional<FontFile> installedFontFor(char32_t cp) {
     static std::map<char32_t, std::optional<FontFile>> known;  // labels are built on the main thread only
     auto it = known.find(cp);
     if (it != known.end()) return it->second;
     std::optional<FontFile> found;
-    if (FcInit()) {
+    // Fontconfig keeps its configuration until FcFini; release it when the program ends.
+    static const bool ready = FcInit() && std::atexit([] { FcFini(); }) == 0;
+    if (ready) {
         FcPattern* want = FcPatternCreate();
         FcCharSet* chars = FcCharSetCreate();
         FcCharSetAddChar(chars, FcChar32(cp));
@@ -40,6 +48,15 @@ std::optional<FontFile> fallbackFontFor(char32_t cp) {
     }
     known[cp] = found;
     return found;
+}
+
+}  // namespace
+
+std::vector<FontFile> fallbackFontsFor(char32_t cp) {
+    std::vector<FontFile> fonts;
+    if (std::optional<FontFile> installed = installedFontFor(cp)) fonts.push_back(*installed);
+    for (const FontFile& shipped : bundledFallbackFonts()) fonts.push_back(shipped);
+    return fonts;
 }
 
 }  // namespace eng

@@ -1,0 +1,78 @@
+// Pictures scaled once. Nearly every picture of a treatment is drawn scaled (the scene layer is
+// squeezed to the banner ratio, backgrounds are stretched, frames are drawn at the device's own
+// size), and bilinear scaling costs ten times a plain copy. The second time a picture is drawn
+// with exactly the same placement (scale and position on the target, tint, turn, part of the
+// texture), it is scaled once into a picture of its own covering its box on the target, and
+// from then on composited from there with no transform: a plain copy or OVER. pixman samples a
+// pixel from its position alone, so the copy holds the very pixels a direct draw makes.
+//
+// Bounded: at most kBudgetBytes of scaled pixels, least recently used dropped first, never a
+// picture drawn in the current frame (past the budget a picture is simply drawn directly).
+// Emptied with the texture cache.
+#pragma once
+#include <pixman.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <unordered_map>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+
+namespace eng::detail {
+
+struct ScaledKey {
+    uint64_t generation = 0;          // the texture's pixels
+    int x = 0, y = 0, w = 0, h = 0;   // the part of the texture
+    uint8_t orientation = 0;          // quarter turns and mirrors applied first
+    uint8_t kind = 0;                 // whole texture, view, tinted copy or alpha mask
+    Color3B color;                    // the tint of a tinted copy
+    double a = 1, d = 1, tx = 0, ty = 0;  // picture pixels to target pixels
+    int targetW = 0, targetH = 0;
+    bool operator==(const ScaledKey&) const = default;
+};
+
+class ScaledPictures final {
+public:
+    static constexpr size_t kBudgetBytes = size_t(96) << 20;
+    // Names remembered for pictures drawn once (a few bytes each), so the second draw is known.
+    static constexpr size_t kMaxEntries = 4096;
+
+    static ScaledPictures& instance();
+
+    // The scaled picture for `key`, covering `box` of the target, or null: the first time a key
+    // is asked for, or when there is no room. `source` is the picture with the transform, filter
+    // and repeat of a direct draw already set; it is sampled as a composite onto the target at
+    // `box` would sample it.
+    pixman_image_t* lookup(const ScaledKey& key, pixman_image_t* source, const PixelRect& box);
+
+    // A new frame: pictures used from now on are the ones to keep.
+    void nextFrame() { ++m_frame; }
+    void clear();
+    size_t bytes() const { return m_bytes; }
+    size_t pictures() const;
+
+    ~ScaledPictures();
+
+private:
+    struct KeyHash {
+        size_t operator()(const ScaledKey& k) const;
+    };
+    struct Entry {
+        ScaledKey key;
+        pixman_image_t* image = nullptr;  // null: drawn once so far
+        size_t bytes = 0;
+        uint64_t lastFrame = 0;
+    };
+    using Lru = std::list<Entry>;  // most recently used first
+    bool makeRoom(size_t bytes);
+    void drop(Lru::iterator it);
+
+    Lru m_lru;
+    std::unordered_map<ScaledKey, Lru::iterator, KeyHash> m_index;
+    size_t m_bytes = 0;
+    uint64_t m_frame = 1;
+};
+
+}  // namespace eng::detail

@@ -1,0 +1,11 @@
+# The Debian package: built with cpack, unpacked into an empty root, and the installed program
+# run headless for one level.
+if(TARGET glimmerdale)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_Interpreter_FOUND)
+    add_test(NAME e2e_package_installs_and_plays
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/package_check.py
+                     --build ${CMAKE_BINARY_DIR} --version ${PROJECT_VERSION})
+    set_tests_properties(e2e_package_installs_and_plays PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
+  endif()
+endif()
