@@ -15,6 +15,7 @@
 #include <array>
 #include <cstring>
 
+#include "engine/base/BitCast.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScaledPictures.h"
 #include "engine/render/Texture.h"
@@ -34,12 +35,7 @@ constexpr int kBoundsMargin = 2;
 // Pictures smaller than this are not worth a scan for whether they hide what is under them.
 constexpr int kCoverCheckArea = 128 * 128;
 
-// Through memcpy: the browser build's C++ library has no std::bit_cast yet.
-uint32_t bits(float v) {
-    uint32_t out;
-    std::memcpy(&out, &v, sizeof out);
-    return out;
-}
+uint32_t bits(float v) { return bitCast<uint32_t>(v); }
 
 bool contains(const PixelRect& outer, const PixelRect& inner) {
     return !outer.empty() && inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
