@@ -168,6 +168,10 @@ int runWindow(int frameWidth, int frameHeight, bool fullscreen) {
         std::fprintf(stderr, "glimmerdale: cannot open a window: %s\n", SDL_GetError());
         return 1;
     }
+    // The window's own pixels (shared memory on X11), not an OpenGL texture under them: the
+    // frame is already composed, and a machine without a GPU would compose it again in
+    // software at every present.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int winW = 0, winH = 0;
     initialWindowSize(frameWidth, frameHeight, winW, winH);
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

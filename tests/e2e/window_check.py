@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Opens the desktop window on a virtual X display (run under xvfb-run) and checks it as a player
 would see it: the window shows the splash picture, a click on the play button opens the title
-screen, and the program ends cleanly when asked to quit."""
+screen; widened, the window keeps the picture at 3:4 between black bars and a click lands where
+the picture is drawn; one Escape on the title screen does not end the game; and the program ends
+cleanly when asked to quit."""
 import argparse
 import json
 import os
@@ -13,6 +15,22 @@ import tempfile
 import time
 
 PLAY = (398, 236)  # the splash's play button, in design units (768 x 1024, y up)
+TITLE_PLAY = (153, 429)  # the title screen's play button
+WIDE = (1000, 600)  # the window widened: 3:4 picture, black bars left and right
+
+
+def letterboxed(point, w, h):
+    """Where a design point is drawn in a w x h window: the picture as large as fits, centred."""
+    scale = min(w / 768, h / 1024)
+    left, bottom = (w - 768 * scale) // 2, (h - 1024 * scale) // 2
+    return round(left + point[0] * scale), round(h - bottom - point[1] * scale)
+
+
+def log_lines(trace):
+    if not os.path.isfile(trace):
+        return []
+    with open(trace, encoding="utf-8") as f:
+        return [e["text"] for e in (json.loads(line) for line in f if line.strip()) if e["ev"] == "log"]
 
 
 def scenes(trace):
@@ -35,8 +53,9 @@ def xdotool(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=20).stdout
 
 
-def colours_shown(window):
-    """The distinct colours on a grid over the window's pixels, read from an X window dump."""
+def colours_shown(window, columns=None):
+    """The distinct colours on a grid over the window's pixels (or over the pixel columns in
+    `columns`, a range), read from an X window dump."""
     dump = subprocess.run(["xwd", "-id", window, "-silent"], capture_output=True, timeout=20).stdout
     if len(dump) < 100:
         return 0
@@ -48,11 +67,42 @@ def colours_shown(window):
     fmt = "<I" if byte_order == 0 else ">I"
     seen = set()
     for y in range(0, height, 16):
-        for x in range(0, width, 16):
+        for x in (columns if columns is not None else range(0, width, 16)):
             at = y * stride + x * 4
             if at + 4 <= len(pixels):
                 seen.add(struct.unpack(fmt, pixels[at:at + 4])[0] & 0xFFFFFF)
     return len(seen)
+
+
+def widened_window(window, trace, game):
+    """The title screen in a wide window: black bars, a stray Escape, a click on its play button."""
+    failures = []
+    xdotool("windowsize", window, str(WIDE[0]), str(WIDE[1]))
+    geometry = lambda: dict(line.split("=", 1) for line in xdotool("getwindowgeometry", "--shell", window).split())
+    if not wait_for(lambda: (int(geometry()["WIDTH"]), int(geometry()["HEIGHT"])) == WIDE, 10):
+        return [f"the window could not be resized to {WIDE}: {geometry()}"]
+    time.sleep(3.5)  # the title screen takes touches 3 s after it opens
+    w, h = WIDE
+    bar = letterboxed((0, 0), w, h)[0]
+    if bar < 100 or colours_shown(window, range(0, bar - 4, 8)) != 1:
+        failures.append(f"no plain bar left of the picture (it starts at x = {bar})")
+
+    xdotool("key", "--window", window, "Escape")
+    if not wait_for(lambda: any("press it again" in t for t in log_lines(trace)), 5):
+        failures.append(f"one Escape on the title screen did not ask for a second; log: {log_lines(trace)[-3:]}")
+    time.sleep(0.5)
+    if game.poll() is not None:
+        failures.append("one Escape on the title screen ended the game")
+        return failures
+    time.sleep(3.0)  # the question lapses
+
+    x, y = letterboxed(TITLE_PLAY, w, h)
+    xdotool("mousemove", "--window", window, str(x), str(y))
+    xdotool("click", "--window", window, "1")
+    if not wait_for(lambda: "Level_Screen" in scenes(trace), 10):
+        failures.append(f"a click on the title's play button, drawn at ({x}, {y}) of the {w}x{h} window, did not "
+                        f"open the level screen; scenes: {scenes(trace)}")
+    return failures
 
 
 def main():
@@ -94,6 +144,8 @@ def main():
             if not wait_for(lambda: "Main_Screen" in scenes(trace), 10):
                 failures.append(f"a click on the play button at ({x}, {y}) of the {w}x{h} window did not open "
                                 f"the title screen; scenes: {scenes(trace)}")
+            else:
+                failures += widened_window(window, trace, game)
         except (RuntimeError, subprocess.TimeoutExpired) as e:
             failures.append(str(e))
         finally:

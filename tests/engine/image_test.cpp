@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/render/Image.h"
+
+#include <jpeglib.h>
 
 using namespace eng;
 
@@ -48,6 +52,41 @@ std::vector<uint8_t> jpegDeclaring(uint32_t w, uint32_t h) {
         }
     ADD_FAILURE() << "no frame header in the encoded JPEG";
     return jpg;
+}
+
+// A progressive JPEG of `scans` scans (at most 1 + 3 x 63): the DC scan, then one scan for each
+// AC coefficient of each colour.
+std::vector<uint8_t> progressiveJpeg(int scans) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &mem, &size);
+    c.image_width = 16;
+    c.image_height = 16;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    std::vector<jpeg_scan_info> script;
+    script.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+    for (int k = 1; k <= 63 && int(script.size()) < scans; ++k)
+        for (int comp = 0; comp < 3 && int(script.size()) < scans; ++comp)
+            script.push_back({1, {comp, 0, 0, 0}, k, k, 0, 0});
+    c.scan_info = script.data();
+    c.num_scans = int(script.size());
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(16 * 3, 128);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::vector<uint8_t> out(mem, mem + size);
+    std::free(mem);
+    return out;
 }
 
 class ImageTest : public ::testing::Test {
@@ -92,6 +131,15 @@ TEST_F(ImageTest, DeclaredSizeBeyondTheLimitIsRefusedBeforeDecoding) {
             EXPECT_LT(took, 0.05) << "a few hundred bytes must not cost a full-size decode";
         }
     }
+}
+
+TEST_F(ImageTest, ProgressiveJpegWithEndlessScansIsRefused) {
+    // Each scan is a pass over the whole picture: a small file of many scans costs many decodes.
+    EXPECT_TRUE(image::decode(progressiveJpeg(64)));
+    EXPECT_FALSE(image::decode(progressiveJpeg(190)));
+    bool said = false;
+    for (const std::string& line : trace::memoryLines()) said |= line.find("more than 100 scans") != std::string::npos;
+    EXPECT_TRUE(said);
 }
 
 TEST_F(ImageTest, PicturesAtTheSizeTheGameUsesStillDecode) {

@@ -106,6 +106,14 @@ protected:
         return {px[i], px[i + 1], px[i + 2], px[i + 3]};
     }
     static int alpha(RenderTexture* canvas, int x, int y) { return pixel(canvas, x, y)[3]; }
+    // The first x in [from, to) on row y whose alpha `fails`, or -1, from one read of the canvas.
+    template <typename Fails>
+    static int firstOnRow(RenderTexture* canvas, int y, int from, int to, Fails fails) {
+        const std::vector<uint8_t> px = canvas->readPixelsRGBA();
+        for (int x = from; x < to; ++x)
+            if (fails(px[(size_t(1023 - y) * 768 + size_t(x)) * 4 + 3])) return x;
+        return -1;
+    }
     // The photo row (from the bottom) that shows what is on screen at height y: the photo is
     // the unsqueezed treatment, centred 238 units below its bottom edge.
     static int photoRow(float y) { return int(std::lround(512 + (y - 512) / 0.8f + 238)); }
@@ -287,7 +295,8 @@ TEST_F(StudioTest, StrokeStampsEveryPixelOfTravelAndResizesTheHalo) {
     studio->getBrush()->setScale(0.1f);  // a 2-pixel stamp: gaps would show
     fingerDown(Vec2(100, 500));
     touch(Touch::Phase::Moved, Vec2(400, 500), Vec2(100, 500));
-    for (int x = 100; x < 400; ++x) ASSERT_GT(alpha(studio->getMainCanvas(), x, 500), 0) << x;
+    const auto bare = [](int a) { return a == 0; };
+    EXPECT_EQ(firstOnRow(studio->getMainCanvas(), 500, 100, 400, bare), -1) << "a gap in the stroke";
     EXPECT_EQ(alpha(studio->getMainCanvas(), 100, 520), 0);
     // With the finger still down no brush is left in view (it would show off the stroke).
     for (Sprite* brush : {studio->getBrush(), studio->getHalo(), studio->getEraserBrush()})
@@ -299,7 +308,7 @@ TEST_F(StudioTest, StrokeStampsEveryPixelOfTravelAndResizesTheHalo) {
     useSolidBrushes(255);
     studio->getHalo()->setScale(0.1f);
     touch(Touch::Phase::Moved, Vec2(400, 500), Vec2(100, 500));
-    for (int x = 100; x < 400; ++x) ASSERT_GT(alpha(studio->getUnderCanvas(), x, 500), 0) << x;
+    EXPECT_EQ(firstOnRow(studio->getUnderCanvas(), 500, 100, 400, bare), -1) << "a gap in the halo";
 
     studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopEraserTag));
     ASSERT_TRUE(studio->isEraser());
@@ -307,7 +316,7 @@ TEST_F(StudioTest, StrokeStampsEveryPixelOfTravelAndResizesTheHalo) {
     for (RenderTexture* canvas : {studio->getMainCanvas(), studio->getUnderCanvas()}) canvas->clear(1, 1, 1, 1);
     touch(Touch::Phase::Moved, Vec2(400, 600), Vec2(100, 600));
     for (RenderTexture* canvas : {studio->getMainCanvas(), studio->getUnderCanvas()}) {
-        for (int x = 100; x < 400; ++x) ASSERT_EQ(alpha(canvas, x, 600), 0) << x;
+        EXPECT_EQ(firstOnRow(canvas, 600, 100, 400, [](int a) { return a != 0; }), -1) << "a spot the eraser missed";
         EXPECT_EQ(alpha(canvas, 250, 620), 255);
     }
 }

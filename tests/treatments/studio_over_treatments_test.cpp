@@ -74,7 +74,7 @@ class StudioOverTreatment : public gdtest::HarnessTest, public ::testing::WithPa
 protected:
     void SetUp() override {
         if (!eng::FileUtils::instance().isFileExist("Portrait_background.png"))
-            GTEST_SKIP() << "the pictures are not generated";
+            FAIL() << "the pictures are missing: the asset build makes every picture";
         resetGlobals();
         My_ScreenSize = eng::Size(768, 1024);
         Which_level = GetParam().level;

@@ -20,7 +20,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "host/desktop/Autoplay.h"
-#include "host/desktop/DrawnArea.h"
+#include "host/desktop/AutoplayDrawnArea.h"
 #include "scenes/SettingPanel.h"
 #include "support/Harness.h"
 #include "treatments/common/TreatmentScene.h"
@@ -177,7 +177,7 @@ protected:
 }  // namespace
 
 TEST_F(TouchMapTest, EveryReactingAreaLiesOnWhatIsDrawnForIt) {
-    if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) GTEST_SKIP() << "the pictures are not generated";
+    if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) FAIL() << "the pictures are missing: the asset build makes every picture";
     for (int level : {1, 2, 3, 4, 5, 6}) {
         SCOPED_TRACE("level " + std::to_string(level));
         h.reset();
@@ -186,7 +186,7 @@ TEST_F(TouchMapTest, EveryReactingAreaLiesOnWhatIsDrawnForIt) {
 }
 
 TEST_F(TouchMapTest, AToolPictureMovedAwayFromWhereItWorksIsCaught) {
-    if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) GTEST_SKIP() << "the pictures are not generated";
+    if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) FAIL() << "the pictures are missing: the asset build makes every picture";
     // the pedicure towel drawn 300 units left of where it dries
     const Result r = play(4, [](eng::Layer* layer) {
         eng::Sprite* towel = dynamic_cast<Leg_Spa*>(layer)->useSprite(6);

@@ -102,6 +102,9 @@ void phase_2::create_tool() {
         m_use[size_t(k)] = use;
     }
     m_use[5]->setRotation(-40);
+    // The presser's tip and the laser's light are drawn where they work (toolReach).
+    m_use[5]->setAnchorPoint(eng::Vec2(0.5f, 0.4f));
+    m_use[6]->setAnchorPoint(eng::Vec2(0.15f, 0.5f));
 
     m_redArea = createSprite(this, "ph2_Red_Part.png", P(378, 496), 2);
     m_whiteLine = createSprite(this, "ph2_char_white_shadow_line.png", P(381, 520), 2);

@@ -45,6 +45,8 @@ public:
     void onTouchesEnded(const eng::TouchSet& touches) override;
 
     // ---- read access for tests and the autoplay (nothing here changes the scene)
+    // The area the held tool works on, where the last move put it (scene layer space).
+    eng::Rect toolReach(int tool) const;
     eng::Sprite* icon(int k) const { return (k >= 1 && k <= kTools) ? m_icons[size_t(k)] : nullptr; }
     eng::Sprite* useSprite(int k) const { return (k >= 1 && k <= kTools) ? m_use[size_t(k)] : nullptr; }
     eng::Vec2 slot(int k) const { return m_slot[size_t(k)]; }

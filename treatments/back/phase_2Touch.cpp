@@ -208,6 +208,20 @@ void phase_2::returnUseSprite(int tool) {
 
 eng::Rect phase_2::useRect(int tool) const { return Rect(centreOf(m_use[size_t(tool)]), S(50, 50)); }
 
+eng::Rect phase_2::toolReach(int tool) const {
+    switch (tool) {
+        case 1:
+        case 8: return m_use[size_t(tool)]->getBoundingBox();
+        case 2: return treatment::rinseUnderHead(m_waterArea->getBoundingBox(), m_showerParticles->getPosition().x);
+        case 3:
+        case 4:
+        case 7: return useRect(tool);
+        case 5: return m_pimpleProbe->getBoundingBox();
+        case 6: return m_laserProbe->getBoundingBox();
+        default: return Rect();
+    }
+}
+
 void phase_2::pageFlip() {
     for (int k = 1; k <= 5; ++k)
         MoveToPositionEffect(m_icons[size_t(k)], Vec2(1000 * POSX, m_icons[size_t(k)]->getPositionY()), 0.5f);
@@ -219,7 +233,7 @@ void phase_2::pageFlip() {
 // ---------------------------------------------------------------- tools
 
 void phase_2::sponge() {
-    const Rect box = m_use[1]->getBoundingBox();
+    const Rect box = toolReach(1);
     const treatment::RubTargets::Hit hit = m_foam.rub(box, S(50, 50));
     if (hit.index >= 0) {
         rubSoundBurst("Sponge.mp3", 1.3f);
@@ -257,7 +271,7 @@ void phase_2::shower(Vec2 p) {
         m_showerPlaying = true;
         m_showerId = audio().playEffect("Shower.mp3", true);
     }
-    const Rect water = m_waterArea->getBoundingBox();
+    const Rect water = toolReach(2);
     for (int k = 0; k < kBubbles; ++k) {
         eng::Sprite* b = m_bubbles[size_t(k)];
         if (b->getOpacity() == 0 || !Rect(b->getPosition(), S(50, 50)).intersectsRect(water)) continue;
@@ -298,7 +312,7 @@ void phase_2::shower(Vec2 p) {
 }
 
 void phase_2::towel() {
-    const treatment::RubTargets::Hit hit = m_dropTargets.rub(useRect(3), S(50, 50));
+    const treatment::RubTargets::Hit hit = m_dropTargets.rub(toolReach(3), S(50, 50));
     if (hit.index >= 0) {
         rubSoundBurst("towel RUB.mp3", 0.8f);
         if (hit.consumed) {
@@ -320,7 +334,7 @@ void phase_2::towel() {
 
 void phase_2::wax() {
     if (m_waxMode) return;
-    const Rect probe = useRect(4);
+    const Rect probe = toolReach(4);
     for (int k = 0; k < kWax; ++k) {
         if (m_waxPoints[size_t(k)] == kParkingPoint) continue;
         if (!Rect(m_waxPoints[size_t(k)], S(50, 50)).intersectsRect(probe)) continue;
@@ -342,7 +356,7 @@ void phase_2::wax() {
 
 void phase_2::presser(Vec2 p) {
     m_pimpleProbe->setPosition(p + P(0, 125));
-    const Rect probe = m_pimpleProbe->getBoundingBox();
+    const Rect probe = toolReach(5);
     for (int k = 0; k < kPimples; ++k) {
         eng::Sprite* pimple = m_pimples[size_t(k)];
         if (pimple->getOpacity() != 255 || !probe.intersectsRect(pimple->getBoundingBox())) continue;
@@ -371,7 +385,7 @@ void phase_2::presser(Vec2 p) {
 
 void phase_2::laser(Vec2 p) {
     m_laserProbe->setPosition(p + P(80, 70));
-    const Rect probe = m_laserProbe->getBoundingBox();
+    const Rect probe = toolReach(6);
     if (!probe.intersectsRect(m_laserSpots[0]->getBoundingBox()) && !probe.intersectsRect(m_laserSpots[1]->getBoundingBox()))
         return;
     m_hints[0]->hide_hint_fade();
@@ -403,7 +417,7 @@ void phase_2::stonesOnBack() {
     m_marks[size_t(n - 1)]->setVisible(true);
     eng::Sprite* s = m_stones[size_t(n - 1)];
     const Rect place(centreOf(s) + m_stoneLayer->getPosition(), S(50, 50));
-    if (!useRect(7).intersectsRect(place)) return;
+    if (!toolReach(7).intersectsRect(place)) return;
     HideAllHint();
     audio().playEffect("stone put.mp3", false);
     m_marks[size_t(n - 1)]->setPosition(kParkingPoint);
@@ -466,7 +480,7 @@ void phase_2::stoneToPlateMove(Vec2 p) {
 }
 
 void phase_2::oil() {
-    if (!m_use[8]->getBoundingBox().intersectsRect(Rect(P(242, 397), S(70, 70)))) return;
+    if (!toolReach(8).intersectsRect(Rect(P(242, 397), S(70, 70)))) return;
     HideAllHint();
     m_hints[0]->hide_hint_fade();
     m_hints[0]->setScale(0);

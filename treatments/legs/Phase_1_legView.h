@@ -42,6 +42,9 @@ public:
     void onAcceleration(const eng::Acceleration& acc) override;
 
     // ---- read access for tests and the autoplay (nothing here changes the scene)
+    // The area the held tool `k` works on when the finger is at `p`; 0: the shower's water
+    // (scene layer space).
+    eng::Rect toolReach(int k, eng::Vec2 p) const;
     eng::Sprite* icon(int k) const { return (k >= 1 && k <= kTools) ? m_icons[size_t(k)] : nullptr; }
     eng::Sprite* useSprite(int k) const { return (k >= 1 && k <= kTools) ? m_use[size_t(k)] : nullptr; }
     eng::Vec2 slot(int k) const { return m_slots[size_t(k)]; }
@@ -51,6 +54,7 @@ public:
     eng::RenderTexture* legCanvas() const { return m_legCanvas; }
     eng::Sprite* showerHead() const { return m_shower; }
     eng::Sprite* waterArea() const { return m_waterArea; }
+    eng::ParticleSystem* showerParticles() const { return m_showerParticles; }
     eng::Sprite* eraser() const { return m_eraser; }
     eng::Sprite* pluckerPrompt() const { return m_pluckerPrompt; }
     eng::Sprite* maskBowl() const { return m_maskBowl; }

@@ -40,6 +40,23 @@ eng::Rect Phase_1_legView::probeAtCentre(const eng::Node* n) const {
     return eng::Rect(Vec2(box.getMidX(), box.getMidY()), rubSize());
 }
 
+eng::Rect Phase_1_legView::toolReach(int k, Vec2 p) const {
+    if (k == 0) return m_waterArea->getBoundingBox();
+    if (k < 1 || k > kTools) return eng::Rect();
+    const eng::Rect box = m_use[size_t(k)]->getBoundingBox();
+    switch (k) {
+        case 1: return box;
+        case 5: return eng::Rect(Vec2(box.getMinX(), box.getMidY()), rubSize());
+        case 7: {
+            // the eraser stamps along the finger, 210 right of and 80 above it
+            const eng::Size brush = m_eraser->getBoundingBox().size;
+            const Vec2 at = p + P(210, 80);
+            return eng::Rect(at.x - brush.width / 2, at.y - brush.height / 2, brush.width, brush.height);
+        }
+        default: return probeAtCentre(m_use[size_t(k)]);
+    }
+}
+
 // ---------------------------------------------------------------- touches
 
 void Phase_1_legView::onTouchesBegan(const eng::TouchSet& touches) {
@@ -165,7 +182,7 @@ void Phase_1_legView::moveShower(Vec2 p) {
     m_shower->setPosition(p + P(-150, -500));
     m_showerParticles->setPosition(m_shower->getPosition() + P(30, 680));
     m_waterArea->setPosition(p + P(-30, 110));
-    const eng::Rect water = m_waterArea->getBoundingBox();
+    const eng::Rect water = toolReach(0, p);
     for (int i = 0; i < kFoam; ++i) {
         eng::Sprite* b = m_bubbles[size_t(i)];
         if (!water.intersectsRect(b->getBoundingBox())) continue;
@@ -207,7 +224,7 @@ void Phase_1_legView::moveShower(Vec2 p) {
 
 void Phase_1_legView::rubSoap() {
     eng::Sprite* use = m_use[1];
-    const treatment::RubTargets::Hit hit = m_foam.rub(use->getBoundingBox(), rubSize());
+    const treatment::RubTargets::Hit hit = m_foam.rub(toolReach(1, Vec2()), rubSize());
     if (hit.index >= 0) {
         rubSoundBurst("soap rub.mp3", 1.3f);
         eng::Sprite* b = m_bubbles[size_t(hit.index)];
@@ -232,7 +249,7 @@ void Phase_1_legView::rubSoap() {
 
 void Phase_1_legView::rubTowel() {
     eng::Sprite* use = m_use[2];
-    const treatment::RubTargets::Hit hit = m_dropPoints.rub(probeAtCentre(use), rubSize());
+    const treatment::RubTargets::Hit hit = m_dropPoints.rub(toolReach(2, Vec2()), rubSize());
     if (hit.index < 0) return;
     rubSoundBurst("towel RUB.mp3", 0.8f);
     if (hit.consumed) {
@@ -250,7 +267,7 @@ void Phase_1_legView::rubTowel() {
 
 void Phase_1_legView::touchHairs() {
     eng::Sprite* use = m_use[3];
-    const eng::Rect probe = probeAtCentre(use);
+    const eng::Rect probe = toolReach(3, Vec2());
     for (int i = 0; i < 5; ++i) {
         eng::Sprite* hair = m_ingrown[size_t(i)];
         if (!probe.intersectsRect(hair->getBoundingBox())) continue;
@@ -292,7 +309,7 @@ void Phase_1_legView::onAcceleration(const eng::Acceleration& acc) {
 
 void Phase_1_legView::placeStrip() {
     eng::Sprite* use = m_use[4];
-    const eng::Rect probe = probeAtCentre(use);
+    const eng::Rect probe = toolReach(4, Vec2());
     for (int i = 0; i < 4; ++i) {
         if (m_waxPoints[size_t(i)] == kParkingPoint) continue;
         if (!eng::Rect(m_waxPoints[size_t(i)], rubSize()).intersectsRect(probe)) continue;
@@ -342,9 +359,7 @@ bool Phase_1_legView::pullStrip(Vec2 p) {
 // ---------------------------------------------------------------- ointment and bandages
 
 void Phase_1_legView::rubOintment() {
-    eng::Sprite* use = m_use[5];
-    const eng::Rect box = use->getBoundingBox();
-    const eng::Rect probe(Vec2(box.getMinX(), box.getMidY()), rubSize());
+    const eng::Rect probe = toolReach(5, Vec2());
     for (int i = 0; i < 7; ++i) {
         eng::Sprite* c = m_cuts[size_t(i)];
         if (!probe.intersectsRect(c->getBoundingBox())) continue;
@@ -364,13 +379,13 @@ void Phase_1_legView::rubOintment() {
     if (m_cutsHealed == 7) {
         m_cutsHealed = 8;
         finishHeldTool(5);
-        toolComplete(m_icons[5], m_icons[6], 6, use, m_slots[5], "USE SOME BANDAGE .mp3");
+        toolComplete(m_icons[5], m_icons[6], 6, m_use[5], m_slots[5], "USE SOME BANDAGE .mp3");
     }
 }
 
 void Phase_1_legView::stickBandage() {
     eng::Sprite* use = m_use[6];
-    const eng::Rect probe = probeAtCentre(use);
+    const eng::Rect probe = toolReach(6, Vec2());
     for (int i = 0; i < 3; ++i) {
         if (m_bandages[size_t(i)]->isVisible()) continue;  // already covered
         eng::Sprite* g = m_grazes[size_t(i)];
@@ -443,8 +458,7 @@ void Phase_1_legView::paintMask(eng::Touch* touch) {
 
 void Phase_1_legView::spray() {
     rubSoundBurst("spray.mp3", 0.33f);
-    eng::Sprite* use = m_use[8];
-    const eng::Rect probe = probeAtCentre(use);
+    const eng::Rect probe = toolReach(8, Vec2());
     for (int i = 0; i < 4; ++i) {
         eng::Sprite* s = m_spraySpots[size_t(i)];
         if (!probe.intersectsRect(s->getBoundingBox())) continue;

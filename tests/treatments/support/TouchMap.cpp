@@ -96,13 +96,43 @@ void tool(const char* what, int k, const Rect& areaInLayer, const eng::Layer* la
 // ---- the scenes
 
 void legs(Phase_1_legView* s, std::vector<Reach>& out) {
-    const bool free = s->isTouchEnabled() && !s->toolHeld() && !s->waxMode() && !s->bandageMode();
+    const bool free = s->isTouchEnabled() && !s->toolHeld() && !s->waxMode() && !s->bandageMode() && !s->showerHeld();
     for (int k = 1; k <= Phase_1_legView::kTools; ++k) icon("legs icon", k, s->icon(k), s, free, out);
+    eng::Sprite* shower = s->showerHead();
+    if (s->isTouchEnabled() && !s->showerHeld() && treatment::isPickable(shower) && shown(shower))
+        out.push_back({"legs shower", worldRect(s, shower->getBoundingBox()), shower, {}, true});
+    if (s->isTouchEnabled() && s->waxMode())
+        for (int i = 0; i < 4; ++i)
+            if (shown(s->waxStrip(i))) out.push_back({label("legs wax strip", i), worldRect(s, s->waxStrip(i)->getBoundingBox()), s->waxStrip(i), {}, true});
+    if (s->isTouchEnabled() && s->bandageMode())
+        for (int i = 0; i < 3; ++i)
+            if (shown(s->bandage(i)))
+                out.push_back({label("legs bandage", i), worldRect(s, s->bandage(i)->getBoundingBox()), s->bandage(i), {}, true});
+    if (s->showerHeld())
+        tool("legs tool", 0, s->toolReach(0, s->touchPoint()), s, shower, out, showerHead(shower), 400, s->showerParticles());
+    const int held = s->currentTool();
+    if (s->toolHeld() && held >= 1 && held <= Phase_1_legView::kTools && !s->waxMode())
+        tool("legs tool", held, s->toolReach(held, s->touchPoint()), s, s->useSprite(held), out);
 }
 
 void back(phase_2* s, std::vector<Reach>& out) {
-    const bool free = s->isTouchEnabled() && !s->toolHeld() && !s->waxMode();
+    const bool free = s->isTouchEnabled() && !s->toolHeld() && !s->waxMode() && !s->stoneHeld();
     for (int k = 1; k <= phase_2::kTools; ++k) icon("back icon", k, s->icon(k), s, free, out);
+    const int n = s->plateStone();
+    if (free && n >= 1 && n <= phase_2::kStones && s->stone(n - 1)->getOpacity() == 255) {
+        eng::Sprite* stone = s->stone(n - 1);
+        out.push_back({"back stone", worldRect(s->stoneLayer(), stone->getBoundingBox()), stone, {}, true});
+    }
+    if (s->isTouchEnabled() && s->waxMode() && s->currentStrip() >= 1) {
+        eng::Sprite* strip = s->waxStrip(s->currentStrip() - 1);
+        if (shown(strip)) out.push_back({"back wax strip", worldRect(s, strip->getBoundingBox()), strip, {}, true});
+    }
+    const int held = s->currentTool();
+    if (s->toolHeld() && held >= 1 && held <= phase_2::kTools && !s->waxMode()) {
+        if (held == 2)
+            tool("back tool", held, s->toolReach(held), s, s->useSprite(held), out, showerHead(s->useSprite(held)), 400, s->showerParticles());
+        else tool("back tool", held, s->toolReach(held), s, s->useSprite(held), out);
+    }
 }
 
 void face(Face_Spa* s, std::vector<Reach>& out) {
