@@ -22,7 +22,6 @@ using Feet = Leg_Spa;
 Feet* feet() { return dynamic_cast<Feet*>(runningLayer("Leg_Spa")); }
 bool ready(Feet* f) { return f && f->isTouchEnabled(); }
 Vec2 world(Feet* f, Vec2 scenePoint) { return f->convertToWorldSpace(scenePoint); }
-Vec2 centreIn(Feet* f, const eng::Node* n) { return f->convertToNodeSpace(worldCentre(n)); }
 
 // The icon is open, showing and at rest in its slot.
 bool pickable(int slot) {
