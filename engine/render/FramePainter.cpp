@@ -14,9 +14,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
+#include "engine/base/BitCast.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScaledPictures.h"
 #include "engine/render/Texture.h"
@@ -36,7 +36,7 @@ constexpr int kBoundsMargin = 2;
 // Pictures smaller than this are not worth a scan for whether they hide what is under them.
 constexpr int kCoverCheckArea = 128 * 128;
 
-uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
+uint32_t bits(float v) { return bitCast<uint32_t>(v); }
 
 bool contains(const PixelRect& outer, const PixelRect& inner) {
     return !outer.empty() && inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
