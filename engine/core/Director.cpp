@@ -301,10 +301,12 @@ void collectFrontToBack(Node* node, std::vector<RefPtr<Node>>& out) {
 }  // namespace
 
 // Every touch passes here, whichever host or replay it came from, before any scene sees it. A
-// point off the frame is moved to the frame's edge, where a real finger would be; one that is
-// not a number is dropped, except that an end still ends its touch, at its last place, so that
-// no finger stays down.
+// touch that begins off the frame (on a window's black bars, say) has nothing to touch and is
+// dropped; one that wanders off it later is held at the frame's edge, where a real finger would
+// stop. A point that is not a number is dropped, except that an end still ends its touch, at
+// its last place, so that no finger stays down.
 bool Director::holdTouchToFrame(InputEvent& e) const {
+    const Size frame = getWinSize();
     Vec2 held = e.gl;
     if (!std::isfinite(held.x) || !std::isfinite(held.y)) {
         const bool ends = e.phase == Touch::Phase::Ended || e.phase == Touch::Phase::Cancelled;
@@ -312,7 +314,8 @@ bool Director::holdTouchToFrame(InputEvent& e) const {
         if (!ends || it == m_impl->touches.end()) return false;
         held = it->second.touch.getLocation();
     }
-    const Size frame = getWinSize();
+    const bool onFrame = held.x >= 0 && held.x <= frame.width && held.y >= 0 && held.y <= frame.height;
+    if (e.phase == Touch::Phase::Began && !onFrame) return false;
     held = Vec2(std::clamp(held.x, 0.0f, frame.width), std::clamp(held.y, 0.0f, frame.height));
     if (held.x != e.gl.x || held.y != e.gl.y) {
         e.gl = held;

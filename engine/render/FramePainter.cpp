@@ -4,8 +4,9 @@
 // matched against the previous frame's: commands found in both, in the same order, draw the same
 // pixels; every other command (new, gone, changed or moved in the order) damages its old and new
 // pixels. The damage is gathered on a grid of tiles and redrawn rectangle by rectangle: clear,
-// then every command that reaches the rectangle, clipped to it. The renderer promises that a
-// clipped pixel comes out exactly as an unclipped one, so the result equals a full redraw.
+// then every command that reaches the rectangle, clipped to it (the scene's commands also to the
+// design area, so the bars stay black). The renderer promises that a clipped pixel comes out
+// exactly as an unclipped one, so the result equals a full redraw.
 //
 // This needs nothing from the nodes: moves, new pictures, actions, particles, labels, canvases
 // painted into and transitions all show up as changed commands.
@@ -13,9 +14,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
+#include "engine/base/BitCast.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScaledPictures.h"
 #include "engine/render/Texture.h"
@@ -35,7 +36,7 @@ constexpr int kBoundsMargin = 2;
 // Pictures smaller than this are not worth a scan for whether they hide what is under them.
 constexpr int kCoverCheckArea = 128 * 128;
 
-uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
+uint32_t bits(float v) { return bitCast<uint32_t>(v); }
 
 bool contains(const PixelRect& outer, const PixelRect& inner) {
     return !outer.empty() && inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
@@ -52,7 +53,8 @@ struct FramePainter::Command {
     Color4F clearColor;
     Vec2 centre;
     float radius = 0;
-    PixelRect bounds;  // the pixels it may touch, inside the frame
+    PixelRect clip;    // the pixels it is allowed to touch: the frame, or the design area
+    PixelRect bounds;  // the pixels it may touch, inside `clip`
     PixelRect cover;   // pixels it paints opaque whatever was under them (often none)
     std::array<uint32_t, 23> key{};
     uint64_t hash = 0;
@@ -95,7 +97,10 @@ struct FramePainter::Command {
 class FramePainter::Recorder final : public Renderer {
 public:
     Recorder(Texture* target, int width, int height, std::vector<Command>& out)
-        : m_target(target), m_w(width), m_h(height), m_out(out) {}
+        : m_target(target), m_w(width), m_h(height), m_clip{0, 0, width, height}, m_out(out) {}
+    // Later commands touch only `clip` (the scene stays inside the design area: the bars
+    // stay black whatever lies beyond its edges).
+    void clipTo(const PixelRect& clip) { m_clip = clip.intersection(PixelRect{0, 0, m_w, m_h}); }
     int width() const override { return m_w; }
     int height() const override { return m_h; }
     Texture* target() const override { return m_target; }
@@ -127,6 +132,10 @@ public:
 
 private:
     void push(Command& c) {
+        c.clip = m_clip;
+        c.bounds = c.bounds.intersection(m_clip);
+        c.cover = c.cover.intersection(m_clip);
+        if (c.bounds.empty()) return;
         c.seal();
         m_out.push_back(c);
     }
@@ -169,6 +178,7 @@ private:
 
     Texture* m_target;
     int m_w, m_h;
+    PixelRect m_clip;
     std::vector<Command>& m_out;
 };
 
@@ -199,6 +209,7 @@ void FramePainter::record(Node* root, const Viewport& viewport) {
     Recorder recorder(m_framebuffer.get(), viewport.frameWidth(), viewport.frameHeight(), m_current);
     // Every frame starts black: the bars, and whatever the scene leaves uncovered.
     recorder.clear(Color4F{0, 0, 0, 1});
+    recorder.clipTo(viewport.designArea());
     if (root) root->visit(recorder, viewport.designToTarget(), 255);
 }
 
@@ -290,6 +301,53 @@ void FramePainter::findDamage(const Viewport& viewport) {
     if (double(area) > kFullRedrawShare * double(frame.area())) m_damage.rects.assign(1, frame);
 }
 
+void FramePainter::redraw(const PixelRect& r) {
+    // What lies under the topmost command that hides the whole rectangle is not drawn.
+    size_t first = m_current.size();
+    while (first > 0 && !contains(m_current[first - 1].cover, r)) --first;
+    if (first > 0) --first;
+    PixelRect clip;  // the renderer's, set only when it changes (the bars' clear, then the scene)
+    for (size_t i = first; i < m_current.size(); ++i) {
+        const Command& c = m_current[i];
+        if (!c.bounds.intersects(r)) continue;
+        if (const PixelRect want = r.intersection(c.clip); !(want == clip)) {
+            clip = want;
+            m_renderer->setClip(&clip);
+        }
+        switch (c.kind) {
+            case Command::Kind::Quad: m_renderer->drawQuad(c.quad); break;
+            case Command::Kind::Clear: clearAround(i, clip); break;
+            case Command::Kind::Mask: m_renderer->applyCircleMask(c.centre, c.radius); break;
+        }
+    }
+}
+
+// Clears `r` (the renderer's clip, set back on return).
+void FramePainter::clearAround(size_t index, const PixelRect& r) {
+    // The largest opaque picture drawn later overwrites its pixels whatever they hold: clear
+    // only around it (the bands a squeezed scene leaves, the letterbox bars).
+    PixelRect hidden;
+    for (size_t i = index + 1; i < m_current.size(); ++i) {
+        const PixelRect part = m_current[i].cover.intersection(r);
+        if (part.area() > hidden.area()) hidden = part;
+    }
+    const Color4F& color = m_current[index].clearColor;
+    if (hidden.empty()) {
+        m_renderer->clear(color);
+        return;
+    }
+    const PixelRect pieces[4] = {{r.x, r.y, r.w, hidden.y - r.y},
+                                 {r.x, hidden.bottom(), r.w, r.bottom() - hidden.bottom()},
+                                 {r.x, hidden.y, hidden.x - r.x, hidden.h},
+                                 {hidden.right(), hidden.y, r.right() - hidden.right(), hidden.h}};
+    for (const PixelRect& piece : pieces) {
+        if (piece.empty()) continue;
+        m_renderer->setClip(&piece);
+        m_renderer->clear(color);
+    }
+    m_renderer->setClip(&r);
+}
+
 const FrameDamage& FramePainter::paint(Node* root, const Viewport& viewport) {
     makeTarget(viewport);
     m_damage = {};
@@ -297,22 +355,7 @@ const FrameDamage& FramePainter::paint(Node* root, const Viewport& viewport) {
     detail::ScaledPictures::instance().nextFrame();
     record(root, viewport);
     findDamage(viewport);
-    for (const PixelRect& r : m_damage.rects) {
-        m_renderer->setClip(&r);
-        // What lies under the topmost command that hides the whole rectangle is not drawn.
-        size_t first = m_current.size();
-        while (first > 0 && !contains(m_current[first - 1].cover, r)) --first;
-        if (first > 0) --first;
-        for (size_t i = first; i < m_current.size(); ++i) {
-            const Command& c = m_current[i];
-            if (!c.bounds.intersects(r)) continue;
-            switch (c.kind) {
-                case Command::Kind::Quad: m_renderer->drawQuad(c.quad); break;
-                case Command::Kind::Clear: m_renderer->clear(c.clearColor); break;
-                case Command::Kind::Mask: m_renderer->applyCircleMask(c.centre, c.radius); break;
-            }
-        }
-    }
+    for (const PixelRect& r : m_damage.rects) redraw(r);
     m_renderer->setClip(nullptr);
     m_previous.swap(m_current);
     m_current.clear();

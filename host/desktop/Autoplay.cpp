@@ -12,6 +12,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "host/desktop/AutoplayDrawnArea.h"
 #include "host/desktop/Hooks.h"
 
 namespace autoplay {
@@ -231,6 +232,38 @@ void tapSpriteWhenReady(Plan& plan, const std::string& traceName, const std::str
         if (!sprite) return std::nullopt;
         return worldCentre(sprite);
     });
+}
+
+// ---------------------------------------------------------------- aiming with what is drawn
+
+std::optional<Vec2> drawnPoint(const eng::Sprite* sprite, Part part) {
+    const auto box = drawnBounds(sprite);
+    if (!box) return std::nullopt;
+    // a few units inside the edge, on the picture rather than on its outline
+    const float inset = 6;
+    const float left = box->getMinX() + inset, right = box->getMaxX() - inset, top = box->getMaxY() - inset,
+                bottom = box->getMinY() + inset, midX = box->getMidX(), midY = box->getMidY();
+    switch (part) {
+        case Part::Centre: return Vec2(midX, midY);
+        case Part::Top: return Vec2(midX, top);
+        case Part::Bottom: return Vec2(midX, bottom);
+        case Part::Left: return Vec2(left, midY);
+        case Part::Right: return Vec2(right, midY);
+        case Part::TopLeft: return Vec2(left, top);
+        case Part::TopRight: return Vec2(right, top);
+    }
+    return std::nullopt;
+}
+
+Target toolOnto(std::function<const eng::Sprite*()> tool, Part part, std::function<std::optional<Vec2>()> spot) {
+    return [tool = std::move(tool), part, spot = std::move(spot)](Vec2 finger) -> std::optional<Vec2> {
+        const auto at = drawnPoint(tool(), part);
+        const auto to = spot();
+        // a tool parked off stage has not come to the finger yet
+        const eng::Rect near(-300, -300, 768 + 600, 1024 + 600);
+        if (!at || !to || !near.containsPoint(*at)) return finger;
+        return finger + (*to - *at);
+    };
 }
 
 // ---------------------------------------------------------------- level scripts and the run

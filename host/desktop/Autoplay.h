@@ -80,6 +80,15 @@ eng::Vec2 worldCentre(const eng::Node* node);
 // and takes touches.
 void tapSpriteWhenReady(Plan& plan, const std::string& traceName, const std::string& file);
 
+// ---- aiming with what is drawn (the visible pixels of the pictures, never the hit areas)
+// A point of a sprite's drawn picture: its centre, or the middle of an edge or a corner.
+enum class Part { Centre, Top, Bottom, Left, Right, TopLeft, TopRight };
+std::optional<eng::Vec2> drawnPoint(const eng::Sprite* sprite, Part part = Part::Centre);
+// Moves the finger so that `part` of the held tool's picture lands on `spot` (world units): the
+// tool follows the finger, so the finger moves by the gap between them. The finger stays where
+// it is while the tool or the spot is not drawn.
+Target toolOnto(std::function<const eng::Sprite*()> tool, Part part, std::function<std::optional<eng::Vec2>()> spot);
+
 // ---- level scripts
 // Adds the steps that play level 1..6 from its story card to its completion (Done and Paint
 // shown). Returns false when the level has no script yet.

@@ -1,8 +1,9 @@
-// Autoplay of the pedicure: from the soap to the Done and Paint buttons. The finger goes onto the
-// pulsing icon, then to where the held tool's working end meets its target on the feet; the
-// baths are dragged from the top of the screen onto the feet.
+// Autoplay of the pedicure: from the soap to the Done and Paint buttons. The finger taps the
+// pulsing icon as drawn, then moves the held tool so that its working end, as drawn, lies on its
+// target as drawn; the baths are grabbed by their bowls and dragged onto the feet.
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
@@ -21,7 +22,6 @@ using Feet = Leg_Spa;
 Feet* feet() { return dynamic_cast<Feet*>(runningLayer("Leg_Spa")); }
 bool ready(Feet* f) { return f && f->isTouchEnabled(); }
 Vec2 world(Feet* f, Vec2 scenePoint) { return f->convertToWorldSpace(scenePoint); }
-Vec2 centreIn(Feet* f, const eng::Node* n) { return f->convertToNodeSpace(worldCentre(n)); }
 
 // The icon is open, showing and at rest in its slot.
 bool pickable(int slot) {
@@ -33,7 +33,7 @@ bool pickable(int slot) {
 
 std::optional<Vec2> iconTouch(int slot) {
     if (!pickable(slot)) return std::nullopt;
-    return worldCentre(feet()->icon(slot));
+    return drawnPoint(feet()->icon(slot));
 }
 
 // Follows the finger point `aim` gives (scene space); with nothing to aim at the finger stays.
@@ -53,8 +53,7 @@ bool toolDone() {
     return !f || f->currentTool() == 0 || !f->isTouchEnabled();
 }
 
-void rounds(Plan& plan, int slot, std::function<bool(Feet*)> done, std::function<std::optional<Vec2>(Feet*)> aim,
-            std::function<bool()> stop, int count) {
+void rounds(Plan& plan, int slot, std::function<bool(Feet*)> done, Target aim, std::function<bool()> stop, int count) {
     plan.loop(
         [done] {
             Feet* f = feet();
@@ -62,29 +61,41 @@ void rounds(Plan& plan, int slot, std::function<bool(Feet*)> done, std::function
         },
         [slot, aim, stop](Plan& p) {
             p.wait([slot] { return pickable(slot); });
-            p.drag([slot] { return iconTouch(slot); }, onto(aim), stop, 14.0f, 2400);
+            p.drag([slot] { return iconTouch(slot); }, aim, stop, 14.0f, 2400);
         },
         count);
 }
 
+// The held tool's picture (`part` of it) onto the first target `next` gives, as drawn.
+Target toolOn(int slot, Part part, std::function<const eng::Sprite*(Feet*)> next) {
+    return toolOnto([slot]() -> const eng::Sprite* { Feet* f = feet(); return f ? f->useSprite(slot) : nullptr; }, part,
+                    [next]() -> std::optional<Vec2> {
+                        Feet* f = feet();
+                        const eng::Sprite* target = f ? next(f) : nullptr;
+                        // an invisible marker is aimed at where it lies: that is where the hint hand points
+                        if (target && !target->isVisible()) return worldCentre(target);
+                        return target ? drawnPoint(target) : std::nullopt;
+                    });
+}
+
 // Drags the bath whose grab area is `grab` onto the feet until `dropped`.
-void dragBath(Plan& plan, std::function<eng::Node*(Feet*)> icon, std::function<eng::Sprite*(Feet*)> grab,
-              std::function<bool(Feet*)> offered, std::function<bool(Feet*)> dropped) {
+void dragBath(Plan& plan, std::function<eng::Node*(Feet*)> icon, std::string bowl, std::function<bool(Feet*)> offered,
+              std::function<bool(Feet*)> dropped) {
     plan.loop([dropped] { Feet* f = feet(); return f && !dropped(f); },
-              [icon, grab, offered, dropped](Plan& p) {
+              [icon, bowl, offered, dropped](Plan& p) {
                   p.wait([icon, offered] {
                       Feet* f = feet();
                       if (!ready(f) || !offered(f)) return false;
                       eng::Node* i = icon(f);
                       return i->isVisible() && i->getNumberOfRunningActions() == 0;
                   });
-                  p.drag([grab]() -> std::optional<Vec2> {
+                  p.drag([icon, bowl]() -> std::optional<Vec2> {
                              Feet* f = feet();
                              if (!ready(f)) return std::nullopt;
-                             return worldCentre(grab(f));
+                             return drawnPoint(findSprite(icon(f), bowl));  // the bowl as drawn
                          },
-                         // the drop rectangle starts 50 units above the finger
-                         onto([](Feet*) -> std::optional<Vec2> { return Vec2(382.5f, 497.5f); }),
+                         // the bath drops where the hint hand points, on the feet
+                         onto([](Feet*) -> std::optional<Vec2> { return Vec2(385, 500); }),
                          [dropped] { Feet* f = feet(); return !f || dropped(f); }, 14.0f, 1200);
               },
               4);
@@ -93,68 +104,75 @@ void dragBath(Plan& plan, std::function<eng::Node*(Feet*)> icon, std::function<e
 }
 
 void feetScript(Plan& plan) {
-    // ---- soap: the bar's corner on each spot
+    // ---- soap: the bar on each spot
     rounds(plan, 1, [](Feet* f) { return f->soapCount() >= 10; },
-           [](Feet* f) -> std::optional<Vec2> {
+           toolOn(1, Part::Centre, [](Feet* f) -> const eng::Sprite* {
                for (int k = 0; k < Feet::kSpots; ++k)
-                   if (!f->spotFlag(k)) return centreIn(f, f->soapSpot(k)) + Vec2(-7.5f, -57.5f);
-               return std::nullopt;
-           },
+                   if (!f->spotFlag(k)) return f->soapSpot(k);
+               return nullptr;
+           }),
            toolDone, 14);
 
-    // ---- shower: the spray over every bubble, each one until it is rinsed
+    // ---- shower: the head just above every bubble, each one until it is rinsed
     rounds(plan, 2, [](Feet* f) { return f->rinseCount() > 25; },
-           [](Feet* f) -> std::optional<Vec2> {
-               for (int i = 0; i < Feet::kBubbles; ++i)
-                   if (!f->spotFlag(i)) return centreIn(f, f->bubble(i)) + Vec2(90, -250);
-               return std::nullopt;
-           },
+           toolOnto([]() -> const eng::Sprite* { Feet* f = feet(); return f ? f->useSprite(2) : nullptr; }, Part::Top,
+                    []() -> std::optional<Vec2> {
+                        Feet* f = feet();
+                        if (!f) return std::nullopt;
+                        for (int i = 0; i < Feet::kBubbles; ++i)
+                            if (!f->spotFlag(i)) {
+                                auto at = drawnPoint(f->bubble(i));
+                                if (!at) at = worldCentre(f->bubble(i));  // a bubble never shown
+                                return *at + Vec2(0, 60);
+                            }
+                        return std::nullopt;
+                    }),
            [] { Feet* f = feet(); return !f || f->rinseCount() > 25 || f->currentTool() == 0; }, 4);
 
-    // ---- nail cutter: the jaws 150 units left of the finger
+    // ---- nail cutter: the jaws (its left end) on each long nail
     rounds(plan, 3, [](Feet* f) { return f->nailCut(0) == 2; },
-           [](Feet* f) -> std::optional<Vec2> {
+           toolOn(3, Part::Left, [](Feet* f) -> const eng::Sprite* {
                for (int k = 0; k < 4; ++k)
-                   if (!f->nailCut(k)) return centreIn(f, f->longNail(k)) + Vec2(145, -75);
-               return std::nullopt;
-           },
+                   if (!f->nailCut(k)) return f->longNail(k);
+               return nullptr;
+           }),
            toolDone, 8);
 
     // ---- nail-paint remover: the cotton on each painted nail
     rounds(plan, 4, [](Feet* f) { return f->leftPaint(0) == 2; },
-           [](Feet* f) -> std::optional<Vec2> {
+           toolOn(4, Part::Centre, [](Feet* f) -> const eng::Sprite* {
                for (int k = 0; k < 3; ++k) {
-                   if (!f->rightPaint(k)) return centreIn(f, f->rightNail(k)) + Vec2(-2.5f, -72.5f);
-                   if (!f->leftPaint(k)) return centreIn(f, f->leftNail(k)) + Vec2(-2.5f, -72.5f);
+                   if (!f->rightPaint(k)) return f->rightNail(k);
+                   if (!f->leftPaint(k)) return f->leftNail(k);
                }
-               return std::nullopt;
-           },
+               return nullptr;
+           }),
            toolDone, 10);
 
-    // ---- tweezer: the tips 180 units above the finger
+    // ---- tweezer: the tips (its top) on each speck
     rounds(plan, 5, [](Feet* f) { return f->speckFlag(0) == 2; },
-           [](Feet* f) -> std::optional<Vec2> {
+           toolOn(5, Part::Top, [](Feet* f) -> const eng::Sprite* {
                for (int k = 0; k < 4; ++k)
-                   if (!f->speckFlag(k)) return centreIn(f, f->speck(k)) + Vec2(-2.5f, -182.5f);
-               return std::nullopt;
-           },
+                   if (!f->speckFlag(k)) return f->speck(k);
+               return nullptr;
+           }),
            toolDone, 8);
 
     // ---- the fish bath, then the flower bath
-    dragBath(plan, [](Feet* f) -> eng::Node* { return f->fishBathIcon(); }, [](Feet* f) { return f->fishGrab(); },
+    dragBath(plan, [](Feet* f) -> eng::Node* { return f->fishBathIcon(); }, "ph4_bowl2use.png",
              [](Feet* f) { return f->speckFlag(0) == 2 && f->fishBowlState() == 0; },
              [](Feet* f) { return f->fishBowlState() >= 2; });
-    dragBath(plan, [](Feet* f) -> eng::Node* { return f->flowerBathIcon(); }, [](Feet* f) { return f->flowerGrab(); },
+    dragBath(plan, [](Feet* f) -> eng::Node* { return f->flowerBathIcon(); }, "ph4_bowl1use.png",
              [](Feet* f) { return f->fishBowlState() == 2 && f->flowerBowlState() == 0; },
              [](Feet* f) { return f->flowerBowlState() >= 2; });
 
-    // ---- towel: over every drop's marker
+    // ---- towel: over every drop
     rounds(plan, 6, [](Feet* f) { return f->towelCount() >= Feet::kDrops; },
-           [](Feet* f) -> std::optional<Vec2> {
+           toolOn(6, Part::Centre, [](Feet* f) -> const eng::Sprite* {
                for (int m = 0; m < Feet::kDrops; ++m)
-                   if (!f->dropFlag(m)) return centreIn(f, f->dropMarker(m)) + Vec2(-25, -125);
-               return std::nullopt;
-           },
+                   if (!f->dropFlag(m) && f->drop(m)->isVisible()) return f->drop(m);
+               return nullptr;
+           }),
            [] { Feet* f = feet(); return !f || f->towelCount() >= Feet::kDrops || f->currentTool() == 0; }, 4);
 }
 

@@ -1,6 +1,6 @@
-// Autoplay of the manicure: from the soap to the Done and Paint buttons. The finger goes onto
-// the pulsing icon and then to where the held tool's working end meets its target on the hands.
-#include <algorithm>
+// Autoplay of the manicure: from the soap to the Done and Paint buttons. The finger taps the
+// pulsing icon as drawn, then moves the held tool so that its working end, as drawn, lies on its
+// target as drawn.
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -23,8 +23,6 @@ Hands* hands() { return dynamic_cast<Hands*>(runningLayer("phase_5_handSpa")); }
 bool ready(Hands* h) { return h && h->isTouchEnabled(); }
 bool parked(Vec2 p) { return p == treatment::kParkingPoint; }
 
-// Centre of a node's box, in the scene layer's space.
-Vec2 sceneCentre(Hands* h, const eng::Node* n) { return h->convertToNodeSpace(worldCentre(n)); }
 Vec2 world(Hands* h, Vec2 scenePoint) { return h->convertToWorldSpace(scenePoint); }
 
 // The icon is at rest in its row, open and showing.
@@ -38,19 +36,7 @@ bool pickable(int tool) {
 std::optional<Vec2> iconTouch(int tool) {
     Hands* h = hands();
     if (!pickable(tool)) return std::nullopt;
-    return worldCentre(h->icon(tool));
-}
-
-// Follows the point `pick` gives (scene space), recomputed every frame; with nothing left to
-// aim at the finger stays where it is (a step may finish on the next move).
-Target onto(std::function<std::optional<Vec2>(Hands*)> pick) {
-    return [pick = std::move(pick)](Vec2 finger) -> std::optional<Vec2> {
-        Hands* h = hands();
-        if (!h) return std::nullopt;
-        auto p = pick(h);
-        if (!p) return finger;
-        return world(h, *p);
-    };
+    return drawnPoint(h->icon(tool));
 }
 
 bool notHeld() {
@@ -62,9 +48,27 @@ bool blocked() {
     return !ready(h) || !h->toolHeld() || h->currentTool() == 0;
 }
 
+// Where a target is seen: its picture as drawn, or (not shown yet, like foam still to come)
+// where it lies, which is where the hint hand points.
+std::optional<Vec2> seen(const eng::Sprite* target) {
+    if (!target) return std::nullopt;
+    if (auto at = drawnPoint(target)) return at;
+    return worldCentre(target);
+}
+
+// `part` of the held tool's picture onto the target `next` gives, as drawn, plus `lift`.
+Target toolOn(int tool, Part part, std::function<const eng::Sprite*(Hands*)> next, Vec2 lift = Vec2()) {
+    return toolOnto([tool]() -> const eng::Sprite* { Hands* h = hands(); return h ? h->useSprite(tool) : nullptr; }, part,
+                    [next, lift]() -> std::optional<Vec2> {
+                        Hands* h = hands();
+                        auto at = seen(h ? next(h) : nullptr);
+                        if (!at) return std::nullopt;
+                        return *at + lift;
+                    });
+}
+
 // One pick-and-drag per round, until `done`; each round waits for the tool to be open again.
-void rounds(Plan& plan, int tool, std::function<bool(Hands*)> done, std::function<std::optional<Vec2>(Hands*)> aim,
-            std::function<bool()> stop, int count) {
+void rounds(Plan& plan, int tool, std::function<bool(Hands*)> done, Target aim, std::function<bool()> stop, int count) {
     plan.loop(
         [done] {
             Hands* h = hands();
@@ -72,23 +76,24 @@ void rounds(Plan& plan, int tool, std::function<bool(Hands*)> done, std::functio
         },
         [tool, aim, stop](Plan& p) {
             p.wait([tool] { return pickable(tool); });
-            p.drag([tool] { return iconTouch(tool); }, onto(aim), stop, 12.0f, 2400);
+            p.drag([tool] { return iconTouch(tool); }, aim, stop, 12.0f, 2400);
         },
         count);
 }
 
-// Holds the finger on one spot (it trembles a little, so every frame is a move) until `until`.
-void rubAt(Plan& plan, std::function<bool(Hands*)> allowed, Vec2 spot, std::function<bool(Hands*)> until) {
+// Holds the finger on the cream spread `k` as drawn (it trembles a little, so every frame is a
+// move) until `until`.
+void rubAt(Plan& plan, std::function<bool(Hands*)> allowed, int k, std::function<bool(Hands*)> until) {
     plan.wait([allowed] {
         Hands* h = hands();
         return ready(h) && allowed(h);
     });
-    plan.drag([spot]() -> std::optional<Vec2> {
-                  Hands* h = hands();
-                  if (!ready(h)) return std::nullopt;
-                  return world(h, spot);
-              },
-              onto([spot](Hands*) -> std::optional<Vec2> { return spot; }),
+    auto onCream = [k]() -> std::optional<Vec2> {
+        Hands* h = hands();
+        if (!ready(h)) return std::nullopt;
+        return drawnPoint(h->creamSpread(k));
+    };
+    plan.drag(onCream, [onCream](Vec2 finger) -> std::optional<Vec2> { return onCream().value_or(finger); },
               [until] {
                   Hands* h = hands();
                   return !h || until(h);
@@ -97,24 +102,22 @@ void rubAt(Plan& plan, std::function<bool(Hands*)> allowed, Vec2 spot, std::func
 }
 
 void handsScript(Plan& plan) {
-    // ---- soap: the sponge's top corner over every foam spot
+    // ---- soap: the sponge over every foam spot
     rounds(plan, 1, [](Hands* h) { return h->foamCount() > Hands::kSpots; },
-           [](Hands* h) -> std::optional<Vec2> {
+           toolOn(1, Part::Centre, [](Hands* h) -> const eng::Sprite* {
                for (int k = 0; k < Hands::kSpots; ++k)
-                   if (!parked(h->bubblePoint(k))) return h->bubblePoint(k) + Vec2(-50, -126);
-               return std::nullopt;
-           },
+                   if (!parked(h->bubblePoint(k))) return h->bubble(k);
+               return nullptr;
+           }),
            notHeld, 6);
 
-    // ---- shower: the spray over every bubble
+    // ---- shower: the head over every bubble, the water falling on it
     rounds(plan, 2, [](Hands* h) { return h->rinseCount() > Hands::kSpots; },
-           [](Hands* h) -> std::optional<Vec2> {
-               for (int k = 0; k < Hands::kSpots; ++k) {
-                   eng::Sprite* b = h->bubble(k);
-                   if (!parked(b->getPosition())) return sceneCentre(h, b) + Vec2(75, -175);
-               }
-               return std::nullopt;
-           },
+           toolOn(2, Part::Top, [](Hands* h) -> const eng::Sprite* {
+               for (int k = 0; k < Hands::kSpots; ++k)
+                   if (!parked(h->bubble(k)->getPosition())) return h->bubble(k);
+               return nullptr;
+           }, Vec2(0, 30)),
            notHeld, 6);
 
     // ---- the bowl of warm milk onto the hands
@@ -131,75 +134,78 @@ void handsScript(Plan& plan) {
                       []() -> std::optional<Vec2> {
                           Hands* h = hands();
                           if (!ready(h)) return std::nullopt;
-                          // the bowl stands half off the right edge: take it by its visible half
-                          const eng::Rect box = h->panelBowl()->getBoundingBox();
-                          return world(h, Vec2(std::min(box.getMidX(), 730.0f), box.getMidY()));
+                          return drawnPoint(h->panelBowl());  // the bowl as drawn, at the screen's edge
                       },
-                      onto([](Hands*) -> std::optional<Vec2> { return Vec2(390, 491); }),
+                      // the held bowl onto the middle of the hands, where the pointer sends it
+                      toolOnto([]() -> const eng::Sprite* { Hands* h = hands(); return h ? h->heldBowl() : nullptr; },
+                               Part::Centre,
+                               []() -> std::optional<Vec2> { Hands* h = hands(); return h ? std::optional<Vec2>(world(h, Vec2(390, 491))) : std::nullopt; }),
                       [] { Hands* h = hands(); return !h || h->bowlDropped(); });
               },
               4);
 
     // ---- towel: every drop
     rounds(plan, 3, [](Hands* h) { return h->dryCount() > Hands::kSpots; },
-           [](Hands* h) -> std::optional<Vec2> {
+           toolOn(3, Part::Centre, [](Hands* h) -> const eng::Sprite* {
                for (int k = 0; k < Hands::kSpots; ++k)
-                   if (!parked(h->dropPoint(k))) return h->dropPoint(k) + Vec2(0, -60);
-               return std::nullopt;
-           },
+                   if (!parked(h->dropPoint(k))) return h->drop(k);
+               return nullptr;
+           }),
            notHeld, 6);
 
-    // ---- nail cutter: the jaws over each long nail
+    // ---- nail cutter: the jaws (its top right) on each long nail
     rounds(plan, 4, [](Hands* h) { return h->cutCount() >= 4; },
-           [](Hands* h) -> std::optional<Vec2> {
+           toolOn(4, Part::TopRight, [](Hands* h) -> const eng::Sprite* {
                for (int k = 0; k < 4; ++k)
-                   if (!parked(h->longNail(k)->getPosition())) return h->longNail(k)->getPosition() + Vec2(-70, -166);
-               return std::nullopt;
-           },
+                   if (!parked(h->longNail(k)->getPosition())) return h->longNail(k);
+               return nullptr;
+           }),
            notHeld, 8);
 
-    // ---- remover: the cotton over each old polish
+    // ---- remover: the cotton on each old polish
     rounds(plan, 5, [](Hands* h) { return h->wipedCount() >= 4; },
-           [](Hands* h) -> std::optional<Vec2> {
+           toolOn(5, Part::Centre, [](Hands* h) -> const eng::Sprite* {
                for (int k = 0; k < 4; ++k)
-                   if (!parked(h->oldPolish(k)->getPosition()) && h->oldPolish(k)->getOpacity() == 255)
-                       return h->oldPolish(k)->getPosition() + Vec2(100, -80);
-               return std::nullopt;
-           },
+                   if (!parked(h->oldPolish(k)->getPosition()) && h->oldPolish(k)->getOpacity() == 255) return h->oldPolish(k);
+               return nullptr;
+           }),
            blocked, 8);
 
-    // ---- tweezer: the tips on each piece of dead skin
+    // ---- tweezer: the tips (its top) on each piece of dead skin
     rounds(plan, 6, [](Hands* h) { return h->skinPlucked(0) && h->skinPlucked(1) && h->skinPlucked(2) && h->skinPlucked(3); },
-           [](Hands* h) -> std::optional<Vec2> {
+           toolOn(6, Part::Top, [](Hands* h) -> const eng::Sprite* {
                for (int k = 0; k < 4; ++k)
-                   if (!h->skinPlucked(k)) return h->deadSkin(k)->getPosition() + Vec2(-5, -175);
-               return std::nullopt;
-           },
+                   if (!h->skinPlucked(k)) return h->deadSkin(k);
+               return nullptr;
+           }),
            blocked, 8);
 
-    // ---- nail polish: the brush on every nail of both hands
+    // ---- nail polish: the brush's bristles (its top right) on every nail of both hands
     rounds(plan, 7, [](Hands* h) { return h->leftPaintCount() + h->rightPaintCount() >= 10; },
-           [](Hands* h) -> std::optional<Vec2> {
+           toolOn(7, Part::TopRight, [](Hands* h) -> const eng::Sprite* {
                for (int k = 0; k < 5; ++k) {
-                   if (!h->leftPainted(k)) return h->leftNail(k)->getPosition() + Vec2(-2.5f, -192.5f);
-                   if (!h->rightPainted(k)) return h->rightNail(k)->getPosition() + Vec2(-2.5f, -192.5f);
+                   if (!h->leftPainted(k)) return h->leftNail(k);
+                   if (!h->rightPainted(k)) return h->rightNail(k);
                }
-               return std::nullopt;
-           },
+               return nullptr;
+           }),
            blocked, 14);
 
     // ---- cream: a tube on each hand, then rub each in
-    rounds(plan, 8, [](Hands* h) { return h->firstTubeApplied(); },
-           [](Hands*) -> std::optional<Vec2> { return Vec2(315, 416); }, notHeld, 4);
+    // the tube onto the back of each hand, where the hint hand points
+    auto tubeOn = [](Vec2 spot) {
+        return toolOnto([]() -> const eng::Sprite* { Hands* h = hands(); return h ? h->useSprite(8) : nullptr; }, Part::Centre,
+                        [spot]() -> std::optional<Vec2> {
+                            Hands* h = hands();
+                            if (!h) return std::nullopt;
+                            return world(h, spot);
+                        });
+    };
+    rounds(plan, 8, [](Hands* h) { return h->firstTubeApplied(); }, tubeOn(Vec2(315, 476)), notHeld, 4);
     plan.wait([] { Hands* h = hands(); return h && h->secondTubeAllowed(); });
-    rounds(plan, 8, [](Hands* h) { return h->secondTubeApplied(); },
-           [](Hands* h) -> std::optional<Vec2> {
-               if (!h->secondTubeAllowed()) return std::nullopt;
-               return Vec2(606, 416);
-           },
-           notHeld, 4);
-    rubAt(plan, [](Hands* h) { return h->firstRubAllowed(); }, Vec2(223, 555), [](Hands* h) { return h->firstRubDone(); });
-    rubAt(plan, [](Hands* h) { return h->secondRubAllowed(); }, Vec2(606, 550), [](Hands* h) { return h->secondRubDone(); });
+    rounds(plan, 8, [](Hands* h) { return h->secondTubeApplied(); }, tubeOn(Vec2(606, 476)), notHeld, 4);
+    rubAt(plan, [](Hands* h) { return h->firstRubAllowed(); }, 0, [](Hands* h) { return h->firstRubDone(); });
+    rubAt(plan, [](Hands* h) { return h->secondRubAllowed(); }, 1, [](Hands* h) { return h->secondRubDone(); });
 }
 
 }  // namespace hands_play

@@ -8,7 +8,8 @@ if(TARGET glimmerdale)
                COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/languages_check.py
                        --exe $<TARGET_FILE:glimmerdale> --assets ${CMAKE_BINARY_DIR}/assets
                        --manifest ${ASSETGEN_MANIFEST} --language ${lang})
-      set_tests_properties(e2e_language_${lang} PROPERTIES TIMEOUT 240)
+      # They read the generated folder: after the test that (re)generates it, never beside it.
+      set_tests_properties(e2e_language_${lang} PROPERTIES TIMEOUT 240 FIXTURES_REQUIRED gd_assets)
     endforeach()
   endif()
 endif()

@@ -121,27 +121,32 @@ TEST_F(DirectorTest, TouchesFromAnySourceAreHeldToTheFrameOrDropped) {
     const float inf = INFINITY, nan = NAN;
 
     // In design units, as a replay or the autoplay gives them.
-    d.queueTouchGL(P::Began, 1, Vec2(2e9f, -2e9f));
+    d.queueTouchGL(P::Began, 1, Vec2(768, 0));     // on the frame's very corner
+    d.queueTouchGL(P::Moved, 1, Vec2(2e9f, -2e9f));
     d.queueTouchGL(P::Moved, 1, Vec2(nan, 10));    // dropped
     d.queueTouchGL(P::Moved, 1, Vec2(-inf, 500));  // dropped
     d.queueTouchGL(P::Moved, 1, Vec2(-50, 500));
     d.queueTouchGL(P::Ended, 1, Vec2(nan, nan));   // still ends the touch, where it was
     h.step();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"r began", "r moved", "r ended"}));
-    EXPECT_EQ(r->locations, (std::vector<Vec2>{Vec2(768, 0), Vec2(0, 500), Vec2(0, 500)}));
-    EXPECT_EQ(r->viewLocations, (std::vector<Vec2>{Vec2(768, 1024), Vec2(0, 524), Vec2(0, 524)}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"r began", "r moved", "r moved", "r ended"}));
+    EXPECT_EQ(r->locations, (std::vector<Vec2>{Vec2(768, 0), Vec2(768, 0), Vec2(0, 500), Vec2(0, 500)}));
+    EXPECT_EQ(r->viewLocations[1], Vec2(768, 1024));
+    EXPECT_EQ(r->viewLocations[3], Vec2(0, 524));
 
-    // In window pixels, as the window and the Android host give them (y down).
+    // In window pixels, as the window and the Android host give them (y down). A finger that
+    // comes down off the frame or nowhere is dropped, and with it the rest of that finger.
     g_log.clear();
     r->locations.clear();
-    d.queueTouch(P::Began, 2, Vec2(nan, 5));  // dropped, and with it the rest of this finger
+    d.queueTouch(P::Began, 2, Vec2(nan, 5));
     d.queueTouch(P::Moved, 2, Vec2(10, 5));
     d.queueTouch(P::Ended, 2, Vec2(10, 5));
     d.queueTouch(P::Began, 3, Vec2(-1e30f, 1e30f));
-    d.queueTouch(P::Ended, 3, Vec2(400, -3e38f));
+    d.queueTouch(P::Ended, 3, Vec2(10, 5));
+    d.queueTouch(P::Began, 4, Vec2(400, 1024));
+    d.queueTouch(P::Ended, 4, Vec2(400, -3e38f));
     h.step();
     EXPECT_EQ(g_log, (std::vector<std::string>{"r began", "r ended"}));
-    EXPECT_EQ(r->locations, (std::vector<Vec2>{Vec2(0, 0), Vec2(400, 1024)}));
+    EXPECT_EQ(r->locations, (std::vector<Vec2>{Vec2(400, 0), Vec2(400, 1024)}));
 }
 
 TEST_F(DirectorTest, MenuClaimsATouchOnAnEnabledItemForItsWholeLife) {

@@ -8,6 +8,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "support/Harness.h"
 
 using namespace eng;
@@ -92,6 +93,53 @@ TEST_F(FrameSizeTest, FramesAreDrawnAtTheFrameSizeWithBarsOutsideTheDesign) {
     const Vec2 inside = d.convertToGL(Vec2(166 + 384, 1024 - 300));
     EXPECT_NEAR(inside.x, 384, 1e-3);
     EXPECT_NEAR(inside.y, 300, 1e-3);
+}
+
+// Pictures parked beyond the design's edges (hint boards waiting to slide in, props wider than
+// the screen) are cut off at the design area: the bars stay black, on the first frame and when
+// only what moved is redrawn.
+TEST_F(FrameSizeTest, NothingOutsideTheDesignIsDrawnOnTheBars) {
+    struct Frame {
+        int w, h;
+    };
+    for (const Frame f : {Frame{1536, 900}, Frame{900, 1536}}) {
+        SCOPED_TRACE(std::to_string(f.w) + "x" + std::to_string(f.h));
+        Director& d = Director::getInstance();
+        d.setResolutionPolicy(ResolutionPolicy::ShowAll);
+        d.setFrameSize(float(f.w), float(f.h));
+        Scene* s = Scene::create();
+        s->addChild(LayerColor::create(Color4B{255, 0, 0, 255}));
+        // One white picture astride each edge of the design, half in and half out.
+        std::vector<Sprite*> parked;
+        for (const Vec2 at : {Vec2(0, 512), Vec2(768, 512), Vec2(384, 0), Vec2(384, 1024)}) {
+            Sprite* p = Sprite::createWithTexture(
+                Texture::createWithPixels(400, 400, std::vector<uint32_t>(400 * 400, 0xFFFFFFFFu)));
+            p->setPosition(at);
+            s->addChild(p);
+            parked.push_back(p);
+        }
+        h.run(s);
+        const PixelRect area = d.getViewport().designArea();
+        auto barsAreBlack = [&] {
+            Texture* fb = d.getFramebuffer();
+            int lit = 0, insideWhite = 0;
+            for (int y = 0; y < f.h; ++y)
+                for (int x = 0; x < f.w; ++x) {
+                    const bool inside = x >= area.x && x < area.right() && y >= area.y && y < area.bottom();
+                    const uint32_t p = fb->pixelAt(x, y);
+                    if (!inside && p != 0xFF000000u) ++lit;
+                    if (inside && p == 0xFFFFFFFFu) ++insideWhite;
+                }
+            EXPECT_GT(insideWhite, 0) << "the pictures are drawn inside the design";
+            return lit;
+        };
+        d.drawFrame();
+        EXPECT_EQ(barsAreBlack(), 0) << "first frame";
+        for (Sprite* p : parked) p->setPosition(p->getPosition() + Vec2(7, 5));  // redrawn in pieces
+        EXPECT_TRUE(d.drawFrame().changed);
+        EXPECT_EQ(barsAreBlack(), 0) << "after a move";
+        h.reset();
+    }
 }
 
 TEST_F(FrameSizeTest, ANewFrameSizeGivesANewFramebufferAtTheNextFrame) {

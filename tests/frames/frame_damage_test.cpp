@@ -68,7 +68,10 @@ public:
             m_target = Texture::createWithPixels(v.frameWidth(), v.frameHeight(), std::vector<uint32_t>(n));
             m_renderer = createPixmanRenderer(m_target.get());
         }
+        m_renderer->setClip(nullptr);
         m_renderer->clear(Color4F{0, 0, 0, 1});
+        const PixelRect design = v.designArea();  // the bars stay black
+        m_renderer->setClip(&design);
         if (Scene* s = d.getRunningScene()) s->visit(*m_renderer, v.designToTarget(), 255);
         m_pixels.assign(m_target->data(), m_target->data() + n);
         return m_pixels;

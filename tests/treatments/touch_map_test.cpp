@@ -20,7 +20,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "host/desktop/Autoplay.h"
-#include "host/desktop/DrawnArea.h"
+#include "host/desktop/AutoplayDrawnArea.h"
 #include "scenes/SettingPanel.h"
 #include "support/Harness.h"
 #include "treatments/common/TreatmentScene.h"

@@ -381,7 +381,9 @@ bool Leg_Spa::testDrops(Vec2 p) {
     const Rect r = toolReach(6, p);
     for (int m = 0; m < kDrops; ++m) {
         if (!m_drops[size_t(m)]->isVisible() || m_dropFlags[size_t(m)]) continue;
-        if (!r.intersectsRect(m_dropMarkers[size_t(m)]->getBoundingBox())) continue;
+        // a drop's marker lies away from the drop as drawn: wiping either dries it
+        if (!r.intersectsRect(m_dropMarkers[size_t(m)]->getBoundingBox()) && !r.intersectsRect(m_drops[size_t(m)]->getBoundingBox()))
+            continue;
         if (!m_towelSound) {
             m_towelSound = 1;
             m_towelSoundId = audio().playEffect("towel RUB.mp3", false);

@@ -7,4 +7,4 @@
 #include "host/desktop/AutoplayLegs.cpp"
 #include "host/desktop/AutoplayHands.cpp"
 #include "host/desktop/AutoplayFeet.cpp"
-#include "host/desktop/DrawnArea.cpp"
+#include "host/desktop/AutoplayDrawnArea.cpp"

@@ -1,4 +1,4 @@
-#include "host/desktop/DrawnArea.h"
+#include "host/desktop/AutoplayDrawnArea.h"
 
 #include <algorithm>
 #include <cmath>
