@@ -13,17 +13,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-user-dirs")
 
-# Reproducible packages: every file in the .deb carries the time of the commit it was built
-# from, not the time of the build (a SOURCE_DATE_EPOCH already set wins).
+# Reproducible packages: every file in the .deb carries the time of the commit it is packaged
+# from, not the time of the build (a SOURCE_DATE_EPOCH already set wins). cpack asks git when it
+# runs, so a build folder configured at an older commit still stamps the current one.
 find_package(Git QUIET)
-set(GD_SOURCE_DATE_EPOCH 0)
-if(GIT_FOUND)
-  execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                  OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE git_failed)
-  if(NOT git_failed AND commit_time MATCHES "^[0-9]+$")
-    set(GD_SOURCE_DATE_EPOCH ${commit_time})
-  endif()
-endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/CPackProjectConfig.cmake.in ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
 
