@@ -11,6 +11,10 @@ set(GD_ANALYTICS_ENDPOINT "https://www.google-analytics.com/collect" CACHE STRIN
 set(GD_ANALYTICS_TRACKING_ID "" CACHE STRING "Analytics tracking id (empty: requests are built and traced, not sent)")
 set(GD_ANALYTICS_APP_ID "com.glimmerdale.spa" CACHE STRING "Application id reported to analytics")
 
+# Build folders are not named in what is compiled (debug info, __FILE__): two builds of one
+# commit in different folders give the same program and the same package.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+
 add_library(gd_warnings INTERFACE)
 target_compile_options(gd_warnings INTERFACE -Wall -Wextra)
 if(GD_WERROR)
