@@ -58,34 +58,36 @@
     return [3 * unit, 4 * unit];
   }
 
-  // ---- the content: one list of files, downloaded into /assets before the game starts
-  // The one place that picks which files a player downloads: the language setting narrows
-  // it to the chosen language's voice lines.
-  function assetsToDownload(manifest) {
-    return manifest.files;
+  // ---- the content: packs (one for every language's voice lines, one for the rest) downloaded
+  // into /assets before the game starts; assets/manifest.json says where each file lies.
+  // The one place that picks what a player downloads: the language setting narrows it to the
+  // chosen language's pack.
+  function packsToDownload(manifest) {
+    return manifest.packs;
   }
 
   async function downloadAssets() {
     const response = await fetch('assets/manifest.json');
     if (!response.ok) throw new Error('the list of the game\'s files is missing (' + response.status + ')');
-    const files = assetsToDownload(await response.json());
+    const manifest = await response.json();
+    const packs = packsToDownload(manifest);
     const FS = Module.FS;
-    let done = 0, next = 0;
     const folders = new Set();
-    async function worker() {
-      while (next < files.length) {
-        const file = files[next++];
-        const got = await fetch('assets/' + file.name.split('/').map(encodeURIComponent).join('/'));
-        if (!got.ok) { console.warn('glimmerdale: cannot download ' + file.name); continue; }
-        const bytes = new Uint8Array(await got.arrayBuffer());
+    let received = 0;
+    const total = packs.reduce((sum, p) => sum + p.bytes, 0) || 1;
+    await Promise.all(packs.map(async (pack) => {
+      const got = await fetch('assets/' + pack.name);
+      if (!got.ok) throw new Error('cannot download ' + pack.name + ' (' + got.status + ')');
+      const bytes = new Uint8Array(await got.arrayBuffer());
+      received += bytes.length;
+      status.textContent = 'Loading… ' + Math.round(100 * received / total) + '%';
+      for (const file of manifest.files) {
+        if (file.pack !== pack.name) continue;
         const dir = '/assets/' + file.name.split('/').slice(0, -1).join('/');
         if (!folders.has(dir)) { FS.mkdirTree(dir); folders.add(dir); }
-        FS.writeFile('/assets/' + file.name, bytes);
-        status.textContent = 'Loading… ' + Math.round(100 * ++done / files.length) + '%';
+        FS.writeFile('/assets/' + file.name, bytes.subarray(file.offset, file.offset + file.bytes));
       }
-    }
-    FS.mkdirTree('/assets');
-    await Promise.all(Array.from({ length: 12 }, worker));
+    }));
   }
 
   // ---- the writable folder, kept in IndexedDB across reloads
