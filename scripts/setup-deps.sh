@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what Glimmerdale needs on Debian. Safe to run again: apt-get skips what is there.
 #   setup-deps.sh        everything: the build, the content generator, the tests, the benchmarks,
-#                        the JNI library's JDK, packaging and the virtual display of the window test
+#                        the JNI library's JDK, packaging, the virtual display of the window test,
+#                        and the web edition (emscripten; Chromium and npm for its browser checks)
 #   setup-deps.sh play   only what building and playing the desktop game needs
 set -euo pipefail
 PLAY=(
@@ -15,6 +16,7 @@ PLAY=(
 DEVELOP=(
   git libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
   python3 xvfb xauth xdotool x11-apps dpkg-dev desktop-file-utils
+  emscripten tcl chromium
 )
 case "${1:-all}" in
   play) PACKAGES=("${PLAY[@]}") ;;
@@ -25,6 +27,8 @@ missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The browser checks' client comes from npm (Debian's nodejs and npm where none is installed).
+if [ "${1:-all}" = all ] && ! command -v npm >/dev/null 2>&1; then missing+=(nodejs npm); fi
 if ((${#missing[@]})); then
   echo "Installing ${#missing[@]} Debian packages: ${missing[*]}"
   SUDO=""

@@ -1,6 +1,5 @@
 #include "engine/audio/AudioEngine.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/base/Decimal.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 
@@ -18,14 +18,6 @@ namespace {
 std::unique_ptr<AudioEngine>& installed() {
     static std::unique_ptr<AudioEngine> engine;
     return engine;
-}
-
-// Shortest decimal form of a float as a double, so a volume of 0.3f is traced as 0.3.
-double decimal(float v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    *res.ptr = '\0';
-    return std::strtod(buf, nullptr);
 }
 
 float clamp01(float v) {
@@ -64,13 +56,13 @@ void TracedAudio::traceMusic(const std::string& file, bool loop) {
 
 float TracedAudio::storeEffectsVolume(float v) {
     m_effectsVolume = clamp01(v);
-    trace::event("volume", {{"which", "effects"}, {"value", decimal(m_effectsVolume)}});
+    trace::event("volume", {{"which", "effects"}, {"value", shortestDecimal(m_effectsVolume)}});
     return m_effectsVolume;
 }
 
 float TracedAudio::storeMusicVolume(float v) {
     m_musicVolume = clamp01(v);
-    trace::event("volume", {{"which", "music"}, {"value", decimal(m_musicVolume)}});
+    trace::event("volume", {{"which", "music"}, {"value", shortestDecimal(m_musicVolume)}});
     return m_musicVolume;
 }
 

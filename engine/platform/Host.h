@@ -24,7 +24,8 @@
 //             the last frame (windows, animation frames); pacing (vsync, timers,
 //             requestAnimationFrame) is the host's.
 //   surface   the frame runHostFrame returns, shown the host's way (a window texture, a
-//             canvas, a GL surface). It is premultiplied 32-bit, bytes B, G, R, A, and opaque.
+//             canvas, a GL surface). It is premultiplied 32-bit, bytes B, G, R, A, and opaque;
+//             Director::getFrameDamage says which of its pixels changed since the last one.
 //
 // The order of start-up: installHost, the game's gameOnLibraryLoad, the host's bridge,
 // the trace and the random seed if the host takes them, then gameOnRendererInit with the

@@ -11,12 +11,12 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
+#include "engine/base/Decimal.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/platform/FileUtils.h"
@@ -29,16 +29,6 @@ namespace {
 
 const char* const kDefaultName = "settings.sqlite";
 bool g_usingDefaultPath = false;  // the open store follows the writable folder
-
-// The float's shortest decimal form as a double, so 0.8f is stored (and traced) as 0.8 and
-// reads back as exactly the same float.
-double floatAsDecimal(float value) {
-    if (!std::isfinite(value)) return static_cast<double>(value);
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    *res.ptr = '\0';
-    return std::strtod(buf, nullptr);
-}
 
 bool textIsTrue(const char* text) {
     if (!text) return false;
@@ -275,7 +265,7 @@ void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
 }
 
 void KeyValueStore::setFloatForKey(const std::string& key, float value) {
-    double stored = floatAsDecimal(value);
+    double stored = shortestDecimal(value);
     trace::event("kv", {{"key", key}, {"value", stored}});
     if (!ensureOpen()) return;
     store(m_db, m_inTransaction, key, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, stored); });

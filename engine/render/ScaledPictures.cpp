@@ -1,6 +1,6 @@
 #include "engine/render/ScaledPictures.h"
 
-#include <bit>
+#include "engine/base/BitCast.h"
 
 namespace eng::detail {
 
@@ -19,10 +19,10 @@ size_t ScaledPictures::KeyHash::operator()(const ScaledKey& k) const {
     mix(uint64_t(uint32_t(k.w)) << 32 | uint32_t(k.h));
     mix(uint64_t(k.orientation) << 32 | uint64_t(k.kind) << 24 | uint64_t(k.color.r) << 16 | uint64_t(k.color.g) << 8 |
         k.color.b);
-    mix(std::bit_cast<uint64_t>(k.a));
-    mix(std::bit_cast<uint64_t>(k.d));
-    mix(std::bit_cast<uint64_t>(k.tx));
-    mix(std::bit_cast<uint64_t>(k.ty));
+    mix(bitCast<uint64_t>(k.a));
+    mix(bitCast<uint64_t>(k.d));
+    mix(bitCast<uint64_t>(k.tx));
+    mix(bitCast<uint64_t>(k.ty));
     mix(uint64_t(uint32_t(k.targetW)) << 32 | uint32_t(k.targetH));
     return size_t(h);
 }
@@ -45,16 +45,16 @@ void ScaledPictures::clear() {
 }
 
 bool ScaledPictures::makeRoom(size_t bytes) {
-    if (bytes > kBudgetBytes) return false;
+    if (bytes > m_budget) return false;
     // Oldest first; what this frame draws stays, or pictures would push each other out in turn.
-    for (auto it = m_lru.end(); m_bytes + bytes > kBudgetBytes && it != m_lru.begin();) {
+    for (auto it = m_lru.end(); m_bytes + bytes > m_budget && it != m_lru.begin();) {
         --it;
         if (it->lastFrame == m_frame) break;  // everything newer was used this frame too
         if (!it->image) continue;
         auto victim = it++;
         drop(victim);
     }
-    return m_bytes + bytes <= kBudgetBytes;
+    return m_bytes + bytes <= m_budget;
 }
 
 pixman_image_t* ScaledPictures::lookup(const ScaledKey& key, pixman_image_t* source, const PixelRect& box) {

@@ -18,6 +18,7 @@
 #include "engine/platform/Host.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "host/common/QuietHostCalls.h"
 #include "host/desktop/Folders.h"
 #include "host/desktop/Options.h"
 
@@ -90,20 +91,8 @@ public:
             // The desktop has no share sheet: it is done at once, answered on the next frame
             // the way a phone answers on its GL thread.
             eng::Director::getInstance().performInMainThread([] { hostCallback_saveShareCallback(); });
-        } else if (method == "showMore") {
-            eng::log("Host: more-games button shown");
-        } else if (method == "hideMore") {
-            eng::log("Host: more-games button hidden");
-        } else if (method == "mainScreenTrue") {
-            eng::log("Host: home-screen promotion shown");
-        } else if (method == "mainScreenFalse") {
-            eng::log("Host: home-screen promotion hidden");
-        } else if (method == "showInterstitialAd") {
-            eng::log("Host: full-screen ad");
-        } else if (method == "call_multilang") {
-            eng::log("Host: language %s", arg.value_or("").c_str());
         } else {
-            return false;
+            return answerQuietHostCall(method, arg);
         }
         return true;
     }

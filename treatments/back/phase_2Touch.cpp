@@ -240,8 +240,9 @@ void phase_2::sponge() {
         eng::Sprite* b = m_bubbles[size_t(hit.index)];
         if (hit.consumed) {
             const float avg = avgScale();
-            b->runAction(eng::RepeatForever::create(eng::Sequence::create(eng::ScaleTo::create(between(0.7f, 0.8f), 0.95f * avg),
-                                                                          eng::ScaleTo::create(between(0.7f, 1.0f), avg))));
+            const float shrink = between(0.7f, 0.8f), grow = between(0.7f, 1.0f);  // in this order (see the drops)
+            b->runAction(eng::RepeatForever::create(eng::Sequence::create(eng::ScaleTo::create(shrink, 0.95f * avg),
+                                                                          eng::ScaleTo::create(grow, avg))));
         }
         b->setOpacity(uint8_t((b->getOpacity() - 1) & 0xff));
     }
@@ -283,10 +284,14 @@ void phase_2::shower(Vec2 p) {
         // rinsed: the foam goes and its drop starts trickling down the skin
         b->setOpacity(0);
         eng::Sprite* d = m_drops[size_t(k)];
+        // Drawn one by one, in this order: the order of a call's arguments is the compiler's, and one
+        // seed must play the same everywhere.
+        const float fadeIn = between(0.5f, 1.0f), drip = between(0.4f, 0.8f), fadeOut = between(0.4f, 0.8f),
+                    rest = between(0.2f, 0.5f);
         d->runAction(eng::RepeatForever::create(eng::Sequence::create(
-            eng::FadeIn::create(between(0.5f, 1.0f)), eng::Show::create(), eng::MoveBy::create(between(0.4f, 0.8f), P(0, -12)),
-            eng::FadeOut::create(between(0.4f, 0.8f)), eng::Hide::create(), eng::MoveBy::create(0, P(0, 12)),
-            eng::DelayTime::create(between(0.2f, 0.5f)))));
+            eng::FadeIn::create(fadeIn), eng::Show::create(), eng::MoveBy::create(drip, P(0, -12)),
+            eng::FadeOut::create(fadeOut), eng::Hide::create(), eng::MoveBy::create(0, P(0, 12)),
+            eng::DelayTime::create(rest))));
         ++m_rinsed;
         const int dirtLeft = m_rinsed == 6 ? 150 : m_rinsed == 12 ? 80 : m_rinsed == 19 ? 0 : -1;
         if (dirtLeft >= 0)

@@ -41,7 +41,7 @@ eng::Rect Phase_1_legView::probeAtCentre(const eng::Node* n) const {
 }
 
 eng::Rect Phase_1_legView::toolReach(int k, Vec2 p) const {
-    if (k == 0) return m_waterArea->getBoundingBox();
+    if (k == 0) return treatment::rinseUnderHead(m_waterArea->getBoundingBox(), m_showerParticles->getPosition().x);
     if (k < 1 || k > kTools) return eng::Rect();
     const eng::Rect box = m_use[size_t(k)]->getBoundingBox();
     switch (k) {
@@ -202,10 +202,14 @@ void Phase_1_legView::moveShower(Vec2 p) {
         } else {
             eng::Sprite* d = m_drops[size_t(i)];
             d->stopAllActions();
+            // Drawn one by one, in this order: the order of a call's arguments is the compiler's, and one
+            // seed must play the same everywhere.
+            const float fadeIn = between(0.5f, 1.0f), drip = between(0.4f, 0.8f), fadeOut = between(0.4f, 0.8f),
+                        rest = between(0.2f, 0.5f);
             d->runAction(eng::RepeatForever::create(eng::Sequence::create(
-                eng::FadeIn::create(between(0.5f, 1.0f)), eng::Show::create(),
-                eng::MoveBy::create(between(0.4f, 0.8f), P(0, -12)), eng::FadeOut::create(between(0.4f, 0.8f)),
-                eng::Hide::create(), eng::MoveBy::create(0, P(0, 12)), eng::DelayTime::create(between(0.2f, 0.5f)))));
+                eng::FadeIn::create(fadeIn), eng::Show::create(), eng::MoveBy::create(drip, P(0, -12)),
+                eng::FadeOut::create(fadeOut), eng::Hide::create(), eng::MoveBy::create(0, P(0, 12)),
+                eng::DelayTime::create(rest))));
             if (!m_woundsFading) {
                 m_woundsFading = true;
                 for (eng::Sprite* w : m_soapWounds)
@@ -230,8 +234,9 @@ void Phase_1_legView::rubSoap() {
         eng::Sprite* b = m_bubbles[size_t(hit.index)];
         if (hit.consumed) {
             const float avg = avgScale();
-            b->runAction(eng::RepeatForever::create(eng::Sequence::create(eng::ScaleTo::create(between(0.4f, 0.8f), 0.7f * avg),
-                                                                          eng::ScaleTo::create(between(0.4f, 0.7f), 0.8f * avg))));
+            const float shrink = between(0.4f, 0.8f), grow = between(0.4f, 0.7f);  // in this order (see the drops)
+            b->runAction(eng::RepeatForever::create(eng::Sequence::create(eng::ScaleTo::create(shrink, 0.7f * avg),
+                                                                          eng::ScaleTo::create(grow, 0.8f * avg))));
             m_bubbles[14]->setScale(0.6f * avg);
         }
         dimByOne(b);

@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Builds the C libraries the game links (pixman, zlib, libpng, libjpeg-turbo, FreeType, HarfBuzz,
+# SQLite, pugixml) for WebAssembly from Debian's source packages, into build-web/deps/prefix.
+# Each library is built once: a stamp names the source it was built from, and a rebuild with
+# the same source skips it. nlohmann-json is header-only and copied from the system package.
+# Usage: bash scripts/build-web-deps.sh [WEB_BUILD_DIR]   (default build-web)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+WEB="$(realpath -m "${1:-build-web}")"
+DEPS="$WEB/deps"
+SRC="$DEPS/src"
+WORK="$DEPS/work"
+PREFIX="$DEPS/prefix"
+JOBS="${JOBS:-$(nproc)}"
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+mkdir -p "$SRC" "$WORK" "$PREFIX/include" "$PREFIX/lib"
+
+# Source package -> the library it holds (in build order: libpng needs zlib).
+PACKAGES=(zlib libpng1.6 libjpeg-turbo freetype harfbuzz pixman sqlite3 pugixml)
+
+enable_deb_src() {
+  if grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then return; fi
+  local SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  echo "build-web-deps: enabling Debian source packages" >&2
+  $SUDO tee /etc/apt/sources.list.d/glimmerdale-deb-src.sources <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+}
+
+# The upstream tarball of a source package, downloaded once. Only the original tarball is
+# used: some packages' Debian diffs are not on the mirror, and none is needed here.
+orig_tarball() {
+  local pkg="$1" found
+  found="$(ls "$SRC/${pkg}"_*.orig.tar.* 2>/dev/null | grep -v -- '-[a-z0-9]*\.tar\.\|\.asc$' | head -1 || true)"
+  if [ -z "$found" ]; then
+    enable_deb_src
+    (cd "$SRC" && apt-get source --download-only "$pkg" 2>&1) || true
+    found="$(ls "$SRC/${pkg}"_*.orig.tar.* 2>/dev/null | grep -v -- '-[a-z0-9]*\.tar\.\|\.asc$' | head -1 || true)"
+  fi
+  if [ -z "$found" ]; then
+    echo "build-web-deps: cannot download the source of $pkg" >&2
+    exit 1
+  fi
+  echo "$found"
+}
+
+# Unpacks a tarball into a fresh work folder and prints the folder.
+unpack() {
+  local pkg="$1" tarball="$2"
+  rm -rf "${WORK:?}/$pkg"
+  mkdir -p "$WORK/$pkg"
+  tar -xf "$tarball" -C "$WORK/$pkg" --strip-components=1
+  echo "$WORK/$pkg"
+}
+
+CMAKE_COMMON=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX"
+              -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
+              -DCMAKE_C_FLAGS=-O2)
+
+build_zlib() {
+  (cd "$1" && CFLAGS=-O2 emconfigure ./configure --static --prefix="$PREFIX" &&
+   emmake make -j "$JOBS" libz.a && emmake make install)
+}
+
+build_libpng1_6() {
+  emcmake cmake -S "$1" -B "$1/out" "${CMAKE_COMMON[@]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_ROOT="$PREFIX" \
+    -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include" -DSKIP_INSTALL_EXECUTABLES=ON \
+    -DSKIP_INSTALL_PROGRAMS=ON
+  cmake --build "$1/out" -j "$JOBS" --target png_static
+  cp "$1/out/libpng16.a" "$PREFIX/lib/libpng16.a"
+  ln -sf libpng16.a "$PREFIX/lib/libpng.a"
+  cp "$1/png.h" "$1/pngconf.h" "$1/out/pnglibconf.h" "$PREFIX/include/"
+}
+
+build_libjpeg_turbo() {
+  emcmake cmake -S "$1" -B "$1/out" "${CMAKE_COMMON[@]}" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
+    -DWITH_TURBOJPEG=OFF -DSIZE_T=4
+  cmake --build "$1/out" -j "$JOBS" --target jpeg-static
+  cp "$1/out/libjpeg.a" "$PREFIX/lib/"
+  cp "$1/jpeglib.h" "$1/jmorecfg.h" "$1/jerror.h" "$1/out/jconfig.h" "$PREFIX/include/"
+}
+
+build_freetype() {
+  emcmake cmake -S "$1" -B "$1/out" "${CMAKE_COMMON[@]}" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$PREFIX/lib/libz.a" \
+    -DZLIB_INCLUDE_DIR="$PREFIX/include"
+  cmake --build "$1/out" -j "$JOBS"
+  cmake --install "$1/out"
+}
+
+build_harfbuzz() {
+  # Its single-file build, with the FreeType glue the labels shape through.
+  em++ -O2 -std=c++11 -fno-exceptions -fno-rtti -DHAVE_FREETYPE=1 -DHB_NO_MT -I"$PREFIX/include/freetype2" \
+    -c "$1/src/harfbuzz.cc" -o "$1/harfbuzz.o"
+  emar rcs "$PREFIX/lib/libharfbuzz.a" "$1/harfbuzz.o"
+  mkdir -p "$PREFIX/include/harfbuzz"
+  cp "$1"/src/hb.h "$1"/src/hb-*.h "$PREFIX/include/harfbuzz/"
+}
+
+build_pixman() {
+  # Plain C: the x86 and ARM assembly paths do not apply to wasm.
+  (cd "$1" && CFLAGS=-O2 emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$PREFIX" \
+     --disable-shared --enable-static --disable-openmp --disable-mmx --disable-sse2 --disable-ssse3 \
+     --disable-vmx --disable-arm-simd --disable-arm-neon --disable-arm-a64-neon --disable-arm-iwmmxt \
+     --disable-mips-dspr2 --disable-loongson-mmi --disable-gtk --disable-libpng &&
+   emmake make -C pixman -j "$JOBS" install)
+}
+
+build_sqlite3() {
+  # The single-file amalgamation is made with the host's compiler and tclsh, then compiled
+  # for wasm: one thread, no extensions loaded.
+  (cd "$1" && mkdir -p native && cd native && ../configure --disable-tcl && make sqlite3.c)
+  emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
+    -c "$1/native/sqlite3.c" -o "$1/native/sqlite3.o"
+  emar rcs "$PREFIX/lib/libsqlite3.a" "$1/native/sqlite3.o"
+  cp "$1/native/sqlite3.h" "$PREFIX/include/"
+}
+
+build_pugixml() {
+  emcmake cmake -S "$1" -B "$1/out" "${CMAKE_COMMON[@]}" -DPUGIXML_BUILD_TESTS=OFF
+  cmake --build "$1/out" -j "$JOBS"
+  cp "$1/out/libpugixml.a" "$PREFIX/lib/"
+  cp "$1/src/pugixml.hpp" "$1/src/pugiconfig.hpp" "$PREFIX/include/"
+}
+
+for pkg in "${PACKAGES[@]}"; do
+  tarball="$(orig_tarball "$pkg")"
+  stamp="$DEPS/stamps/$pkg"
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$(basename "$tarball")" ]; then continue; fi
+  echo "build-web-deps: building $(basename "$tarball") for wasm" >&2
+  start=$SECONDS
+  dir="$(unpack "$pkg" "$tarball")"
+  log="$DEPS/logs/$pkg.log"
+  mkdir -p "$DEPS/logs"
+  if ! "build_${pkg//[.-]/_}" "$dir" >"$log" 2>&1; then
+    tail -40 "$log" >&2
+    echo "build-web-deps: building $pkg failed; the whole log is $log" >&2
+    exit 1
+  fi
+  rm -rf "${WORK:?}/$pkg"
+  mkdir -p "$DEPS/stamps"
+  basename "$tarball" >"$stamp"
+  echo "build-web-deps: $pkg done in $((SECONDS - start)) s" >&2
+done
+
+# Header-only.
+if [ ! -d "$PREFIX/include/nlohmann" ]; then cp -r /usr/include/nlohmann "$PREFIX/include/"; fi

@@ -1,0 +1,13 @@
+# The web edition in a real headless Chromium (tests/web): registered when the native build is
+# told where the built page is (scripts/test.sh does, after scripts/build-web.sh).
+set(GD_WEB_DIR "" CACHE PATH "The built web page (build-web/web) the browser checks load")
+if(GD_WEB_DIR AND TARGET glimmerdale)
+  find_program(NODE_EXECUTABLE node)
+  if(NOT NODE_EXECUTABLE)
+    message(FATAL_ERROR "GD_WEB_DIR is set but node is not installed (scripts/setup-deps.sh installs it)")
+  endif()
+  add_test(NAME web_browser
+           COMMAND ${NODE_EXECUTABLE} --test --test-concurrency=1 ${PROJECT_SOURCE_DIR}/tests/web/web.test.mjs)
+  set_tests_properties(web_browser PROPERTIES TIMEOUT 900
+    ENVIRONMENT "GD_WEB_DIR=${GD_WEB_DIR};GD_DESKTOP=$<TARGET_FILE:glimmerdale>")
+endif()

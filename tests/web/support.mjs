@@ -1,0 +1,119 @@
+// What the browser checks share: a loopback server for the built page, Debian's Chromium
+// driven through puppeteer-core (never a downloaded browser), and the desktop program's
+// headless run to compare against.
+import { spawn, execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+export const WEB_DIR = resolve(process.env.GD_WEB_DIR || 'build-web/web');
+export const DESKTOP = resolve(process.env.GD_DESKTOP || 'build/host/desktop/glimmerdale');
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.json': 'application/json', '.png': 'image/png', '.mp3': 'audio/mpeg', '.plist': 'application/xml',
+};
+
+// Serves `root` on 127.0.0.1 (a free port); only files under it, read-only.
+export async function serve(root = WEB_DIR) {
+  const server = createServer((req, res) => {
+    let path;
+    try {
+      path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    } catch {
+      res.writeHead(400).end();
+      return;
+    }
+    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+    if (!file.startsWith(root + sep) && file !== root) {
+      res.writeHead(403).end();
+      return;
+    }
+    try {
+      if (!statSync(file).isFile()) throw new Error('not a file');
+      res.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+      res.end(readFileSync(file));
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((ok) => server.close(ok)) };
+}
+
+// Debian's chromium: GD_CHROMIUM, or the first on PATH.
+export function chromiumPath() {
+  if (process.env.GD_CHROMIUM) return process.env.GD_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch { /* next */ }
+  }
+  throw new Error('no chromium on PATH (set GD_CHROMIUM)');
+}
+
+// A headless browser with a fresh profile, removed when closed. `extra` adds flags.
+export async function launchBrowser(extra = []) {
+  const profile = mkdtempSync(join(tmpdir(), 'gd-chromium-'));
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+    // A page in the background must not be slowed: the checks measure it.
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+    '--autoplay-policy=no-user-gesture-required', ...extra,
+  ];
+  // Chromium's sandbox cannot start as root; anyone else keeps it.
+  if (process.geteuid && process.geteuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, pipe: true });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// Opens `url` in a new page and keeps every console line.
+export async function openPage(browser, url, { width = 768, height = 1024 } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height, deviceScaleFactor: 1 });
+  const lines = [];
+  page.on('console', (message) => lines.push(message.text()));
+  page.on('pageerror', (error) => lines.push('pageerror: ' + error.message));
+  await page.goto(url, { waitUntil: 'load' });
+  return { page, lines };
+}
+
+// Waits until `predicate(lines)` holds, polling; fails after `ms`.
+export async function waitFor(predicate, ms, what) {
+  const until = Date.now() + ms;
+  while (Date.now() < until) {
+    const value = await predicate();
+    if (value) return value;
+    await new Promise((ok) => setTimeout(ok, 50));
+  }
+  throw new Error('timed out waiting for ' + what);
+}
+
+// The desktop's headless autoplay trace for a level and seed, as lines.
+export function desktopTrace(level, seed) {
+  const dir = mkdtempSync(join(tmpdir(), 'gd-desktop-'));
+  try {
+    const trace = join(dir, 'trace.jsonl');
+    execFileSync(DESKTOP, ['--headless', '--autoplay', level, '--seed', String(seed), '--trace', trace,
+      '--writable', join(dir, 'w')], { stdio: ['ignore', 'ignore', 'pipe'] });
+    return readFileSync(trace, 'utf8').split('\n').filter((l) => l.length > 0);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The trace lines a page printed before its autoplay ended.
+export function pageTrace(lines) {
+  const end = lines.findIndex((l) => l.startsWith('glimmerdale: autoplay '));
+  return lines.slice(0, end < 0 ? lines.length : end).filter((l) => l.startsWith('{"t":'));
+}
+
+export { spawn };
