@@ -95,9 +95,9 @@ protected:
             measure(layer, r);
             plan.tick();
             h.step(1);
-            if (completed()) {
+            if (completed() && !r.completed) {
                 r.completed = true;
-                break;
+                frame = std::max(frame, 60 * 240 - 60 * 3);  // three seconds more: Done and Paint come up
             }
             if (enough && enough(r)) break;
         }
