@@ -40,7 +40,7 @@ orig_tarball() {
   found="$(ls "$SRC/${pkg}"_*.orig.tar.* 2>/dev/null | grep -v -- '-[a-z0-9]*\.tar\.\|\.asc$' | head -1 || true)"
   if [ -z "$found" ]; then
     enable_deb_src
-    (cd "$SRC" && apt-get source --download-only "$pkg" 2>&1) || true
+    (cd "$SRC" && apt-get source --download-only "$pkg" >&2) || true  # its chatter to stderr: stdout is the answer
     found="$(ls "$SRC/${pkg}"_*.orig.tar.* 2>/dev/null | grep -v -- '-[a-z0-9]*\.tar\.\|\.asc$' | head -1 || true)"
   fi
   if [ -z "$found" ]; then
