@@ -11,6 +11,8 @@
 //                    browsers that do not advance animation frames)
 //   frame=WxH        a fixed canvas size in device pixels (an autoplay uses 768x1024, the
 //                    desktop's default, so both play the same layout)
+//   lang=CODE        the language to play in (as the desktop's --language); else the
+//                    browser's own (navigator.language)
 'use strict';
 (function () {
   const DESIGN_W = 768, DESIGN_H = 1024, MAX_SCALE = 2, FRAME = 1 / 60;
@@ -59,16 +61,21 @@
   }
 
   // ---- the content: one list of files, downloaded into /assets before the game starts
-  // The one place that picks which files a player downloads: the language setting narrows
-  // it to the chosen language's voice lines.
-  function assetsToDownload(manifest) {
-    return manifest.files;
+  // The one place that picks which files a player downloads: the English folder, and of the
+  // language folders (those holding a "texts.tsv") only the chosen language's.
+  function assetsToDownload(manifest, language) {
+    const languageFolders = new Set(manifest.files.map((f) => f.name.split('/'))
+      .filter((parts) => parts.length === 2 && parts[1] === 'texts.tsv').map((parts) => parts[0]));
+    return manifest.files.filter((f) => {
+      const top = f.name.split('/')[0];
+      return !languageFolders.has(top) || top === language;
+    });
   }
 
-  async function downloadAssets() {
+  async function downloadAssets(language) {
     const response = await fetch('assets/manifest.json');
     if (!response.ok) throw new Error('the list of the game\'s files is missing (' + response.status + ')');
-    const files = assetsToDownload(await response.json());
+    const files = assetsToDownload(await response.json(), language);
     const FS = Module.FS;
     let done = 0, next = 0;
     const folders = new Set();
@@ -366,7 +373,10 @@
   async function start() {
     try {
       await storage.load();
-      await downloadAssets();
+      // The game says which language folder the browser's language needs.
+      const language = Module.ccall('gd_language', 'string', ['string'],
+                                    [params.get('lang') || navigator.language || 'en']);
+      await downloadAssets(language);
     } catch (e) {
       status.textContent = 'The game could not be loaded: ' + e.message;
       console.error('glimmerdale: ' + e.message);
