@@ -136,6 +136,7 @@ struct Composite {
     pixman_image_t* src = nullptr;
     pixman_image_t* mask = nullptr;
     int srcX = 0, srcY = 0, x = 0, y = 0, w = 0, h = 0;
+    bool opaque = false;  // replaces every pixel of its box
 };
 
 class Floor {
@@ -143,13 +144,35 @@ public:
     Floor(const std::vector<Quad>& quads, int W, int H) : m_w(W), m_h(H), m_pixels(size_t(W) * size_t(H)) {
         m_dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, m_pixels.data(), W * 4);
         for (const Quad& q : quads) add(q);
+        // What the engine skips, the floor skips too: everything under the topmost opaque
+        // picture that fills the frame, and clearing under the largest opaque picture.
+        for (size_t i = m_composites.size(); i-- > 0;) {
+            const Composite& c = m_composites[i];
+            if (c.opaque && c.x == 0 && c.y == 0 && c.w == W && c.h == H) {
+                m_composites.erase(m_composites.begin(), m_composites.begin() + long(i));
+                break;
+            }
+        }
+        const Composite* largest = nullptr;
+        for (const Composite& c : m_composites)
+            if (c.opaque && (!largest || c.w * c.h > largest->w * largest->h)) largest = &c;
+        if (!largest) {
+            m_clear.push_back({0, 0, W, H});
+        } else {
+            const Composite& b = *largest;
+            for (PixelRect r : {PixelRect{0, 0, W, b.y}, PixelRect{0, b.y + b.h, W, H - b.y - b.h},
+                                PixelRect{0, b.y, b.x, b.h}, PixelRect{b.x + b.w, b.y, W - b.x - b.w, b.h}})
+                if (!r.empty()) m_clear.push_back(r);
+        }
     }
     ~Floor() {
         for (pixman_image_t* i : m_owned) pixman_image_unref(i);
         pixman_image_unref(m_dst);
     }
     void draw() {
-        std::fill(m_pixels.begin(), m_pixels.end(), 0xFF000000u);
+        for (const PixelRect& r : m_clear)
+            for (int y = r.y; y < r.bottom(); ++y)
+                std::fill_n(m_pixels.data() + size_t(y) * size_t(m_w) + size_t(r.x), size_t(r.w), 0xFF000000u);
         for (const Composite& c : m_composites)
             pixman_image_composite32(c.op, c.src, c.mask, m_dst, c.srcX, c.srcY, 0, 0, c.x, c.y, c.w, c.h);
     }
@@ -185,6 +208,7 @@ private:
                                   uint16_t(q.color.b * a / 255 * 257), uint16_t(a * 257)};
             c.src = own(pixman_image_create_solid_fill(&col));
             c.mask = nullptr;
+            c.opaque = q.opacity == 255 && c.op == PIXMAN_OP_OVER;
             m_composites.push_back(c);
             return;
         }
@@ -205,6 +229,7 @@ private:
             bool opaque = true;
             for (int i = 0; i < c.w * c.h && opaque; ++i) opaque = (drawn->data()[i] >> 24) == 0xFF;
             if (opaque && c.op == PIXMAN_OP_OVER && !c.mask) c.op = PIXMAN_OP_SRC;
+            c.opaque = c.op == PIXMAN_OP_SRC;
             m_composites.push_back(c);
             return;
         }
@@ -242,6 +267,7 @@ private:
     std::vector<pixman_image_t*> m_owned;
     std::vector<RefPtr<Texture>> m_keep;
     std::vector<Composite> m_composites;
+    std::vector<PixelRect> m_clear;  // what is cleared to black first
 };
 
 // ---- the benchmarks

@@ -23,24 +23,43 @@ if [ ! -f "$WEB/CMakeCache.txt" ]; then
 fi
 cmake --build "$WEB" -j "$JOBS"
 
-# The content beside the page, and the list the page downloads it by.
+# The content beside the page, packed for download: one pack per language folder and one for
+# everything else, so a page fetches a few files, not thousands. assets/manifest.json lists
+# every file with its pack and place in it.
+rm -rf "$WEB/web/assets"
 mkdir -p "$WEB/web/assets"
-cp -ru "$NATIVE/assets/." "$WEB/web/assets/"
-python3 - "$WEB/web/assets" <<'PY'
+python3 - "$NATIVE/assets" "$WEB/web/assets" <<'PY'
 import json, os, sys
-root = sys.argv[1]
-files = []
-for folder, _, names in os.walk(root):
-    for name in names:
-        path = os.path.join(folder, name)
-        rel = os.path.relpath(path, root)
-        if rel == "manifest.json":
-            continue
-        files.append({"name": rel, "bytes": os.path.getsize(path)})
-files.sort(key=lambda f: f["name"])
-tmp = os.path.join(root, "manifest.json.tmp")
-with open(tmp, "w") as out:
-    json.dump({"files": files}, out, indent=0)
-os.replace(tmp, os.path.join(root, "manifest.json"))
+source, target = sys.argv[1], sys.argv[2]
+
+def is_language(top):
+    folder = os.path.join(source, top)
+    return os.path.isdir(folder) and any(n.endswith(".mp3") for n in os.listdir(folder))
+
+packs, files = {}, []
+for folder, _, names in sorted(os.walk(source)):
+    for name in sorted(names):
+        rel = os.path.relpath(os.path.join(folder, name), source).replace(os.sep, "/")
+        top = rel.split("/")[0]
+        pack = top if "/" in rel and is_language(top) else "common"
+        with open(os.path.join(folder, name), "rb") as f:
+            data = f.read()
+        out = packs.setdefault(pack, bytearray())
+        files.append({"name": rel, "pack": pack + ".pack", "offset": len(out), "bytes": len(data)})
+        out += data
+
+def write(name, data):
+    tmp = os.path.join(target, name + ".tmp")
+    with open(tmp, "wb") as f:
+        f.write(data)
+    os.replace(tmp, os.path.join(target, name))
+
+for pack, data in packs.items():
+    write(pack + ".pack", data)
+manifest = {
+    "packs": [{"name": p + ".pack", "language": None if p == "common" else p, "bytes": len(packs[p])} for p in sorted(packs)],
+    "files": files,
+}
+write("manifest.json", json.dumps(manifest, separators=(",", ":")).encode())
 PY
 echo "build-web: $WEB/web is ready (bash scripts/play-web.sh serves it)"

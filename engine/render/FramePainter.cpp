@@ -301,6 +301,53 @@ void FramePainter::findDamage(const Viewport& viewport) {
     if (double(area) > kFullRedrawShare * double(frame.area())) m_damage.rects.assign(1, frame);
 }
 
+void FramePainter::redraw(const PixelRect& r) {
+    // What lies under the topmost command that hides the whole rectangle is not drawn.
+    size_t first = m_current.size();
+    while (first > 0 && !contains(m_current[first - 1].cover, r)) --first;
+    if (first > 0) --first;
+    PixelRect clip;  // the renderer's, set only when it changes (the bars' clear, then the scene)
+    for (size_t i = first; i < m_current.size(); ++i) {
+        const Command& c = m_current[i];
+        if (!c.bounds.intersects(r)) continue;
+        if (const PixelRect want = r.intersection(c.clip); !(want == clip)) {
+            clip = want;
+            m_renderer->setClip(&clip);
+        }
+        switch (c.kind) {
+            case Command::Kind::Quad: m_renderer->drawQuad(c.quad); break;
+            case Command::Kind::Clear: clearAround(i, clip); break;
+            case Command::Kind::Mask: m_renderer->applyCircleMask(c.centre, c.radius); break;
+        }
+    }
+}
+
+// Clears `r` (the renderer's clip, set back on return).
+void FramePainter::clearAround(size_t index, const PixelRect& r) {
+    // The largest opaque picture drawn later overwrites its pixels whatever they hold: clear
+    // only around it (the bands a squeezed scene leaves, the letterbox bars).
+    PixelRect hidden;
+    for (size_t i = index + 1; i < m_current.size(); ++i) {
+        const PixelRect part = m_current[i].cover.intersection(r);
+        if (part.area() > hidden.area()) hidden = part;
+    }
+    const Color4F& color = m_current[index].clearColor;
+    if (hidden.empty()) {
+        m_renderer->clear(color);
+        return;
+    }
+    const PixelRect pieces[4] = {{r.x, r.y, r.w, hidden.y - r.y},
+                                 {r.x, hidden.bottom(), r.w, r.bottom() - hidden.bottom()},
+                                 {r.x, hidden.y, hidden.x - r.x, hidden.h},
+                                 {hidden.right(), hidden.y, r.right() - hidden.right(), hidden.h}};
+    for (const PixelRect& piece : pieces) {
+        if (piece.empty()) continue;
+        m_renderer->setClip(&piece);
+        m_renderer->clear(color);
+    }
+    m_renderer->setClip(&r);
+}
+
 const FrameDamage& FramePainter::paint(Node* root, const Viewport& viewport) {
     makeTarget(viewport);
     m_damage = {};
@@ -308,26 +355,7 @@ const FrameDamage& FramePainter::paint(Node* root, const Viewport& viewport) {
     detail::ScaledPictures::instance().nextFrame();
     record(root, viewport);
     findDamage(viewport);
-    for (const PixelRect& r : m_damage.rects) {
-        // What lies under the topmost command that hides the whole rectangle is not drawn.
-        size_t first = m_current.size();
-        while (first > 0 && !contains(m_current[first - 1].cover, r)) --first;
-        if (first > 0) --first;
-        PixelRect clip;  // the renderer's, set only when it changes (the bars' clear, then the scene)
-        for (size_t i = first; i < m_current.size(); ++i) {
-            const Command& c = m_current[i];
-            if (!c.bounds.intersects(r)) continue;
-            if (const PixelRect want = r.intersection(c.clip); !(want == clip)) {
-                clip = want;
-                m_renderer->setClip(&clip);
-            }
-            switch (c.kind) {
-                case Command::Kind::Quad: m_renderer->drawQuad(c.quad); break;
-                case Command::Kind::Clear: m_renderer->clear(c.clearColor); break;
-                case Command::Kind::Mask: m_renderer->applyCircleMask(c.centre, c.radius); break;
-            }
-        }
-    }
+    for (const PixelRect& r : m_damage.rects) redraw(r);
     m_renderer->setClip(nullptr);
     m_previous.swap(m_current);
     m_current.clear();

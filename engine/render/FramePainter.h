@@ -55,6 +55,8 @@ private:
     void record(Node* root, const Viewport& viewport);
     void findDamage(const Viewport& viewport);
     void markChanged(std::vector<bool>& tiles, int cols, const PixelRect& r) const;
+    void redraw(const PixelRect& r);
+    void clearAround(size_t index, const PixelRect& r);
 
     std::vector<Command> m_previous, m_current;  // the draw calls of the last frame and this one
     RefPtr<Texture> m_framebuffer;

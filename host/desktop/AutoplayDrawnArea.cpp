@@ -127,6 +127,20 @@ std::optional<eng::Rect> flightBounds(const eng::ParticleSystem* system) {
     return eng::Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
+std::optional<eng::Vec2> drawnPeak(const eng::Sprite* sprite) {
+    if (!sprite || !shown(sprite) || sprite->getOpacity() == 0) return std::nullopt;
+    const eng::Texture* texture = sprite->getTexture();
+    if (!texture || texture->isPlaceholder()) return std::nullopt;
+    const eng::AffineTransform toWorld = sprite->getNodeToWorldTransform();
+    std::optional<eng::Vec2> peak;
+    for (const Span& row : cachedRows(sprite, std::nullopt)) {
+        const eng::Vec2 a = toWorld.apply(eng::Vec2(row.left, row.top)), b = toWorld.apply(eng::Vec2(row.right, row.top));
+        const eng::Vec2 mid((a.x + b.x) / 2, (a.y + b.y) / 2);
+        if (!peak || mid.y > peak->y) peak = mid;
+    }
+    return peak;
+}
+
 std::optional<eng::Vec2> drawnCentre(const eng::Sprite* sprite, std::optional<eng::Rect> part) {
     auto box = drawnBounds(sprite, part);
     if (!box) return std::nullopt;

@@ -22,6 +22,9 @@ std::optional<eng::Rect> drawnBounds(const eng::Sprite* sprite, std::optional<en
 // (emitter spread, angle and speed ranges, gravity, life), or nothing when it is not running:
 // where a shower's water is seen falling.
 std::optional<eng::Rect> flightBounds(const eng::ParticleSystem* system);
+// The middle of the topmost row of visible pixels of `sprite`, in world space (the head of a
+// standing shower, the tip of an upright tool), or nothing.
+std::optional<eng::Vec2> drawnPeak(const eng::Sprite* sprite);
 // The centre of that box.
 std::optional<eng::Vec2> drawnCentre(const eng::Sprite* sprite, std::optional<eng::Rect> part = std::nullopt);
 

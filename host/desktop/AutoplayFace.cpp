@@ -6,6 +6,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "host/desktop/Autoplay.h"
+#include "host/desktop/AutoplayDrawnArea.h"
 #include "treatments/face/Face_Spa.h"
 
 namespace autoplay {
@@ -26,18 +27,13 @@ bool onStage(Face_Spa* f, const eng::Node* n) {
 }
 std::optional<Vec2> world(Face_Spa* f, Vec2 scenePoint) { return f->convertToWorldSpace(scenePoint); }
 
-// The icon reacts to a touch somewhat above its middle; the finger goes where the icon shows
-// and reacts alike.
+// The finger on the icon as drawn.
 std::optional<Vec2> iconTouch(int tool) {
     Face_Spa* f = face();
     if (!ready(f)) return std::nullopt;
     eng::Sprite* icon = f->icon(tool);
     if (!icon || !icon->isVisible() || icon->getOpacity() != 255) return std::nullopt;
-    const eng::Rect box = icon->getBoundingBox();  // panel space
-    const Vec2 shown = sceneCentre(f, icon);
-    const float reactY = box.getMidY() - (Face_Spa::kPanelDrop - 44);
-    const float top = shown.y + box.size.height / 2 - 2;
-    return world(f, Vec2(box.getMidX(), std::min(reactY, top)));
+    return drawnPoint(icon);
 }
 
 bool pickable(int tool) {
@@ -57,7 +53,10 @@ bool showerWaiting() {
 std::optional<Vec2> showerTouch() {
     Face_Spa* f = face();
     if (!showerWaiting()) return std::nullopt;
-    return world(f, sceneCentre(f, f->showerHandle()));
+    // by its head as drawn: the top of the standing shower, a little inside
+    auto head = drawnPeak(f->showerHead());
+    if (!head) return std::nullopt;
+    return *head - Vec2(0, 12);
 }
 
 // Goes through `points` (scene space, finger positions) in order, then starts over.
@@ -100,6 +99,9 @@ void loopRounds(Plan& plan, std::function<bool()> condition, std::function<void(
               rounds);
 }
 
+// Where the held shower's head (its top as drawn) goes from what its water rinses.
+const Vec2 kHeadAboveWater(-60, 60);
+
 // Foam groups by dust spot (0-based): the bubble whose box decides the hit.
 constexpr int kAnchorOfSpot[4] = {4, 0, 15, 6};
 
@@ -126,12 +128,21 @@ void faceScript(Plan& plan) {
     auto rinseFoam = [](Plan& p) {
         p.wait(showerWaiting);
         p.drag(showerTouch,
-               onto([](Face_Spa* f) -> std::optional<Vec2> {
-                   for (int i = 0; i < Face_Spa::kBubbles; ++i)
-                       if (f->bubble(i)->isVisible() && f->bubble(i)->getOpacity() > 0)
-                           return sceneCentre(f, f->bubble(i)) + Vec2(200, -150);
+               // the water falls from the head just left of what it rinses: the head's top goes
+               // a little up and left of each bubble as drawn
+               [](Vec2 finger) -> std::optional<Vec2> {
+                   Face_Spa* f = face();
+                   if (!f) return std::nullopt;
+                   const auto head = drawnPeak(f->showerHead());
+                   for (int i = 0; i < Face_Spa::kBubbles; ++i) {
+                       eng::Sprite* b = f->bubble(i);
+                       if (!b->isVisible() || b->getOpacity() == 0) continue;
+                       const auto at = drawnPoint(b);
+                       if (!head || !at) return finger;
+                       return finger + (*at + kHeadAboveWater - *head);
+                   }
                    return std::nullopt;
-               }),
+               },
                [] { Face_Spa* f = face(); return !f || !f->showerHeld(); }, 12.0f, 4000);
     };
     loopRounds(plan, [] { Face_Spa* f = face(); return f && f->rinseCount() < 19; }, rinseFoam, 4);

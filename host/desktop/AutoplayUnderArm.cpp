@@ -1,6 +1,6 @@
 // Autoplay of the underarm treatment: from the soap to the Done and Paint buttons. Every touch
 // lands where a player would put the finger: on the pulsing icon or shower head, then where the
-// held tool's tip meets its target on the princess.
+// held tool, as drawn, meets its target as drawn on the princess.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,7 +22,6 @@ bool takesTouches() { return ready(scene()); }
 
 // Centre of a node's box, in the scene layer's space.
 Vec2 centre(UnderArm* u, const eng::Node* n) { return u->convertToNodeSpace(worldCentre(n)); }
-Vec2 world(UnderArm* u, Vec2 scenePoint) { return u->convertToWorldSpace(scenePoint); }
 bool onStage(UnderArm* u, const eng::Node* n) {
     Vec2 c = centre(u, n);
     return n->isVisible() && c.x > -200 && c.x < 1000 && c.y > -400 && c.y < 1400;
@@ -38,8 +37,7 @@ bool pickable(int tool) {
 // The finger on the icon where it shows.
 std::optional<Vec2> iconTouch(int tool) {
     if (!pickable(tool)) return std::nullopt;
-    UnderArm* u = scene();
-    return world(u, centre(u, u->icon(tool)));
+    return drawnPoint(scene()->icon(tool));
 }
 
 // The shower head has come in and waits to be picked.
@@ -52,37 +50,54 @@ bool showerWaiting() {
 
 std::optional<Vec2> showerTouch() {
     if (!showerWaiting()) return std::nullopt;
-    UnderArm* u = scene();
-    return world(u, u->showerHead()->getPosition());
+    return drawnPoint(scene()->showerHead(), Part::Top);  // by its head
 }
 
-// Stays on the point `pick` gives (recomputed every frame; targets may move). A still finger
-// still trembles, so every frame carries a move.
-Target onto(std::function<std::optional<Vec2>(UnderArm*)> pick) {
-    return [pick = std::move(pick)](Vec2) -> std::optional<Vec2> {
+// Where a target is seen: its picture as drawn, or (an invisible marker on the body, or foam
+// still to come) where it lies, which is where the hint hand points.
+std::optional<Vec2> seen(const eng::Sprite* target) {
+    if (!target) return std::nullopt;
+    if (auto at = drawnPoint(target)) return at;
+    return worldCentre(target);
+}
+
+// What the hand holds for `tool`: its use sprite, or the deodorant's icon itself.
+const eng::Sprite* held(int tool) {
+    UnderArm* u = scene();
+    if (!u) return nullptr;
+    return tool <= 6 ? u->useSprite(tool) : u->icon(tool);
+}
+
+// `part` of the held tool onto the target `next` gives, as seen, plus `lift`. A still finger
+// still trembles, so every frame carries a move; with no target left the finger lifts.
+Target onto(int tool, Part part, std::function<const eng::Sprite*(UnderArm*)> next, Vec2 lift = Vec2()) {
+    auto aim = toolOnto([tool] { return held(tool); }, part, [next, lift]() -> std::optional<Vec2> {
         UnderArm* u = scene();
-        if (!u) return std::nullopt;
-        auto p = pick(u);
-        if (!p) return std::nullopt;
-        return world(u, *p);
+        auto at = seen(u ? next(u) : nullptr);
+        if (!at) return std::nullopt;
+        return *at + lift;
+    });
+    return [aim, next](Vec2 finger) -> std::optional<Vec2> {
+        UnderArm* u = scene();
+        if (!u || !next(u)) return std::nullopt;
+        return aim(finger);
     };
 }
 
-// Goes through `points` (scene space, finger positions) in order, then starts over.
-Target through(std::function<std::vector<Vec2>(UnderArm*)> points) {
+// `part` of the held tool through the targets `points` gives, in order, then over again.
+Target through(int tool, Part part, std::function<std::vector<const eng::Sprite*>(UnderArm*)> points) {
     auto index = std::make_shared<size_t>(0);
-    return [points = std::move(points), index](Vec2 finger) -> std::optional<Vec2> {
+    return [tool, part, points = std::move(points), index](Vec2 finger) -> std::optional<Vec2> {
         UnderArm* u = scene();
         if (!u) return std::nullopt;
-        std::vector<Vec2> list = points(u);
+        const std::vector<const eng::Sprite*> list = points(u);
         if (list.empty()) return std::nullopt;
         if (*index >= list.size()) *index = 0;
-        Vec2 target = world(u, list[*index]);
-        if (target.distance(finger) < 1.0f) {
-            *index = (*index + 1) % list.size();
-            target = world(u, list[*index]);
-        }
-        return target;
+        const auto at = drawnPoint(held(tool), part);
+        if (at && seen(list[*index]) && at->distance(*seen(list[*index])) < 1.0f) *index = (*index + 1) % list.size();
+        const auto to = seen(list[*index]);
+        if (!at || !to) return finger;
+        return finger + (*to - *at);
     };
 }
 
@@ -119,27 +134,30 @@ void useShower(Plan& plan, Target target, std::function<bool()> finished) {
               10.0f, 4000);
 }
 
-// The water lands this far from the finger.
-const Vec2 kWater(-140, 130);
+// The water sprays down to the left: the head goes this far up and right of what it rinses.
+const Vec2 kAboveWater(100, 70);
 
 void underarmScript(Plan& plan) {
     // ---- soap on every bubble
     auto soaped = [] { return !stageBelow(&UnderArm::soapStage, 15); };
     rounds(plan, [soaped] { return !soaped(); }, [soaped](Plan& p) {
-        useTool(p, 1, onto([](UnderArm* u) -> std::optional<Vec2> {
+        useTool(p, 1, onto(1, Part::Centre, [](UnderArm* u) -> const eng::Sprite* {
                     for (int i = 0; i < UnderArm::kBubbles; ++i)
-                        if (u->bubble(i)->getOpacity() < 255) return centre(u, u->bubble(i)) - Vec2(5, 55);
-                    return std::nullopt;
+                        if (u->bubble(i)->getOpacity() < 255) return u->bubble(i);
+                    return nullptr;
                 }),
                 soaped);
     });
 
     // ---- the shower over every bubble
     auto rinsed = [] { return !stageBelow(&UnderArm::soapStage, 16); };
-    rounds(plan, [rinsed] { return !rinsed(); }, [rinsed](Plan& p) {
-        useShower(p, onto([](UnderArm* u) -> std::optional<Vec2> {
+    auto shower = [] { UnderArm* u = scene(); return u ? u->showerHead() : nullptr; };
+    rounds(plan, [rinsed] { return !rinsed(); }, [rinsed, shower](Plan& p) {
+        useShower(p, toolOnto(shower, Part::Top, []() -> std::optional<Vec2> {
+                      UnderArm* u = scene();
+                      if (!u) return std::nullopt;
                       for (int i = 0; i < UnderArm::kBubbles; ++i)
-                          if (u->bubble(i)->getOpacity() > 0) return centre(u, u->bubble(i)) - kWater;
+                          if (u->bubble(i)->getOpacity() > 0) return *seen(u->bubble(i)) + kAboveWater;
                       return std::nullopt;
                   }),
                   rinsed);
@@ -148,34 +166,33 @@ void underarmScript(Plan& plan) {
     // ---- the towel over every drop
     auto dried = [] { return !stageBelow(&UnderArm::wipeCount, 18); };
     rounds(plan, [dried] { return !dried(); }, [dried](Plan& p) {
-        useTool(p, 2, onto([](UnderArm* u) -> std::optional<Vec2> {
+        useTool(p, 2, onto(2, Part::Centre, [](UnderArm* u) -> const eng::Sprite* {
                     for (int i = 0; i < UnderArm::kDrops; ++i)
-                        if (onStage(u, u->drop(i))) return centre(u, u->drop(i)) - Vec2(25, 165);
-                    return std::nullopt;
+                        if (onStage(u, u->drop(i))) return u->drop(i);
+                    return nullptr;
                 }),
                 dried);
     }, 8);
 
-    // ---- the razor: one downward stroke per line
+    // ---- the razor's blade: one downward stroke along each line of hair
     auto shaved = [] { return !stageBelow(&UnderArm::razorLeft, 5); };
     rounds(plan, [shaved] { return !shaved(); }, [shaved](Plan& p) {
-        useTool(p, 3, through([](UnderArm* u) {
-                    std::vector<Vec2> pts;
+        useTool(p, 3, through(3, Part::TopLeft, [](UnderArm* u) {
+                    std::vector<const eng::Sprite*> pts;
                     for (bool left : {true, false})
-                        for (int i = 0; i < UnderArm::kRazorPoints; ++i)
-                            pts.push_back(centre(u, u->razorPoint(left, i)) + Vec2(80, -95));
+                        for (int i = 0; i < UnderArm::kRazorPoints; ++i) pts.push_back(u->razorPoint(left, i));
                     return pts;
                 }),
                 shaved, 3.0f);
     }, 6);
 
-    // ---- the pimples, one pick each
+    // ---- the pimples, one pick each: the remover's tip (its top right) on each
     auto popped = [] { return !stageBelow(&UnderArm::pimplesRemoved, 3); };
     rounds(plan, [popped] { return !popped(); }, [popped](Plan& p) {
-        useTool(p, 4, onto([](UnderArm* u) -> std::optional<Vec2> {
+        useTool(p, 4, onto(4, Part::TopRight, [](UnderArm* u) -> const eng::Sprite* {
                     for (int k = 0; k < 3; ++k)
-                        if (u->pimple(k)->getScaleX() > 0.99f) return centre(u, u->pimple(k)) - Vec2(77.5f, 112.5f);
-                    return std::nullopt;
+                        if (u->pimple(k)->getScaleX() > 0.99f) return u->pimple(k);
+                    return nullptr;
                 }),
                 popped);
     }, 8);
@@ -186,21 +203,21 @@ void underarmScript(Plan& plan) {
         return u && u->sponged(true) && u->sponged(false);
     };
     rounds(plan, [scrubbed] { return !scrubbed(); }, [scrubbed](Plan& p) {
-        useTool(p, 5, onto([](UnderArm* u) -> std::optional<Vec2> {
+        useTool(p, 5, onto(5, Part::Centre, [](UnderArm* u) -> const eng::Sprite* {
                     for (int k = 0; k < 2; ++k)
-                        if (!u->sponged(k == 0)) return centre(u, u->dust(k)) - Vec2(5, 55);
-                    return std::nullopt;
+                        if (!u->sponged(k == 0)) return u->dust(k);
+                    return nullptr;
                 }),
                 scrubbed);
     }, 6);
 
-    // ---- the arm mask over every marker
+    // ---- the arm mask: the brush's tip (its top right) over every spot of both arms
     auto painted = [] { return !stageBelow(&UnderArm::maskLeft, 62); };
     rounds(plan, [painted] { return !painted(); }, [painted](Plan& p) {
-        useTool(p, 6, through([](UnderArm* u) {
-                    std::vector<Vec2> pts;
+        useTool(p, 6, through(6, Part::TopRight, [](UnderArm* u) {
+                    std::vector<const eng::Sprite*> pts;
                     for (int i = 0; i < UnderArm::kMarkers; ++i)
-                        if (!u->markerCovered(i)) pts.push_back(centre(u, u->marker(i)) - Vec2(115, 143));
+                        if (!u->markerCovered(i)) pts.push_back(u->marker(i));
                     return pts;
                 }),
                 painted, 6.0f);
@@ -211,25 +228,27 @@ void underarmScript(Plan& plan) {
         UnderArm* u = scene();
         return u && u->maskLeft() == 63 && u->maskRight() == 63;
     };
-    rounds(plan, [washed] { return !washed(); }, [washed](Plan& p) {
-        useShower(p, onto([](UnderArm* u) -> std::optional<Vec2> {
-                      if (u->maskLeft() == 62) return centre(u, u->mask(true)) - kWater;
-                      if (u->maskRight() == 62) return centre(u, u->mask(false)) - kWater;
+    rounds(plan, [washed] { return !washed(); }, [washed, shower](Plan& p) {
+        useShower(p, toolOnto(shower, Part::Top, []() -> std::optional<Vec2> {
+                      UnderArm* u = scene();
+                      if (!u) return std::nullopt;
+                      if (u->maskLeft() == 62) return *seen(u->mask(true)) + kAboveWater;
+                      if (u->maskRight() == 62) return *seen(u->mask(false)) + kAboveWater;
                       return std::nullopt;
                   }),
                   washed);
     }, 6);
 
-    // ---- the deodorant, one armpit at a time
+    // ---- the deodorant held on one armpit at a time
     auto sprayed = [] {
         UnderArm* u = scene();
         return u && u->sprayed(true) && u->sprayed(false);
     };
     rounds(plan, [sprayed] { return !sprayed(); }, [sprayed](Plan& p) {
-        useTool(p, 7, onto([](UnderArm* u) -> std::optional<Vec2> {
-                    if (!u->sprayed(true)) return Vec2(205, 390);
-                    if (!u->sprayed(false)) return Vec2(528, 387);
-                    return std::nullopt;
+        useTool(p, 7, onto(7, Part::Centre, [](UnderArm* u) -> const eng::Sprite* {
+                    if (!u->sprayed(true)) return u->odour(true);
+                    if (!u->sprayed(false)) return u->odour(false);
+                    return nullptr;
                 }),
                 sprayed);
     }, 6);

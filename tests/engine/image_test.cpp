@@ -128,7 +128,9 @@ TEST_F(ImageTest, DeclaredSizeBeyondTheLimitIsRefusedBeforeDecoding) {
             EXPECT_FALSE(image::decode(bytes));
             const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             EXPECT_EQ(loggedRefusal(), c.tooLarge);
-            EXPECT_LT(took, 0.05) << "a few hundred bytes must not cost a full-size decode";
+            // A full-size decode of these headers took 0.7 s; a refusal takes milliseconds, and
+            // stays far below that under the sanitizers on a busy two-core machine.
+            EXPECT_LT(took, 0.3) << "a few hundred bytes must not cost a full-size decode";
         }
     }
 }

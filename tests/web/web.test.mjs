@@ -189,14 +189,14 @@ describe('the browser\'s language', () => {
       assert.deepEqual(events(trace, 'log').filter((e) => e.text.startsWith('Language ')).map((e) => e.text),
         ['Language hi: pictures and voice lines from its own folder first']);
       assert.deepEqual(events(trace, 'missing'), []);
-      // Every sound played that Hindi has was downloaded from the Hindi folder.
-      const hindi = new Set(JSON.parse(readFileSync(join(WEB_DIR, 'assets', 'manifest.json'), 'utf8')).files
-        .map((f) => f.name).filter((n) => n.startsWith('hi/')).map((n) => n.slice(3)));
+      // The Hindi pack and the common one were downloaded, no other language's; every sound
+      // played that Hindi has came in the Hindi pack.
+      const manifest = JSON.parse(readFileSync(join(WEB_DIR, 'assets', 'manifest.json'), 'utf8'));
+      const packs = [...fetched].filter((p) => p.endsWith('.pack')).sort();
+      assert.deepEqual(packs, ['/assets/common.pack', '/assets/hi.pack']);
+      const hindi = new Set(manifest.files.filter((f) => f.pack === 'hi.pack').map((f) => f.name.slice(3)));
       const spoken = [...new Set(events(trace, 'effect').map((e) => e.file))].filter((f) => hindi.has(f));
       assert.ok(spoken.length >= 8, `only ${spoken.length} Hindi voice lines played`);
-      for (const file of spoken) assert.ok(fetched.has('/assets/hi/' + file), `${file} not downloaded in Hindi`);
-      const folders = new Set([...fetched].filter((p) => p.startsWith('/assets/')).map((p) => p.split('/')[2]));
-      for (const other of ['es', 'fr', 'de', 'pt-br']) assert.ok(!folders.has(other), `${other} files were downloaded`);
     } finally {
       await context.close();
     }

@@ -416,8 +416,12 @@ void UnderArm::rinseMasks() {
 void UnderArm::sprayUnderarms(Vec2 p) {
     if (m_maskLeftValue != 63) return;
     const Rect nozzle = toolReach(7, p);
-    if (!m_sprayLeft && nozzle.intersectsRect(Rect(P(199, 433), eng::Size(30, 30)))) sprayOneSide(true);
-    else if (!m_sprayRight && nozzle.intersectsRect(Rect(P(522.81f, 430.09f), eng::Size(30, 30)))) sprayOneSide(false);
+    // each armpit takes the spray at its spot and on its odour as drawn, which lies a little away
+    auto reaches = [&](Rect spot, const eng::Sprite* odour) {
+        return nozzle.intersectsRect(spot) || (odour->isVisible() && nozzle.intersectsRect(odour->getBoundingBox()));
+    };
+    if (!m_sprayLeft && reaches(Rect(P(199, 433), eng::Size(30, 30)), m_odourLeft)) sprayOneSide(true);
+    else if (!m_sprayRight && reaches(Rect(P(522.81f, 430.09f), eng::Size(30, 30)), m_odourRight)) sprayOneSide(false);
 }
 
 void UnderArm::sprayOneSide(bool left) {

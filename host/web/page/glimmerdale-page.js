@@ -60,39 +60,36 @@
     return [3 * unit, 4 * unit];
   }
 
-  // ---- the content: one list of files, downloaded into /assets before the game starts
-  // The one place that picks which files a player downloads: the English folder, and of the
-  // language folders (those holding a "texts.tsv") only the chosen language's.
-  function assetsToDownload(manifest, language) {
-    const languageFolders = new Set(manifest.files.map((f) => f.name.split('/'))
-      .filter((parts) => parts.length === 2 && parts[1] === 'texts.tsv').map((parts) => parts[0]));
-    return manifest.files.filter((f) => {
-      const top = f.name.split('/')[0];
-      return !languageFolders.has(top) || top === language;
-    });
+  // ---- the content: packs (one for every language's voice lines and text pictures, one for
+  // the rest) downloaded into /assets before the game starts; assets/manifest.json says where
+  // each file lies. The one place that picks what a player downloads: the common pack and the
+  // chosen language's, no other language's.
+  function packsToDownload(manifest, language) {
+    return manifest.packs.filter((pack) => pack.language === null || pack.language === language);
   }
 
   async function downloadAssets(language) {
     const response = await fetch('assets/manifest.json');
     if (!response.ok) throw new Error('the list of the game\'s files is missing (' + response.status + ')');
-    const files = assetsToDownload(await response.json(), language);
+    const manifest = await response.json();
+    const packs = packsToDownload(manifest, language);
     const FS = Module.FS;
-    let done = 0, next = 0;
     const folders = new Set();
-    async function worker() {
-      while (next < files.length) {
-        const file = files[next++];
-        const got = await fetch('assets/' + file.name.split('/').map(encodeURIComponent).join('/'));
-        if (!got.ok) { console.warn('glimmerdale: cannot download ' + file.name); continue; }
-        const bytes = new Uint8Array(await got.arrayBuffer());
+    let received = 0;
+    const total = packs.reduce((sum, p) => sum + p.bytes, 0) || 1;
+    await Promise.all(packs.map(async (pack) => {
+      const got = await fetch('assets/' + pack.name);
+      if (!got.ok) throw new Error('cannot download ' + pack.name + ' (' + got.status + ')');
+      const bytes = new Uint8Array(await got.arrayBuffer());
+      received += bytes.length;
+      status.textContent = 'Loading… ' + Math.round(100 * received / total) + '%';
+      for (const file of manifest.files) {
+        if (file.pack !== pack.name) continue;
         const dir = '/assets/' + file.name.split('/').slice(0, -1).join('/');
         if (!folders.has(dir)) { FS.mkdirTree(dir); folders.add(dir); }
-        FS.writeFile('/assets/' + file.name, bytes);
-        status.textContent = 'Loading… ' + Math.round(100 * ++done / files.length) + '%';
+        FS.writeFile('/assets/' + file.name, bytes.subarray(file.offset, file.offset + file.bytes));
       }
-    }
-    FS.mkdirTree('/assets');
-    await Promise.all(Array.from({ length: 12 }, worker));
+    }));
   }
 
   // ---- the writable folder, kept in IndexedDB across reloads
