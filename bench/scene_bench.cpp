@@ -33,6 +33,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScaledPictures.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureVariants.h"
 #include "engine/scene/Scene.h"
 #include "host/desktop/Hooks.h"
 
@@ -114,7 +115,8 @@ public:
     void clear(const Color4F&) override {}
     void applyCircleMask(Vec2, float) override { ++masks; }
     void drawQuad(const Quad& q) override {
-        if (q.opacity > 0) quads.push_back(q);
+        // Pictures that draw nothing (faded out, or an empty canvas) are not composites.
+        if (q.opacity > 0 && !(q.texture && detail::isTransparent(*q.texture))) quads.push_back(q);
     }
     std::vector<Quad> quads;
     int masks = 0;

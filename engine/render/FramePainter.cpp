@@ -33,7 +33,8 @@ constexpr int kTile = 32;
 constexpr double kFullRedrawShare = 0.7;
 // Pixels around a command's box for filters and whole-pixel snapping.
 constexpr int kBoundsMargin = 2;
-// Pictures smaller than this are not worth a scan for whether they hide what is under them.
+// Pictures smaller than this are not worth a scan for whether they hide what is under them, or
+// are empty.
 constexpr int kCoverCheckArea = 128 * 128;
 
 uint32_t bits(float v) { return bitCast<uint32_t>(v); }
@@ -122,6 +123,10 @@ public:
     }
     void drawQuad(const Quad& quad) override {
         if (quad.opacity == 0) return;
+        // An empty canvas draws nothing (the studio's, before anything is painted).
+        if (quad.texture && quad.texture->getPixelsWide() * quad.texture->getPixelsHigh() >= kCoverCheckArea &&
+            detail::isTransparent(*quad.texture))
+            return;
         Command c;
         c.quad = quad;
         c.bounds = boundsOf(quad);
@@ -352,7 +357,7 @@ const FrameDamage& FramePainter::paint(Node* root, const Viewport& viewport) {
     makeTarget(viewport);
     m_damage = {};
     if (!m_renderer) return m_damage;
-    detail::ScaledPictures::instance().nextFrame();
+    detail::ScaledPictures::instance().nextFrame(size_t(viewport.frameWidth()) * size_t(viewport.frameHeight()) * 4);
     record(root, viewport);
     findDamage(viewport);
     for (const PixelRect& r : m_damage.rects) redraw(r);

@@ -45,16 +45,16 @@ void ScaledPictures::clear() {
 }
 
 bool ScaledPictures::makeRoom(size_t bytes) {
-    if (bytes > kBudgetBytes) return false;
+    if (bytes > m_budget) return false;
     // Oldest first; what this frame draws stays, or pictures would push each other out in turn.
-    for (auto it = m_lru.end(); m_bytes + bytes > kBudgetBytes && it != m_lru.begin();) {
+    for (auto it = m_lru.end(); m_bytes + bytes > m_budget && it != m_lru.begin();) {
         --it;
         if (it->lastFrame == m_frame) break;  // everything newer was used this frame too
         if (!it->image) continue;
         auto victim = it++;
         drop(victim);
     }
-    return m_bytes + bytes <= kBudgetBytes;
+    return m_bytes + bytes <= m_budget;
 }
 
 pixman_image_t* ScaledPictures::lookup(const ScaledKey& key, pixman_image_t* source, const PixelRect& box) {

@@ -6,12 +6,14 @@
 // from then on composited from there with no transform: a plain copy or OVER. pixman samples a
 // pixel from its position alone, so the copy holds the very pixels a direct draw makes.
 //
-// Bounded: at most kBudgetBytes of scaled pixels, least recently used dropped first, never a
-// picture drawn in the current frame (past the budget a picture is simply drawn directly).
-// Emptied with the texture cache.
+// Bounded: at most budget() bytes of scaled pixels: six frames' worth of the frame being drawn,
+// and never less than kMinBudgetBytes (96 MB); 134 MB at 2048 x 2732. The least recently used
+// go first, never one drawn in the current frame (past the budget a picture is simply drawn
+// directly). Emptied with the texture cache.
 #pragma once
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -35,7 +37,8 @@ struct ScaledKey {
 
 class ScaledPictures final {
 public:
-    static constexpr size_t kBudgetBytes = size_t(96) << 20;
+    static constexpr size_t kMinBudgetBytes = size_t(96) << 20;
+    static constexpr size_t kBudgetFrames = 6;
     // Names remembered for pictures drawn once (a few bytes each), so the second draw is known.
     static constexpr size_t kMaxEntries = 4096;
 
@@ -47,8 +50,12 @@ public:
     // `box` would sample it.
     pixman_image_t* lookup(const ScaledKey& key, pixman_image_t* source, const PixelRect& box);
 
-    // A new frame: pictures used from now on are the ones to keep.
-    void nextFrame() { ++m_frame; }
+    // A new frame of `frameBytes` of pixels: pictures used from now on are the ones to keep.
+    void nextFrame(size_t frameBytes = 0) {
+        ++m_frame;
+        m_budget = std::max(kMinBudgetBytes, kBudgetFrames * frameBytes);
+    }
+    size_t budget() const { return m_budget; }
     void clear();
     size_t bytes() const { return m_bytes; }
     size_t pictures() const;
@@ -72,6 +79,7 @@ private:
     Lru m_lru;
     std::unordered_map<ScaledKey, Lru::iterator, KeyHash> m_index;
     size_t m_bytes = 0;
+    size_t m_budget = kMinBudgetBytes;
     uint64_t m_frame = 1;
 };
 

@@ -39,6 +39,8 @@ struct TextureVariants {
     bool white = false;
     uint64_t opaqueGeneration = UINT64_MAX;
     bool opaque = false;
+    uint64_t transparentGeneration = UINT64_MAX;
+    bool transparent = false;
     ~TextureVariants() {
         for (Variant& v : items)
             if (v.image) pixman_image_unref(v.image);
@@ -57,6 +59,21 @@ inline bool isOpaque(const Texture& t) {
         vs.opaqueGeneration = t.generation();
     }
     return vs.opaque;
+}
+
+// Whether every pixel of the texture is fully transparent (an empty canvas), scanned once per
+// generation of its pixels. Such a picture changes nothing, whatever it is drawn with.
+inline bool isTransparent(const Texture& t) {
+    TextureVariants& vs = t.variants();
+    if (vs.transparentGeneration != t.generation()) {
+        const uint32_t* p = t.data();
+        const size_t n = size_t(t.getPixelsWide()) * size_t(t.getPixelsHigh());
+        bool transparent = true;
+        for (size_t i = 0; i < n && transparent; ++i) transparent = p[i] == 0;
+        vs.transparent = transparent;
+        vs.transparentGeneration = t.generation();
+    }
+    return vs.transparent;
 }
 
 }  // namespace eng::detail

@@ -6,6 +6,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "host/desktop/Autoplay.h"
+#include "host/desktop/AutoplayDrawnArea.h"
 #include "treatments/back/phase_2.h"
 
 namespace autoplay {
@@ -34,8 +35,31 @@ bool pickable(int tool) {
 
 std::optional<Vec2> iconTouch(int tool) {
     if (!pickable(tool)) return std::nullopt;
-    phase_2* b = backLayer();
-    return world(b, centreIn(b->icon(tool)));
+    return drawnPoint(backLayer()->icon(tool));
+}
+
+// Where a target is seen: its picture as drawn, or (not shown yet) where it lies, which is where
+// the hint hand points.
+std::optional<Vec2> seen(const eng::Sprite* target) {
+    if (!target) return std::nullopt;
+    if (auto at = drawnPoint(target)) return at;
+    return worldCentre(target);
+}
+
+// `part` of the held tool's picture onto the target `next` gives, as seen, plus `lift`.
+Target toolOn(int tool, Part part, std::function<const eng::Sprite*(phase_2*)> next, Vec2 lift = Vec2()) {
+    auto aim = toolOnto([tool]() -> const eng::Sprite* { phase_2* b = backLayer(); return b ? b->useSprite(tool) : nullptr; },
+                        part, [next, lift]() -> std::optional<Vec2> {
+                            phase_2* b = backLayer();
+                            auto at = seen(b ? next(b) : nullptr);
+                            if (!at) return std::nullopt;
+                            return *at + lift;
+                        });
+    return [aim, next](Vec2 finger) -> std::optional<Vec2> {
+        phase_2* b = backLayer();
+        if (!b || !next(b)) return std::nullopt;
+        return aim(finger);
+    };
 }
 
 // A finger target given in the layer's space, recomputed every frame.
@@ -49,13 +73,13 @@ Target onto(std::function<std::optional<Vec2>(phase_2*)> pick) {
     };
 }
 
-// Pick `tool`, go where `finger` says until `done` holds or the tool is let go by the scene.
-void useTool(Plan& plan, int tool, std::function<std::optional<Vec2>(phase_2*)> finger, std::function<bool(phase_2*)> done) {
+// Pick `tool`, go where `aim` says until `done` holds or the tool is let go by the scene.
+void useTool(Plan& plan, int tool, Target aim, std::function<bool(phase_2*)> done) {
     // A player listens to the princess naming the tool before picking it up.
     plan.wait([tool] { return pickable(tool); });
     plan.waitFrames(90);
     plan.wait([tool] { return pickable(tool); });
-    plan.drag([tool] { return iconTouch(tool); }, onto(std::move(finger)),
+    plan.drag([tool] { return iconTouch(tool); }, std::move(aim),
               [done = std::move(done)] {
                   phase_2* b = backLayer();
                   return !b || !b->toolHeld() || done(b);
@@ -77,12 +101,12 @@ void backScript(Plan& plan) {
     rounds(plan, [] { phase_2* b = backLayer(); return b && !b->foamTargets().finished(); },
            [](Plan& p) {
                useTool(p, 1,
-                       [](phase_2* b) -> std::optional<Vec2> {
+                       toolOn(1, Part::Centre, [](phase_2* b) -> const eng::Sprite* {
                            const auto& t = b->foamTargets();
                            for (size_t i = 0; i < t.size(); ++i)
-                               if (!t.isConsumed(i)) return t.point(i) + Vec2(25, 25 - 60);
-                           return std::nullopt;
-                       },
+                               if (!t.isConsumed(i)) return b->bubble(int(i));
+                           return nullptr;
+                       }),
                        [](phase_2* b) { return b->foamTargets().finished(); });
            },
            8);
@@ -90,13 +114,13 @@ void backScript(Plan& plan) {
     // ---- shower: the water falls 200 above the finger and 50 to its left
     rounds(plan, [] { phase_2* b = backLayer(); return b && b->bubblesRinsed() < phase_2::kBubbles; },
            [](Plan& p) {
+               // the head's top just above each bubble: the water falls from it
                useTool(p, 2,
-                       [](phase_2* b) -> std::optional<Vec2> {
+                       toolOn(2, Part::Top, [](phase_2* b) -> const eng::Sprite* {
                            for (int k = 0; k < phase_2::kBubbles; ++k)
-                               if (b->bubble(k)->getOpacity() != 0)
-                                   return b->bubble(k)->getPosition() + Vec2(25 + 50, 25 - 200);
-                           return std::nullopt;
-                       },
+                               if (b->bubble(k)->getOpacity() != 0) return b->bubble(k);
+                           return nullptr;
+                       }, Vec2(0, 30)),
                        [](phase_2* b) { return b->bubblesRinsed() >= phase_2::kBubbles; });
            },
            8);
@@ -105,12 +129,12 @@ void backScript(Plan& plan) {
     rounds(plan, [] { phase_2* b = backLayer(); return b && !b->dropTargets().finished(); },
            [](Plan& p) {
                useTool(p, 3,
-                       [](phase_2* b) -> std::optional<Vec2> {
+                       toolOn(3, Part::Centre, [](phase_2* b) -> const eng::Sprite* {
                            const auto& t = b->dropTargets();
                            for (size_t i = 0; i < t.size(); ++i)
-                               if (!t.isConsumed(i)) return t.point(i) + Vec2(10, 10 - 60);
-                           return std::nullopt;
-                       },
+                               if (!t.isConsumed(i)) return b->drop(int(i));
+                           return nullptr;
+                       }),
                        [](phase_2* b) { return b->dropTargets().finished(); });
            },
            8);
@@ -119,18 +143,18 @@ void backScript(Plan& plan) {
     rounds(plan, [] { phase_2* b = backLayer(); return b && b->stripsPulled() < phase_2::kWax; },
            [](Plan& p) {
                useTool(p, 4,
-                       [](phase_2* b) -> std::optional<Vec2> {
+                       onto([](phase_2* b) -> std::optional<Vec2> {
                            for (int k = 0; k < phase_2::kWax; ++k)
                                if (b->waxPoint(k) != treatment::kParkingPoint) return b->waxPoint(k) + Vec2(10, 10 - 60);
                            return std::nullopt;
-                       },
+                       }),
                        [](phase_2* b) { return b->waxMode(); });
                p.wait([] { phase_2* b = backLayer(); return ready(b) && b->waxMode(); });
                p.tap([]() -> std::optional<Vec2> {
                    phase_2* b = backLayer();
                    if (!ready(b) || !b->waxMode() || b->currentStrip() < 1) return std::nullopt;
                    // the strip lies over the hair it pulls
-                   return world(b, b->hair(phase_2::hairOfStrip(b->currentStrip() - 1))->getPosition());
+                   return drawnPoint(b->waxStrip(b->currentStrip() - 1));
                });
            },
            8);
@@ -139,11 +163,11 @@ void backScript(Plan& plan) {
     rounds(plan, [] { phase_2* b = backLayer(); return b && b->pimplesPressed() < phase_2::kPimples; },
            [](Plan& p) {
                useTool(p, 5,
-                       [](phase_2* b) -> std::optional<Vec2> {
+                       toolOn(5, Part::Top, [](phase_2* b) -> const eng::Sprite* {
                            for (int k = 0; k < phase_2::kPimples; ++k)
-                               if (b->pimple(k)->getOpacity() == 255) return b->pimple(k)->getPosition() - Vec2(0, 125);
-                           return std::nullopt;
-                       },
+                               if (b->pimple(k)->getOpacity() == 255) return b->pimple(k);
+                           return nullptr;
+                       }),
                        [](phase_2* b) { return b->pimplesPressed() >= phase_2::kPimples; });
            },
            8);
@@ -151,7 +175,7 @@ void backScript(Plan& plan) {
     // ---- laser: its light lands 80 right of and 70 above the finger
     rounds(plan, [] { phase_2* b = backLayer(); return b && b->laserContacts() < 5; },
            [](Plan& p) {
-               useTool(p, 6, [](phase_2* b) -> std::optional<Vec2> { return b->laserSpot(0)->getPosition() - Vec2(80, 70); },
+               useTool(p, 6, toolOn(6, Part::Right, [](phase_2* b) -> const eng::Sprite* { return b->laserSpot(0); }),
                        [](phase_2* b) { return b->laserContacts() >= 5; });
            },
            4);
@@ -160,11 +184,11 @@ void backScript(Plan& plan) {
     rounds(plan, [] { phase_2* b = backLayer(); return b && b->backStone() <= phase_2::kStones; },
            [](Plan& p) {
                useTool(p, 7,
-                       [](phase_2* b) -> std::optional<Vec2> {
+                       onto([](phase_2* b) -> std::optional<Vec2> {
                            const int n = b->backStone();
                            if (n > phase_2::kStones) return std::nullopt;
                            return b->spinePoint(n - 1) - Vec2(0, 100);
-                       },
+                       }),
                        [](phase_2*) { return false; });
            },
            12);
@@ -198,7 +222,7 @@ void backScript(Plan& plan) {
     // ---- oil on the back, then the massage
     rounds(plan, [] { phase_2* b = backLayer(); return b && b->oilFilm()->getScaleX() < 0.999f && b->massageContacts() == 0; },
            [](Plan& p) {
-               useTool(p, 8, [](phase_2*) -> std::optional<Vec2> { return Vec2(242 + 35, 397 + 35 - 60); },
+               useTool(p, 8, onto([](phase_2*) -> std::optional<Vec2> { return Vec2(242 + 35, 397 + 35 - 60); }),
                        [](phase_2*) { return false; });
            },
            4);

@@ -9,6 +9,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "host/desktop/Autoplay.h"
+#include "host/desktop/AutoplayDrawnArea.h"
 #include "treatments/legs/Phase_1_legView.h"
 
 namespace autoplay {
@@ -32,7 +33,29 @@ bool pickable(int tool) {
 
 std::optional<Vec2> iconTouch(int tool) {
     if (!pickable(tool)) return std::nullopt;
-    return worldCentre(legs()->icon(tool));
+    return drawnPoint(legs()->icon(tool));
+}
+
+// Where a target is seen: its picture as drawn, or (foam still to come, an invisible spot) where
+// it lies, which is where the hint hand points.
+std::optional<Vec2> seen(const eng::Sprite* target) {
+    if (!target) return std::nullopt;
+    if (auto at = drawnPoint(target)) return at;
+    return worldCentre(target);
+}
+
+// `part` of the held tool's picture onto the target `next` gives, as seen.
+Target toolOn(int tool, Part part, std::function<const eng::Sprite*(Phase_1_legView*)> next) {
+    auto aim = toolOnto([tool]() -> const eng::Sprite* { Phase_1_legView* l = legs(); return l ? l->useSprite(tool) : nullptr; },
+                        part, [next]() -> std::optional<Vec2> {
+                            Phase_1_legView* l = legs();
+                            return seen(l ? next(l) : nullptr);
+                        });
+    return [aim, next](Vec2 finger) -> std::optional<Vec2> {
+        Phase_1_legView* l = legs();
+        if (!l || !next(l)) return std::nullopt;
+        return aim(finger);
+    };
 }
 
 // Keeps the finger on the point `pick` gives (layer space, recomputed every frame).
@@ -51,11 +74,14 @@ bool holding() {
     return l && l->toolHeld();
 }
 
-// A tool picked from its icon and dragged onto `pick` until `stop`.
-void useTool(Plan& p, int tool, std::function<std::optional<Vec2>(Phase_1_legView*)> pick, std::function<bool()> stop) {
+// A tool picked from its icon and dragged by `aim` until `stop`.
+void useTool(Plan& p, int tool, Target aim, std::function<bool()> stop) {
     p.wait([tool] { return pickable(tool); });
-    p.drag([tool] { return iconTouch(tool); }, onto(std::move(pick)), std::move(stop), 12.0f, 3000);
+    p.drag([tool] { return iconTouch(tool); }, std::move(aim), std::move(stop), 12.0f, 3000);
 }
+
+// Where the held shower's head (its top as drawn) goes from what its water rinses.
+const Vec2 kHeadAboveWater(-90, 90);
 
 // Both rinses: the water area just under the nozzle over every bubble still on the leg.
 void rinse(Plan& plan) {
@@ -71,13 +97,22 @@ void rinse(Plan& plan) {
                       []() -> std::optional<Vec2> {
                           Phase_1_legView* l = legs();
                           if (!l) return std::nullopt;
-                          return l->convertToWorldSpace(l->showerHead()->getPosition() + Vec2(150, 500));
+                          auto head = drawnPeak(l->showerHead());  // by its head as drawn
+                          if (!head) return std::nullopt;
+                          return *head - Vec2(0, 12);
                       },
-                      onto([](Phase_1_legView* l) -> std::optional<Vec2> {
-                          for (int i = 0; i < Phase_1_legView::kFoam; ++i)
-                              if (l->bubble(i)->getPosition() != kParked) return l->bubble(i)->getPosition() + Vec2(30, -110);
+                      [](Vec2 finger) -> std::optional<Vec2> {
+                          Phase_1_legView* l = legs();
+                          if (!l) return std::nullopt;
+                          const auto head = drawnPeak(l->showerHead());
+                          for (int i = 0; i < Phase_1_legView::kFoam; ++i) {
+                              if (l->bubble(i)->getPosition() == kParked) continue;
+                              const auto at = seen(l->bubble(i));
+                              if (!head || !at) return finger;
+                              return finger + (*at + kHeadAboveWater - *head);
+                          }
                           return std::nullopt;
-                      }),
+                      },
                       [] { Phase_1_legView* l = legs(); return !l || !l->showerHeld(); }, 12.0f, 4000);
               },
               4);
@@ -88,12 +123,12 @@ void legsScript(Plan& plan) {
     plan.loop([] { Phase_1_legView* l = legs(); return l && !l->foamPoints().finished(); },
               [](Plan& p) {
                   useTool(p, 1,
-                          [](Phase_1_legView* l) -> std::optional<Vec2> {
+                          toolOn(1, Part::Centre, [](Phase_1_legView* l) -> const eng::Sprite* {
                               const auto& foam = l->foamPoints();
                               for (size_t i = 0; i < foam.size(); ++i)
-                                  if (!foam.isConsumed(i)) return foam.point(i) + Vec2(25, -25);
-                              return std::nullopt;
-                          },
+                                  if (!foam.isConsumed(i)) return l->bubble(int(i));
+                              return nullptr;
+                          }),
                           [] { return !holding(); });
               },
               6);
@@ -104,12 +139,12 @@ void legsScript(Plan& plan) {
     plan.loop([] { Phase_1_legView* l = legs(); return l && !l->dropPoints().finished(); },
               [](Plan& p) {
                   useTool(p, 2,
-                          [](Phase_1_legView* l) -> std::optional<Vec2> {
+                          toolOn(2, Part::Centre, [](Phase_1_legView* l) -> const eng::Sprite* {
                               const auto& drops = l->dropPoints();
                               for (size_t i = 0; i < drops.size(); ++i)
-                                  if (!drops.isConsumed(i)) return drops.point(i) + Vec2(1, -49);
-                              return std::nullopt;
-                          },
+                                  if (!drops.isConsumed(i)) return l->drop(int(i));
+                              return nullptr;
+                          }),
                           [] { return !holding(); });
               },
               6);
@@ -118,12 +153,11 @@ void legsScript(Plan& plan) {
     plan.loop([] { Phase_1_legView* l = legs(); return l && l->plucks() < 5; },
               [](Plan& p) {
                   useTool(p, 3,
-                          [](Phase_1_legView* l) -> std::optional<Vec2> {
+                          toolOn(3, Part::Centre, [](Phase_1_legView* l) -> const eng::Sprite* {
                               for (int i = 0; i < 5; ++i)
-                                  if (l->ingrownHair(i)->getPosition() != kParked)
-                                      return l->ingrownHair(i)->getPosition() - Vec2(10, 60);
-                              return std::nullopt;
-                          },
+                                  if (l->ingrownHair(i)->getPosition() != kParked) return l->ingrownHair(i);
+                              return nullptr;
+                          }),
                           [] { Phase_1_legView* l = legs(); return !ready(l) || !l->toolHeld(); });
                   p.wait([] { Phase_1_legView* l = legs(); return l && l->isAccelerometerEnabled(); });
                   p.waitFrames(20);
@@ -141,16 +175,16 @@ void legsScript(Plan& plan) {
     plan.loop([] { Phase_1_legView* l = legs(); return l && l->stripsPulled() < 4; },
               [](Plan& p) {
                   useTool(p, 4,
-                          [](Phase_1_legView* l) -> std::optional<Vec2> {
+                          onto([](Phase_1_legView* l) -> std::optional<Vec2> {
                               for (int i = 0; i < 4; ++i)
                                   if (l->waxPoint(i) != kParked) return l->waxPoint(i) + Vec2(25, -25);
                               return std::nullopt;
-                          },
+                          }),
                           [] { Phase_1_legView* l = legs(); return !l || l->waxMode() || !l->toolHeld(); });
                   p.tap([]() -> std::optional<Vec2> {
                       Phase_1_legView* l = legs();
                       if (!ready(l) || !l->waxMode() || l->currentStrip() < 1) return std::nullopt;
-                      return worldCentre(l->waxStrip(l->currentStrip() - 1));
+                      return drawnPoint(l->waxStrip(l->currentStrip() - 1));
                   });
               },
               8);
@@ -159,11 +193,11 @@ void legsScript(Plan& plan) {
     plan.loop([] { Phase_1_legView* l = legs(); return l && l->cutsHealed() < 8; },
               [](Plan& p) {
                   useTool(p, 5,
-                          [](Phase_1_legView* l) -> std::optional<Vec2> {
+                          toolOn(5, Part::Left, [](Phase_1_legView* l) -> const eng::Sprite* {
                               for (int i = 0; i < 7; ++i)
-                                  if (l->cut(i)->getPosition() != kParked) return l->cut(i)->getPosition() + Vec2(40, -75);
-                              return std::nullopt;
-                          },
+                                  if (l->cut(i)->getPosition() != kParked) return l->cut(i);
+                              return nullptr;
+                          }),
                           [] { return !holding(); });
               },
               6);
@@ -172,11 +206,11 @@ void legsScript(Plan& plan) {
     plan.loop([] { Phase_1_legView* l = legs(); return l && l->bandagesApplied() < 3; },
               [](Plan& p) {
                   useTool(p, 6,
-                          [](Phase_1_legView* l) -> std::optional<Vec2> {
+                          toolOn(6, Part::Centre, [](Phase_1_legView* l) -> const eng::Sprite* {
                               for (int i = 0; i < 3; ++i)
-                                  if (!l->bandage(i)->isVisible()) return l->graze(i)->getPosition() - Vec2(0, 50);
-                              return std::nullopt;
-                          },
+                                  if (!l->bandage(i)->isVisible()) return l->graze(i);
+                              return nullptr;
+                          }),
                           [] { return !holding(); });
               },
               8);
@@ -188,7 +222,7 @@ void legsScript(Plan& plan) {
                       for (int i = 0; i < 3; ++i) {
                           eng::Sprite* b = l->bandage(i);
                           if (b->isVisible() && b->getPosition() != kParked && b->getNumberOfRunningActions() == 0)
-                              return worldCentre(b);
+                              return drawnPoint(b);
                       }
                       return std::nullopt;
                   });
@@ -200,12 +234,12 @@ void legsScript(Plan& plan) {
     plan.loop([] { Phase_1_legView* l = legs(); return l && l->maskPoints() <= Phase_1_legView::kChecks; },
               [](Plan& p) {
                   useTool(p, 7,
-                          [](Phase_1_legView* l) -> std::optional<Vec2> {
+                          onto([](Phase_1_legView* l) -> std::optional<Vec2> {
                               for (int i = 0; i < Phase_1_legView::kChecks; ++i)
                                   if (l->checkPoint(i)->getPosition() != kParked)
                                       return l->checkPoint(i)->getPosition() - Vec2(210, 80);
                               return std::nullopt;
-                          },
+                          }),
                           [] { return !holding(); });
               },
               4);
@@ -216,12 +250,11 @@ void legsScript(Plan& plan) {
     plan.loop([] { Phase_1_legView* l = legs(); return l && l->spraySpots() < 5; },
               [](Plan& p) {
                   useTool(p, 8,
-                          [](Phase_1_legView* l) -> std::optional<Vec2> {
+                          toolOn(8, Part::Centre, [](Phase_1_legView* l) -> const eng::Sprite* {
                               for (int i = 0; i < 4; ++i)
-                                  if (l->spraySpot(i)->getPosition() != kParked)
-                                      return l->spraySpot(i)->getPosition() - Vec2(10, 60);
-                              return std::nullopt;
-                          },
+                                  if (l->spraySpot(i)->getPosition() != kParked) return l->spraySpot(i);
+                              return nullptr;
+                          }),
                           [] { return !holding(); });
               },
               4);

@@ -1,5 +1,7 @@
 // The desktop program: a window to play in, or (--headless) a runner on a virtual clock that
 // replays input, writes the trace and takes screenshots.
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "app/GameApplication.h"
 #include "app/GoogleAnalytics.h"
 #include "app/Language.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
@@ -126,5 +129,9 @@ int main(int argc, char** argv) {
     eng::Director::reset();
     eng::TextureCache::instance().removeAllTextures();
     eng::trace::close();
+    // The sound device closed, then SDL itself, with the desktop connections (D-Bus) its window
+    // opened: only SDL_Quit lets those go.
+    eng::AudioEngine::install(eng::AudioEngine::createRecordingBackend());
+    SDL_Quit();
     return code;
 }

@@ -115,7 +115,9 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory() as work:
         trace = os.path.join(work, "trace.jsonl")
-        env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
+        env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
+                   LSAN_OPTIONS="suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                               "window_lsan.supp"))
         log = open(os.path.join(work, "stderr.txt"), "w+", encoding="utf-8")
         game = subprocess.Popen([args.exe, "--assets", args.assets, "--writable", os.path.join(work, "writable"),
                                  "--trace", trace], env=env, stdout=subprocess.DEVNULL, stderr=log)

@@ -115,7 +115,7 @@ TEST_F(ScaledPicturesTest, TheCopiesStayWithinTheirBudgetAndGoWithTheTextureCach
             cache.nextFrame();
             s->visit(*r, AffineTransform::identity(), 255);
         }
-        EXPECT_LE(cache.bytes(), ScaledPictures::kBudgetBytes);
+        EXPECT_LE(cache.bytes(), ScaledPictures::kMinBudgetBytes);
     }
     EXPECT_GE(cache.pictures(), 5u);
     TextureCache::instance().removeAllTextures();

@@ -95,6 +95,11 @@ TEST_F(BackTest, OnlyTheAvailableIconPicksAndEachReleasePausesTouchesForASecond)
 }
 
 TEST_F(BackTest, SpongeNeedsTwoHitsPerFoamPointAndHandsOverOnce) {
+    // Each foam point reacts on the foam drawn for it.
+    for (int k = 0; k < phase_2::kBubbles; ++k) {
+        const Vec2 p = back->foamTargets().point(size_t(k));
+        EXPECT_TRUE(eng::Rect(p.x, p.y, 50, 50).intersectsRect(back->bubble(k)->getBoundingBox())) << k;
+    }
     ASSERT_TRUE(waitUntil([&] { return pickable(1); }));
     h.touchDown(iconFinger(1));
     h.step();
