@@ -57,6 +57,12 @@ float overlapArea(const Rect& a, const Rect& b) {
     return (ix > 0 && iy > 0) ? ix * iy : 0.0f;
 }
 
+// Where a node is put, in world space (its anchor point: a pulse does not move it).
+Vec2 placeOf(const eng::Node* node) {
+    const eng::Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
 struct Figure {
     float worst = 2.0f;  // smallest share inside the picture seen
     long frames = 0;     // frames it was live and measured
@@ -72,7 +78,9 @@ protected:
         bool completed = false;
     };
 
-    Result play(int level, const std::function<void(eng::Layer*)>& tamper = {}) {
+    // Plays `level` to completion (or until `enough` holds for what was measured).
+    Result play(int level, const std::function<void(eng::Layer*)>& tamper = {},
+                const std::function<bool(const Result&)>& enough = {}) {
         Result r;
         resetGlobals();
         My_ScreenSize = eng::Size(768, 1024);
@@ -84,13 +92,14 @@ protected:
         autoplay::Plan plan;
         autoplay::levelScript(level)(plan);
         for (int frame = 0; frame < 60 * 240; ++frame) {
-            if (frame % 3 == 0) measure(layer, r);
+            measure(layer, r);
             plan.tick();
             h.step(1);
-            if (completed()) {
+            if (completed() && !r.completed) {
                 r.completed = true;
-                break;
+                frame = std::max(frame, 60 * 240 - 60 * 3);  // three seconds more: Done and Paint come up
             }
+            if (enough && enough(r)) break;
         }
         report(level, r);
         return r;
@@ -105,25 +114,26 @@ protected:
     void measure(eng::Layer* layer, Result& r) {
         std::vector<Reach> live;
         touchmap::collect(layer, live);
-        // A held tool works on moves: it is measured when the finger has moved since the last
-        // look (not on the pick, before it follows the finger, nor while it flies home after
-        // its last target with the finger at rest).
-        const Vec2 finger = dynamic_cast<treatment::TreatmentLayer*>(layer)->touchPoint();
-        std::map<std::string, Vec2> seenAt;
+        // A held tool works on moves, following the finger: it is measured when it has moved
+        // with the finger since the last look (not on the pick, before it follows, nor while the
+        // scene animates it or it waits at home with the finger still down).
+        const Vec2 finger = layer->convertToWorldSpace(dynamic_cast<treatment::TreatmentLayer*>(layer)->touchPoint());
+        std::map<std::string, std::pair<Vec2, Vec2>> seenAt;  // finger, tool's place
         for (Reach& reach : live) {
-            if (reach.touch) continue;
+            if (reach.touch || !reach.drawn) continue;
+            const Vec2 place = placeOf(reach.drawn);
             auto it = m_toolFinger.find(reach.what);
-            const bool scripted = reach.drawn && reach.drawn->getNumberOfRunningActions() > 0;  // animated by the scene
-            if (it == m_toolFinger.end() || it->second == finger || scripted) reach.drawn = nullptr;
-            seenAt[reach.what] = finger;
+            const bool follows = it != m_toolFinger.end() && it->second.first != finger &&
+                                 ((place - it->second.second) - (finger - it->second.first)).length() < 1.0f;
+            seenAt[reach.what] = {finger, place};
+            if (!follows) reach.drawn = nullptr;
         }
         m_toolFinger = seenAt;
         // A button or icon on its way in (an entry effect) is not aimed at: it is measured at rest.
         std::map<std::string, Vec2> placedAt;
         for (Reach& reach : live) {
             if (!reach.touch || !reach.drawn) continue;
-            const eng::Node* parent = reach.drawn->getParent();
-            const Vec2 at = parent ? parent->convertToWorldSpace(reach.drawn->getPosition()) : reach.drawn->getPosition();
+            const Vec2 at = placeOf(reach.drawn);
             auto it = m_touchPlace.find(reach.what);
             if (it == m_touchPlace.end() || (it->second - at).length() > 0.5f) reach.drawn = nullptr;
             placedAt[reach.what] = at;
@@ -155,7 +165,7 @@ protected:
                     r.overlaps.insert(touchAreas[i].first + " / " + touchAreas[j].first);
     }
 
-    std::map<std::string, Vec2> m_toolFinger;  // held tools, where the finger was at the last look
+    std::map<std::string, std::pair<Vec2, Vec2>> m_toolFinger;  // held tools: finger and tool at the last look
     std::map<std::string, Vec2> m_touchPlace;  // touch areas, where their picture was at the last look
 
     static void report(int level, const Result& r) {
@@ -188,10 +198,13 @@ TEST_F(TouchMapTest, EveryReactingAreaLiesOnWhatIsDrawnForIt) {
 TEST_F(TouchMapTest, AToolPictureMovedAwayFromWhereItWorksIsCaught) {
     if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) FAIL() << "the pictures are missing: the asset build makes every picture";
     // the pedicure towel drawn 300 units left of where it dries
-    const Result r = play(4, [](eng::Layer* layer) {
-        eng::Sprite* towel = dynamic_cast<Leg_Spa*>(layer)->useSprite(6);
-        towel->setAnchorPoint(towel->getAnchorPoint() + Vec2(300 / towel->getContentSize().width, 0));
-    });
+    const Result r = play(
+        4,
+        [](eng::Layer* layer) {
+            eng::Sprite* towel = dynamic_cast<Leg_Spa*>(layer)->useSprite(6);
+            towel->setAnchorPoint(towel->getAnchorPoint() + Vec2(300 / towel->getContentSize().width, 0));
+        },
+        [](const Result& seen) { return seen.figures.count("feet tool 6") && seen.figures.at("feet tool 6").frames >= 10; });
     ASSERT_TRUE(r.figures.count("feet tool 6"));
     EXPECT_LT(r.figures.at("feet tool 6").worst, 0.5f);
     EXPECT_GE(r.figures.at("feet tool 5").worst, 0.5f) << "only the moved picture is caught";

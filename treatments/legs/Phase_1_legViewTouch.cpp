@@ -41,7 +41,7 @@ eng::Rect Phase_1_legView::probeAtCentre(const eng::Node* n) const {
 }
 
 eng::Rect Phase_1_legView::toolReach(int k, Vec2 p) const {
-    if (k == 0) return m_waterArea->getBoundingBox();
+    if (k == 0) return treatment::rinseUnderHead(m_waterArea->getBoundingBox(), m_showerParticles->getPosition().x);
     if (k < 1 || k > kTools) return eng::Rect();
     const eng::Rect box = m_use[size_t(k)]->getBoundingBox();
     switch (k) {
