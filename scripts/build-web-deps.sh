@@ -5,6 +5,8 @@
 # the same source skips it. nlohmann-json is header-only and copied from the system package.
 # Usage: bash scripts/build-web-deps.sh [WEB_BUILD_DIR]   (default build-web)
 set -euo pipefail
+# A step that fails inside $(...) stops the script too.
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 WEB="$(realpath -m "${1:-build-web}")"
 DEPS="$WEB/deps"
@@ -23,14 +25,14 @@ enable_deb_src() {
   local SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   echo "build-web-deps: enabling Debian source packages" >&2
-  $SUDO tee /etc/apt/sources.list.d/glimmerdale-deb-src.sources <<'EOF'
+  $SUDO tee /etc/apt/sources.list.d/glimmerdale-deb-src.sources >/dev/null <<'EOF'
 Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
-  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq >&2
 }
 
 # The upstream tarball of a source package, downloaded once. Only the original tarball is
@@ -40,7 +42,8 @@ orig_tarball() {
   found="$(ls "$SRC/${pkg}"_*.orig.tar.* 2>/dev/null | grep -v -- '-[a-z0-9]*\.tar\.\|\.asc$' | head -1 || true)"
   if [ -z "$found" ]; then
     enable_deb_src
-    (cd "$SRC" && apt-get source --download-only "$pkg" >&2) || true  # its chatter to stderr: stdout is the answer
+    # apt-get talks on stdout; this function's stdout is its answer, so the talk goes to stderr.
+    (cd "$SRC" && apt-get source --download-only "$pkg" >&2) || true
     found="$(ls "$SRC/${pkg}"_*.orig.tar.* 2>/dev/null | grep -v -- '-[a-z0-9]*\.tar\.\|\.asc$' | head -1 || true)"
   fi
   if [ -z "$found" ]; then

@@ -256,13 +256,26 @@ void faceScript(Plan& plan) {
     auto rinseMask = [](int nextTool) {
         return [nextTool](Plan& p) {
             p.wait(showerWaiting);
+            // the head's top over the mask, spot after spot, as for the foam
+            auto index = std::make_shared<int>(0);
             p.drag(showerTouch,
-                   through([](Face_Spa* f) {
-                       std::vector<Vec2> pts;
+                   [index](Vec2 finger) -> std::optional<Vec2> {
+                       Face_Spa* f = face();
+                       if (!f) return std::nullopt;
+                       std::vector<const eng::Sprite*> left;
                        for (int i = 0; i < Face_Spa::kMarkers; ++i)
-                           if (f->marker(i)->getOpacity() == 255) pts.push_back(sceneCentre(f, f->marker(i)) + Vec2(200, -150));
-                       return pts;
-                   }),
+                           if (f->marker(i)->getOpacity() == 255) left.push_back(f->marker(i));
+                       if (left.empty()) return std::nullopt;
+                       const auto head = drawnPeak(f->showerHead());
+                       if (!head) return finger;
+                       *index %= int(left.size());
+                       Vec2 to = worldCentre(left[size_t(*index)]) + kHeadAboveWater;
+                       if (to.distance(*head) < 1.0f) {
+                           *index = (*index + 1) % int(left.size());
+                           to = worldCentre(left[size_t(*index)]) + kHeadAboveWater;
+                       }
+                       return finger + (to - *head);
+                   },
                    [nextTool] {
                        Face_Spa* f = face();
                        return !f || !f->showerHeld() || f->icon(nextTool)->getOpacity() == 255;
