@@ -3,16 +3,16 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/base/HostMath.h"
+
 namespace eng {
 
 namespace ease {
 
-// The curves' powers and sines are taken in double precision and rounded once: C libraries
-// agree on those to the bit, not on their float versions, and every host must move a node
-// through the same positions (the desktop and the browser write the same trace).
-float power(float x, float y) { return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y))); }
-float sine(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
-float cosine(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+// Every host moves a node through the same positions (see HostMath.h).
+using hostmath::cos;
+using hostmath::pow;
+using hostmath::sin;
 
 constexpr float kOvershoot = 1.70158f;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
@@ -21,13 +21,13 @@ float elasticIn(float t, float period) {
     if (t <= 0 || t >= 1) return t <= 0 ? 0.0f : 1.0f;
     const float s = period / 4;
     t -= 1;
-    return -power(2.0f, 10 * t) * sine((t - s) * kTwoPi / period);
+    return -pow(2.0f, 10 * t) * sin((t - s) * kTwoPi / period);
 }
 
 float elasticOut(float t, float period) {
     if (t <= 0 || t >= 1) return t <= 0 ? 0.0f : 1.0f;
     const float s = period / 4;
-    return power(2.0f, -10 * t) * sine((t - s) * kTwoPi / period) + 1;
+    return pow(2.0f, -10 * t) * sin((t - s) * kTwoPi / period) + 1;
 }
 
 float backIn(float t) { return t * t * ((kOvershoot + 1) * t - kOvershoot); }
@@ -59,15 +59,15 @@ float bounceOut(float t) {
     return 7.5625f * t * t + 0.984375f;
 }
 
-float sineInOut(float t) { return -0.5f * (cosine(std::numbers::pi_v<float> * t) - 1); }
+float sineInOut(float t) { return -0.5f * (cos(std::numbers::pi_v<float> * t) - 1); }
 
-float in(float t, float rate) { return power(t, rate); }
-float out(float t, float rate) { return power(t, 1 / rate); }
+float in(float t, float rate) { return pow(t, rate); }
+float out(float t, float rate) { return pow(t, 1 / rate); }
 
 float inOut(float t, float rate) {
     t *= 2;
-    if (t < 1) return 0.5f * power(t, rate);
-    return 1.0f - 0.5f * power(2 - t, rate);
+    if (t < 1) return 0.5f * pow(t, rate);
+    return 1.0f - 0.5f * pow(2 - t, rate);
 }
 
 }  // namespace ease

@@ -15,6 +15,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/base/HostMath.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
@@ -259,7 +260,7 @@ void ParticleSystem::addParticle() {
     float a = rad(m_angle + m_angleVar * rm1());
     if (m_mode == 0) {
         float s = m_speed + m_speedVar * rm1();
-        p.dir = Vec2(std::cos(a) * s, std::sin(a) * s);
+        p.dir = Vec2(hostmath::cos(a) * s, hostmath::sin(a) * s);
         p.radialAccel = m_radialAccel + m_radialAccelVar * rm1();
         p.tangentialAccel = m_tangentialAccel + m_tangentialAccelVar * rm1();
     } else {
@@ -302,7 +303,7 @@ void ParticleSystem::update(float dt) {
         } else {
             p.angle += p.degreesPerSecond * dt;
             p.radius += p.deltaRadius * dt;
-            p.pos = Vec2(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
+            p.pos = Vec2(-hostmath::cos(p.angle) * p.radius, -hostmath::sin(p.angle) * p.radius);
         }
         p.color.r += p.deltaColor.r * dt;
         p.color.g += p.deltaColor.g * dt;

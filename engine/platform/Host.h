@@ -33,8 +33,9 @@
 //
 // A host may rely on
 //   - everything game-side happening inside runHostFrame, on the thread that calls it;
-//   - HTTP: the engine's HttpClient, whose transport is chosen when building (libcurl, or
-//     the browser's fetch); responses are delivered inside a later runHostFrame;
+//   - HTTP: the engine's HttpClient; a host links one HttpTransport (net/HttpTransport.h:
+//     libcurl on the desktop, the host's network on Android, fetch in the browser), and
+//     responses are delivered inside a later runHostFrame;
 //   - files in the writable folder never being half-written (FileUtils writes and renames),
 //     and the settings store surviving a crash between flushes.
 #pragma once

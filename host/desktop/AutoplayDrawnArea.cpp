@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/base/HostMath.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
@@ -115,7 +116,8 @@ std::optional<eng::Rect> flightBounds(const eng::ParticleSystem* system) {
         for (float ds : {-1.0f, 0.0f, 1.0f}) {
             const float angle = (system->getAngle() + da * system->getAngleVar()) * 3.14159265f / 180.0f;
             const float speed = system->getSpeed() + ds * system->getSpeedVar();
-            const eng::Vec2 v(std::cos(angle) * speed, std::sin(angle) * speed);
+            // The browser's autoplay touches where the desktop's does (see HostMath.h).
+            const eng::Vec2 v(eng::hostmath::cos(angle) * speed, eng::hostmath::sin(angle) * speed);
             for (int k = 0; k <= kSteps; ++k) {
                 const float t = system->getLife() * float(k) / kSteps;
                 const eng::Vec2 at = from + v * t + g * (0.5f * t * t);

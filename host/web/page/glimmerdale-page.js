@@ -307,7 +307,7 @@
       });
     }
     // No scrolling, pinching, long-press menus or selection anywhere on the page.
-    for (const type of ['touchstart', 'touchmove', 'gesturestart', 'contextmenu', 'selectstart', 'dblclick']) {
+    for (const type of ['touchstart', 'touchmove', 'gesturestart', 'contextmenu', 'selectstart']) {
       document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
     }
     document.addEventListener('keydown', (e) => {
