@@ -1,6 +1,7 @@
 // One frame of each real scene, drawn whole, against a floor.
 //   BM_Scene/<scene>/<W>x<H>       the director redrawing the whole frame (scene graph visited,
 //                                  draw calls recorded, then drawn) at W x H pixels
+//   BM_SceneStill/<scene>/768x1024 a frame where nothing changed (nothing is drawn)
 //   BM_SceneFloor/<scene>/<W>x<H>  the same frame's pictures issued straight to pixman along its
 //                                  best path for each: a plain copy or OVER of a picture already
 //                                  scaled, tinted and turned the way it is drawn (opacity as a
@@ -299,6 +300,20 @@ void BM_Scene(benchmark::State& state, const Moment* m, int w, int h) {
     state.counters["scaledMB"] = double(detail::ScaledPictures::instance().bytes()) / (1 << 20);
 }
 
+// A frame where nothing changed: the scene visited and its draw calls matched, nothing drawn
+// (what a still screen costs the window each frame).
+void BM_SceneStill(benchmark::State& state, const Moment* m, int w, int h) {
+    if (!playTo(*m)) {
+        state.SkipWithError("the autoplay did not reach the moment");
+        return;
+    }
+    setFrame(w, h);
+    Director& d = Director::getInstance();
+    d.drawFrame();
+    for (auto _ : state)
+        if (d.drawFrame().changed) state.SkipWithError("a still frame reported a change");
+}
+
 void BM_SceneFloor(benchmark::State& state, const Moment* m, int w, int h) {
     if (!playTo(*m)) {
         state.SkipWithError("the autoplay did not reach the moment");
@@ -330,6 +345,10 @@ int registerAll() {
             benchmark::RegisterBenchmark(("BM_SceneFloor/" + std::string(m.scene) + "/" + size).c_str(), BM_SceneFloor,
                                          &m, s[0], s[1])
                 ->Unit(benchmark::kMillisecond);
+            if (s[0] == 768)
+                benchmark::RegisterBenchmark(("BM_SceneStill/" + std::string(m.scene) + "/" + size).c_str(),
+                                             BM_SceneStill, &m, s[0], s[1])
+                    ->Unit(benchmark::kMicrosecond);
         }
     return 0;
 }

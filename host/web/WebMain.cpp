@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/GameApplication.h"
+#include "app/Language.h"
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
 #include "engine/core/Application.h"
@@ -56,6 +57,16 @@ void present(const eng::Texture& frame) {
 }  // namespace
 
 extern "C" {
+
+// The browser's language (navigator.language, or the address's lang=): the game plays in it
+// from launch. Returns the code of the language folder the page must download ("en": none).
+EMSCRIPTEN_KEEPALIVE const char* gd_language(const char* locale) {
+    static std::string code;
+    const std::string given = locale ? locale : "";
+    gameOnDeviceLocale(given);
+    code = languageOfLocale(given).value_or("en");
+    return code.c_str();
+}
 
 // Starts the game on a surface of `width` x `height` device pixels. `autoplay` names a level
 // to play through ("" for none); `traceToConsole` prints each trace line. Returns 0, or 2 for

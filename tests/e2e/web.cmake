@@ -9,5 +9,6 @@ if(GD_WEB_DIR AND TARGET glimmerdale)
   add_test(NAME web_browser
            COMMAND ${NODE_EXECUTABLE} --test --test-concurrency=1 ${PROJECT_SOURCE_DIR}/tests/web/web.test.mjs)
   set_tests_properties(web_browser PROPERTIES TIMEOUT 900
-    ENVIRONMENT "GD_WEB_DIR=${GD_WEB_DIR};GD_DESKTOP=$<TARGET_FILE:glimmerdale>")
+    # One language on both sides: the browser's and the desktop's follow these.
+    ENVIRONMENT "GD_WEB_DIR=${GD_WEB_DIR};GD_DESKTOP=$<TARGET_FILE:glimmerdale>;LANG=C.UTF-8;LC_ALL=;LC_MESSAGES=;LANGUAGE=")
 endif()

@@ -75,10 +75,11 @@ export async function launchBrowser(extra = []) {
   return browser;
 }
 
-// Opens `url` in a new page and keeps every console line.
-export async function openPage(browser, url, { width = 768, height = 1024 } = {}) {
+// Opens `url` in a new page and keeps every console line; `prepare(page)` runs before it loads.
+export async function openPage(browser, url, { width = 768, height = 1024, prepare = null } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: 1 });
+  if (prepare) await prepare(page);
   const lines = [];
   page.on('console', (message) => lines.push(message.text()));
   page.on('pageerror', (error) => lines.push('pageerror: ' + error.message));

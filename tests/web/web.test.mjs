@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { DESKTOP, desktopTrace, launchBrowser, openPage, pageTrace, serve, waitFor } from './support.mjs';
+import { DESKTOP, WEB_DIR, desktopTrace, launchBrowser, openPage, pageTrace, serve, waitFor } from './support.mjs';
 
 const DESIGN_W = 768, DESIGN_H = 1024;
 let server, browser;
@@ -170,4 +170,35 @@ describe('the same game on the same clock', () => {
       }
     });
   }
+});
+
+describe('the browser\'s language', () => {
+  test('a browser that speaks Hindi hears the Hindi voice lines, downloaded with no other language', async () => {
+    const context = await browser.createBrowserContext();
+    const fetched = new Set();
+    const { lines } = await openPage(context, server.url + '?autoplay=legs&seed=3&clock=virtual&trace=console', {
+      prepare: async (page) => {
+        await page.evaluateOnNewDocument(() => Object.defineProperty(navigator, 'language', { get: () => 'hi-IN' }));
+        page.on('request', (r) => fetched.add(decodeURIComponent(new URL(r.url()).pathname)));
+      },
+    });
+    try {
+      await waitFor(() => lines.find((l) => l.startsWith('glimmerdale: autoplay ')), 240000, 'the autoplay');
+      assert.ok(lines.includes('glimmerdale: autoplay done'), 'the autoplay finished');
+      const trace = pageTrace(lines);
+      assert.deepEqual(events(trace, 'log').filter((e) => e.text.startsWith('Language ')).map((e) => e.text),
+        ['Language hi: pictures and voice lines from its own folder first']);
+      assert.deepEqual(events(trace, 'missing'), []);
+      // The Hindi pack and the common one were downloaded, no other language's; every sound
+      // played that Hindi has came in the Hindi pack.
+      const manifest = JSON.parse(readFileSync(join(WEB_DIR, 'assets', 'manifest.json'), 'utf8'));
+      const packs = [...fetched].filter((p) => p.endsWith('.pack')).sort();
+      assert.deepEqual(packs, ['/assets/common.pack', '/assets/hi.pack']);
+      const hindi = new Set(manifest.files.filter((f) => f.pack === 'hi.pack').map((f) => f.name.slice(3)));
+      const spoken = [...new Set(events(trace, 'effect').map((e) => e.file))].filter((f) => hindi.has(f));
+      assert.ok(spoken.length >= 8, `only ${spoken.length} Hindi voice lines played`);
+    } finally {
+      await context.close();
+    }
+  });
 });

@@ -11,6 +11,8 @@
 //                    browsers that do not advance animation frames)
 //   frame=WxH        a fixed canvas size in device pixels (an autoplay uses 768x1024, the
 //                    desktop's default, so both play the same layout)
+//   lang=CODE        the language to play in (as the desktop's --language); else the
+//                    browser's own (navigator.language)
 'use strict';
 (function () {
   const DESIGN_W = 768, DESIGN_H = 1024, MAX_SCALE = 2, FRAME = 1 / 60;
@@ -58,19 +60,19 @@
     return [3 * unit, 4 * unit];
   }
 
-  // ---- the content: packs (one for every language's voice lines, one for the rest) downloaded
-  // into /assets before the game starts; assets/manifest.json says where each file lies.
-  // The one place that picks what a player downloads: the language setting narrows it to the
-  // chosen language's pack.
-  function packsToDownload(manifest) {
-    return manifest.packs;
+  // ---- the content: packs (one for every language's voice lines and text pictures, one for
+  // the rest) downloaded into /assets before the game starts; assets/manifest.json says where
+  // each file lies. The one place that picks what a player downloads: the common pack and the
+  // chosen language's, no other language's.
+  function packsToDownload(manifest, language) {
+    return manifest.packs.filter((pack) => pack.language === null || pack.language === language);
   }
 
-  async function downloadAssets() {
+  async function downloadAssets(language) {
     const response = await fetch('assets/manifest.json');
     if (!response.ok) throw new Error('the list of the game\'s files is missing (' + response.status + ')');
     const manifest = await response.json();
-    const packs = packsToDownload(manifest);
+    const packs = packsToDownload(manifest, language);
     const FS = Module.FS;
     const folders = new Set();
     let received = 0;
@@ -368,7 +370,10 @@
   async function start() {
     try {
       await storage.load();
-      await downloadAssets();
+      // The game says which language folder the browser's language needs.
+      const language = Module.ccall('gd_language', 'string', ['string'],
+                                    [params.get('lang') || navigator.language || 'en']);
+      await downloadAssets(language);
     } catch (e) {
       status.textContent = 'The game could not be loaded: ' + e.message;
       console.error('glimmerdale: ' + e.message);
