@@ -16,6 +16,7 @@
 
 #include "app/GameApplication.h"
 #include "app/GoogleAnalytics.h"
+#include "app/Language.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -150,6 +151,16 @@ JNIEXPORT void JNICALL Java_com_glimmerdale_spa_Bridge_nativeSetAnalytics(JNIEnv
     AnalyticsSettings& settings = analyticsSettings();
     if (endpoint) settings.endpoint = toString(env, endpoint);
     if (trackingId) settings.trackingId = toString(env, trackingId);
+}
+
+// The device's locale (a BCP 47 tag such as "es-ES", or "pt_BR"), before the renderer starts:
+// the game plays in that language when it ships it, in English otherwise.
+JNIEXPORT void JNICALL Java_com_glimmerdale_spa_Bridge_nativeSetLocale(JNIEnv* env, jclass, jstring locale) {
+    if (gameApplication()) {
+        eng::log("Android host: the locale must be given before the renderer starts; ignored");
+        return;
+    }
+    gameOnDeviceLocale(toString(env, locale));
 }
 
 // The buffer each frame is written into: direct, at least width x height x 4 bytes.

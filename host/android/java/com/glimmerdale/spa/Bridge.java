@@ -84,6 +84,8 @@ public final class Bridge {
 
     /** The asset folder and the writable folder, before {@link #nativeInit}; false if one is unusable. */
     public static native boolean nativeSetFolders(String assets, String writable);
+    /** The device's locale ("es-ES"), before {@link #nativeInit}: the game's language if it ships it. */
+    public static native void nativeSetLocale(String locale);
     /** The analytics account (collect URL, tracking id); without it screen views are not sent. */
     public static native void nativeSetAnalytics(String endpoint, String trackingId);
     /** A direct buffer of width x height x 4 bytes that each frame is written into as RGBA. */

@@ -152,6 +152,7 @@ public class EngineActivity extends Activity {
                 try {
                     String assets = extractAssets();
                     Bridge.nativeSetFolders(assets, new File(getFilesDir(), "game").getPath());
+                    Bridge.nativeSetLocale(java.util.Locale.getDefault().toLanguageTag());
                 } catch (Exception e) {
                     Log.e(TAG, "cannot prepare the game's assets", e);
                 }

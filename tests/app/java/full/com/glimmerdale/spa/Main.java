@@ -18,6 +18,7 @@ public final class Main {
         Calls.check(!Bridge.nativeSetFolders("/nonexistent/glimmerdale", dir), "a missing asset folder is refused");
         Calls.checkEq("1", Probe.query("logged:is not a folder"), "the refusal says why");
         Calls.check(Bridge.nativeSetFolders(args[2], dir), "usable folders are taken");
+        Bridge.nativeSetLocale("es-ES");  // the device speaks Spanish
 
         Bridge.nativeInit(720, 1280);
         frames(2);
@@ -26,6 +27,7 @@ public final class Main {
         Calls.check(!atLaunch.isEmpty() && atLaunch.get(0).equals("call_multilang:13"),
                     "launch tells the host the language: " + atLaunch);
         String app = Probe.query("apps");
+        Calls.checkEq("1", Probe.query("logged:Language es"), "the device's Spanish is the game's");
 
         String[][] table = {
             {"getInstance", "getInstance"},
