@@ -67,6 +67,20 @@ int main(int argc, char** argv) {
         std::printf("glimmerdale %s\n", GD_VERSION);
         return 0;
     }
+    // The autoplay, replays, screenshots and a run length belong to the virtual clock; the
+    // window is played by hand. Saying so beats opening a window that ignores them.
+    if (!options.headless) {
+        const char* headlessOnly = !options.autoplay.empty()    ? "--autoplay"
+                                   : !options.replay.empty()    ? "--replay"
+                                   : !options.screenshots.empty() ? "--screenshot"
+                                   : options.seconds >= 0       ? "--seconds"
+                                                                : nullptr;
+        if (headlessOnly) {
+            std::fprintf(stderr, "glimmerdale: %s runs only with --headless (the window is played by hand)\n",
+                         headlessOnly);
+            return 2;
+        }
+    }
     // The engine's log (every voice line, every request) is for whoever asks for it.
     eng::setLogToStderr(options.verbose);
 

@@ -86,6 +86,11 @@ def check_bad_input(exe, assets, work):
     r = run(exe, ["--headless", "--assets", assets, "--writable", a_file], work)
     if r.returncode != 2 or "is a file, not a folder" not in r.stderr:
         failures.append(f"--writable a file: exit {r.returncode}, stderr {r.stderr!r}")
+    # Without --headless these would open a window that ignores them.
+    for flag in (["--autoplay", "legs"], ["--seconds", "5"], ["--screenshot", "1:x.png"]):
+        r = run(exe, ["--assets", assets] + flag, work)
+        if r.returncode != 2 or "runs only with --headless" not in r.stderr:
+            failures.append(f"{flag[0]} in the window: exit {r.returncode}, stderr {r.stderr!r}")
     for args, what in ((["--replay", os.path.join(work, "missing.replay")], "missing replay"),
                        (["--assets", os.path.join(work, "missing_assets")], "missing assets")):
         r = run(exe, ["--headless", "--assets", assets] + args, work)
