@@ -16,25 +16,11 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the desktop run failed (${rc}): ${desktop_err}")
 endif()
 
-if(PRELOAD)
-  set(ENV{LD_PRELOAD} ${PRELOAD})
-  set(ENV{ASAN_OPTIONS} "detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:handle_sigbus=0:handle_sigfpe=0:use_sigaltstack=0")
-endif()
-execute_process(
-  COMMAND ${JAVA} -Xcheck:jni -Djava.awt.headless=true -cp ${CLASSES} com.glimmerdale.spa.Main
-    ${LIB} ${ASSETS} ${work}/android ${REPLAY} ${work}/trace.jsonl ${endpoint} ${account}
-    180:${work}/title.png 900:${work}/face.png
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-message("${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "Java replay host exited with ${rc}")
-endif()
-string(REGEX MATCH "WARNING[^\n]*|FATAL ERROR[^\n]*|JNI call made[^\n]*" warning "${out}${err}")
-if(warning)
-  message(FATAL_ERROR "JVM reported: ${warning}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/JavaHost.cmake)
+run_java_host(out ${LIB} ${ASSETS} ${work}/android ${REPLAY} ${work}/trace.jsonl ${endpoint} ${account}
+  180:${work}/title.png 900:${work}/face.png)
 foreach(line "Success. Thank You" "response failed")
-  string(FIND "${out}${err}" "${line}" at)
+  string(FIND "${out}" "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the game did not log \"${line}\" for the host's answer")
   endif()
