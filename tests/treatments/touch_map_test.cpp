@@ -22,6 +22,7 @@
 #include "host/desktop/Autoplay.h"
 #include "host/desktop/AutoplayDrawnArea.h"
 #include "scenes/SettingPanel.h"
+#include "scenes/TreatmentTable.h"
 #include "support/Harness.h"
 #include "treatments/common/TreatmentScene.h"
 #include "treatments/feet/Leg_Spa.h"
@@ -85,7 +86,7 @@ protected:
         resetGlobals();
         My_ScreenSize = eng::Size(768, 1024);
         Which_level = level;
-        h.run(touchmap::sceneOf(level));
+        h.run(createTreatmentScene(level));
         eng::Layer* layer = dynamic_cast<eng::Layer*>(eng::Director::getInstance().getRunningScene()->getChildren().front());
         if (!layer) return r;
         if (tamper) tamper(layer);

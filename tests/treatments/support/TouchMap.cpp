@@ -212,18 +212,6 @@ Rect worldRect(const eng::Node* space, const Rect& r) {
     return space ? space->getNodeToWorldTransform().applyToRect(r) : r;
 }
 
-eng::Scene* sceneOf(int level) {
-    switch (level) {
-        case 1: return Phase_1_legView::scene();
-        case 2: return phase_2::scene();
-        case 3: return Face_Spa::scene();
-        case 4: return Leg_Spa::scene();
-        case 5: return phase_5_handSpa::scene();
-        case 6: return UnderArm::scene();
-        default: return nullptr;
-    }
-}
-
 void collect(eng::Layer* layer, std::vector<Reach>& out) {
     auto* t = dynamic_cast<treatment::TreatmentLayer*>(layer);
     if (!t || ispaintpopupopen) return;

@@ -28,8 +28,6 @@ struct Reach {
     const eng::ParticleSystem* water = nullptr;  // water drawn falling from it
 };
 
-// A new scene of treatment level 1..6.
-eng::Scene* sceneOf(int level);
 // The areas live at this moment in `layer` (a treatment layer).
 void collect(eng::Layer* layer, std::vector<Reach>& out);
 
