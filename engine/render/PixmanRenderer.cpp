@@ -422,6 +422,8 @@ void PixmanRenderer::drawQuad(const Quad& q) {
 
     // How it is sampled.
     int srcX = cx0, srcY = cy0;
+    PixelRect scaledAt;        // where the scaled copy drawn from lies on the target, if one is
+    bool scaledWhole = true;   // the copy covers the picture's whole box (it has no clear margin)
     if (axisAligned && std::fabs(Mp.a - 1) < 1e-4 && std::fabs(Mp.d - 1) < 1e-4) {
         pixman_image_set_transform(picture, nullptr);
         pixman_image_set_filter(picture, PIXMAN_FILTER_NEAREST, nullptr, 0);
@@ -449,30 +451,45 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         sk.a = Mp.a; sk.d = Mp.d; sk.tx = Mp.tx; sk.ty = Mp.ty;
         sk.targetW = W; sk.targetH = H;
         const PixelRect box = PixelRect{x0, y0, x1 - x0, y1 - y0}.intersection(wholeTarget());
-        if (pixman_image_t* scaled = detail::ScaledPictures::instance().lookup(sk, picture, box)) {
+        if (const auto scaled = detail::ScaledPictures::instance().lookup(sk, picture, box); scaled.found) {
             pixman_image_set_transform(picture, nullptr);
             pixman_image_unref(picture);
-            picture = pixman_image_ref(scaled);
-            srcX = cx0 - box.x;
-            srcY = cy0 - box.y;
+            if (!scaled.image) {  // nothing of it shows
+                if (solid) pixman_image_unref(solid);
+                return;
+            }
+            picture = pixman_image_ref(scaled.image);
+            scaledAt = scaled.at;
+            scaledWhole = scaled.at == box;
         }
     }
 
     // An opaque picture drawn normally replaces what is under it: SRC skips reading the target.
     // Worth a scan (once per picture) only for large ones, such as backgrounds.
     pixman_op_t finalOp = op;
-    if (op == PIXMAN_OP_OVER && !solid && maskOpacity == 255 && size_t(TW) * size_t(TH) >= kOpaqueCheckArea) {
+    if (op == PIXMAN_OP_OVER && !solid && maskOpacity == 255 && scaledWhole &&
+        size_t(TW) * size_t(TH) >= kOpaqueCheckArea) {
         if (detail::isOpaque(tex)) finalOp = PIXMAN_OP_SRC;
     }
 
+    // A scaled copy holds only the coloured part of the picture; a clear pixel changes nothing
+    // under any operator but SRC, which is kept for copies of the whole box.
+    PixelRect area{cx0, cy0, cx1 - cx0, cy1 - cy0};
+    if (!scaledAt.empty()) {
+        area = area.intersection(scaledAt);
+        srcX = area.x - scaledAt.x;
+        srcY = area.y - scaledAt.y;
+    }
     pixman_image_t* dst = m_target->image();
-    if (solid) {
-        pixman_image_composite32(op, solid, picture, dst, 0, 0, srcX, srcY, cx0, cy0, cx1 - cx0, cy1 - cy0);
-        pixman_image_unref(solid);
+    if (area.empty()) {
+        // Nothing of it shows here.
+    } else if (solid) {
+        pixman_image_composite32(op, solid, picture, dst, 0, 0, srcX, srcY, area.x, area.y, area.w, area.h);
     } else {
         pixman_image_t* mask = maskOpacity < 255 ? opacityMask(maskOpacity) : nullptr;
-        pixman_image_composite32(finalOp, picture, mask, dst, srcX, srcY, 0, 0, cx0, cy0, cx1 - cx0, cy1 - cy0);
+        pixman_image_composite32(finalOp, picture, mask, dst, srcX, srcY, 0, 0, area.x, area.y, area.w, area.h);
     }
+    if (solid) pixman_image_unref(solid);
     pixman_image_set_transform(picture, nullptr);
     pixman_image_unref(picture);
     m_target->markDirty();

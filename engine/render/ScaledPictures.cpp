@@ -29,7 +29,7 @@ size_t ScaledPictures::KeyHash::operator()(const ScaledKey& k) const {
 
 size_t ScaledPictures::pictures() const {
     size_t n = 0;
-    for (const Entry& e : m_lru) n += e.image != nullptr;
+    for (const Entry& e : m_lru) n += e.scaled;
     return n;
 }
 
@@ -50,40 +50,81 @@ bool ScaledPictures::makeRoom(size_t bytes) {
     for (auto it = m_lru.end(); m_bytes + bytes > m_budget && it != m_lru.begin();) {
         --it;
         if (it->lastFrame == m_frame) break;  // everything newer was used this frame too
-        if (!it->image) continue;
+        if (!it->scaled) continue;
         auto victim = it++;
         drop(victim);
     }
     return m_bytes + bytes <= m_budget;
 }
 
-pixman_image_t* ScaledPictures::lookup(const ScaledKey& key, pixman_image_t* source, const PixelRect& box) {
-    if (box.empty()) return nullptr;
+namespace {
+
+// The smallest rectangle of `image` (ARGB or a8) outside which every pixel is clear, relative
+// to the image; empty when all of it is.
+template <typename Pixel>
+PixelRect visiblePart(const pixman_image_t* image) {
+    auto* bits = reinterpret_cast<const uint8_t*>(pixman_image_get_data(const_cast<pixman_image_t*>(image)));
+    const int w = pixman_image_get_width(const_cast<pixman_image_t*>(image));
+    const int h = pixman_image_get_height(const_cast<pixman_image_t*>(image));
+    const size_t stride = size_t(pixman_image_get_stride(const_cast<pixman_image_t*>(image)));
+    int x0 = w, x1 = 0, y0 = h, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+        const Pixel* row = reinterpret_cast<const Pixel*>(bits + size_t(y) * stride);
+        int first = 0;
+        while (first < w && row[first] == 0) ++first;
+        if (first == w) continue;
+        int last = w - 1;
+        while (row[last] == 0) --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    return x1 > x0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+}
+
+}  // namespace
+
+ScaledPictures::Scaled ScaledPictures::lookup(const ScaledKey& key, pixman_image_t* source, const PixelRect& box) {
+    if (box.empty()) return {};
     auto found = m_index.find(key);
     if (found == m_index.end()) {
         // First sighting: remember the name only.
         if (m_lru.size() >= kMaxEntries) drop(std::prev(m_lru.end()));
-        m_lru.push_front(Entry{key, nullptr, 0, m_frame});
+        m_lru.push_front(Entry{.key = key, .scaled = false, .image = nullptr, .at = {}, .bytes = 0, .lastFrame = m_frame});
         m_index.emplace(key, m_lru.begin());
-        return nullptr;
+        return {};
     }
     Lru::iterator it = found->second;
     it->lastFrame = m_frame;
     m_lru.splice(m_lru.begin(), m_lru, it);
-    if (it->image) return it->image;
+    if (it->scaled) return {true, it->image, it->at};
 
-    // Second sighting: scale it once.
+    // Second sighting: scale it once, then keep only the part that is not clear.
     const pixman_format_code_t format = pixman_image_get_format(source);
-    const size_t stride = format == PIXMAN_a8 ? (size_t(box.w) + 3) & ~size_t(3) : size_t(box.w) * 4;
-    const size_t bytes = stride * size_t(box.h);
-    if (!makeRoom(bytes)) return nullptr;
-    pixman_image_t* scaled = pixman_image_create_bits(format, box.w, box.h, nullptr, int(stride));
-    if (!scaled) return nullptr;
+    const int bytesPerPixel = format == PIXMAN_a8 ? 1 : 4;
+    auto strideFor = [&](int w) { return (size_t(w) * size_t(bytesPerPixel) + 3) & ~size_t(3); };
+    if (!makeRoom(strideFor(box.w) * size_t(box.h))) return {};
+    pixman_image_t* scaled = pixman_image_create_bits(format, box.w, box.h, nullptr, int(strideFor(box.w)));
+    if (!scaled) return {};
     pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, scaled, box.x, box.y, 0, 0, 0, 0, box.w, box.h);
+    const PixelRect part = format == PIXMAN_a8 ? visiblePart<uint8_t>(scaled) : visiblePart<uint32_t>(scaled);
+    if (!(part == PixelRect{0, 0, box.w, box.h})) {
+        // A smaller copy, rows back to back: a composite then reads one straight run of memory.
+        pixman_image_t* cropped =
+            part.empty() ? nullptr : pixman_image_create_bits(format, part.w, part.h, nullptr, int(strideFor(part.w)));
+        if (cropped)
+            pixman_image_composite32(PIXMAN_OP_SRC, scaled, nullptr, cropped, part.x, part.y, 0, 0, 0, 0, part.w, part.h);
+        pixman_image_unref(scaled);
+        scaled = cropped;
+        if (!scaled && !part.empty()) return {};
+    }
+    it->scaled = true;
     it->image = scaled;
-    it->bytes = bytes;
-    m_bytes += bytes;
-    return scaled;
+    it->at = part.empty() ? PixelRect{} : PixelRect{box.x + part.x, box.y + part.y, part.w, part.h};
+    it->bytes = part.empty() ? 1 : strideFor(part.w) * size_t(part.h);  // a clear picture still counts as scaled
+    m_bytes += it->bytes;
+    return {true, it->image, it->at};
 }
 
 }  // namespace eng::detail

@@ -10,6 +10,11 @@
 // and never less than kMinBudgetBytes (96 MB); 134 MB at 2048 x 2732. The least recently used
 // go first, never one drawn in the current frame (past the budget a picture is simply drawn
 // directly). Emptied with the texture cache.
+//
+// A copy keeps only the part of its box that holds any colour: most pictures have clear margins
+// (a princess on a screen-sized sheet, a stroke or two on a canvas), and a clear pixel changes
+// nothing under OVER, ADD or OUT_REVERSE, so only that part is kept and composited. Drawing is
+// bound by memory at large frames, so the kept part is one block with its rows back to back.
 #pragma once
 #include <pixman.h>
 
@@ -44,11 +49,16 @@ public:
 
     static ScaledPictures& instance();
 
-    // The scaled picture for `key`, covering `box` of the target, or null: the first time a key
-    // is asked for, or when there is no room. `source` is the picture with the transform, filter
-    // and repeat of a direct draw already set; it is sampled as a composite onto the target at
-    // `box` would sample it.
-    pixman_image_t* lookup(const ScaledKey& key, pixman_image_t* source, const PixelRect& box);
+    struct Scaled {
+        bool found = false;               // false: draw directly
+        pixman_image_t* image = nullptr;  // null when every pixel of the box is clear
+        PixelRect at;                     // where `image` lies on the target; outside it, clear
+    };
+    // The scaled picture for `key`, made for `box` of the target, or none: the first time a key
+    // is asked for, or when there is no room. `source` is the picture with the
+    // transform, filter and repeat of a direct draw already set; it is sampled as a composite
+    // onto the target at `box` would sample it.
+    Scaled lookup(const ScaledKey& key, pixman_image_t* source, const PixelRect& box);
 
     // A new frame of `frameBytes` of pixels: pictures used from now on are the ones to keep.
     void nextFrame(size_t frameBytes = 0) {
@@ -68,7 +78,9 @@ private:
     };
     struct Entry {
         ScaledKey key;
-        pixman_image_t* image = nullptr;  // null: drawn once so far
+        bool scaled = false;              // false: drawn once so far
+        pixman_image_t* image = nullptr;
+        PixelRect at;
         size_t bytes = 0;
         uint64_t lastFrame = 0;
     };

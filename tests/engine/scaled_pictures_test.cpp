@@ -34,6 +34,14 @@ Texture* filled(int w, int h, uint32_t argb) {
     return Texture::createWithPixels(w, h, std::vector<uint32_t>(size_t(w) * size_t(h), argb));
 }
 
+// A w x h sheet, clear but for an opaque green patch at (x, y).
+Texture* patchOnClearSheet(int w, int h, int x, int y, int pw, int ph) {
+    std::vector<uint32_t> px(size_t(w) * size_t(h), 0);
+    for (int j = y; j < y + ph; ++j)
+        for (int i = x; i < x + pw; ++i) px[size_t(j) * size_t(w) + size_t(i)] = 0xFF40A020u;
+    return Texture::createWithPixels(w, h, std::move(px));
+}
+
 struct Target {
     RefPtr<Texture> texture;
     std::unique_ptr<Renderer> renderer;
@@ -55,6 +63,7 @@ protected:
 
 TEST_F(ScaledPicturesTest, DrawingFromTheScaledCopyGivesTheDirectPixels) {
     RefPtr<Texture> art(picture(90, 70, 1)), brush(filled(40, 40, 0x80808080u)), backdrop(filled(256, 256, 0xFF204060u));
+    RefPtr<Texture> margins(patchOnClearSheet(90, 70, 31, 17, 23, 29));  // its copy keeps only the patch
     struct Case {
         const char* what;
         std::function<void(Sprite*)> set;
@@ -71,7 +80,7 @@ TEST_F(ScaledPicturesTest, DrawingFromTheScaledCopyGivesTheDirectPixels) {
         {"erasing", [](Sprite* s) { s->setScale(1.4f, 0.9f); s->setBlendFunc(BlendFunc::ERASE); }},
         {"half off the target", [](Sprite* s) { s->setScale(3.0f, 2.5f); s->setPosition(280, 20); }},
     };
-    for (Texture* tex : {art.get(), brush.get()}) {
+    for (Texture* tex : {art.get(), brush.get(), margins.get()}) {
         for (const Case& c : cases) {
             RefPtr<Sprite> s(Sprite::createWithTexture(tex));
             s->setPosition(150, 130);
@@ -99,6 +108,38 @@ TEST_F(ScaledPicturesTest, DrawingFromTheScaledCopyGivesTheDirectPixels) {
             EXPECT_LE(largestStep(*direct.texture, *cached.texture), 1) << c.what;
         }
     }
+}
+
+TEST_F(ScaledPicturesTest, ACopyKeepsOnlyThePartThatIsNotClear) {
+    // A 23 x 29 patch on a 300 x 260 sheet, doubled: the copy is the patch's 46 x 58 (plus the
+    // filter's edge), not the sheet's 600 x 520, and where it lies is where it is drawn.
+    RefPtr<Texture> sheet(patchOnClearSheet(300, 260, 101, 73, 23, 29)), clear(filled(200, 200, 0));
+    RefPtr<Texture> big(filled(700, 600, 0xFF000000u));
+    std::unique_ptr<Renderer> r = createPixmanRenderer(big.get());
+    ScaledPictures& cache = ScaledPictures::instance();
+    for (Texture* tex : {sheet.get(), clear.get()}) {
+        cache.clear();
+        RefPtr<Sprite> s(Sprite::createWithTexture(tex));
+        s->setAnchorPoint(Vec2::ZERO);
+        s->setPosition(10, 20);
+        s->setScale(2.0f);
+        for (int frame = 0; frame < 2; ++frame) {
+            cache.nextFrame();
+            s->visit(*r, AffineTransform::identity(), 255);
+        }
+        EXPECT_EQ(cache.pictures(), 1u);
+        if (tex == sheet.get()) {
+            EXPECT_GE(cache.bytes(), size_t(46 * 58 * 4));
+            EXPECT_LE(cache.bytes(), size_t(50 * 62 * 4));
+        } else {
+            EXPECT_LE(cache.bytes(), 1u) << "a clear picture keeps no pixels";
+        }
+    }
+    // The doubled patch's top-left corner lands at target pixel (10 + 202, 600 - 20 - 520 + 146).
+    EXPECT_EQ(big->pixelAt(212 + 3, 206 + 3), 0xFF40A020u);
+    EXPECT_EQ(big->pixelAt(212 - 3, 206 + 3), 0xFF000000u);
+    EXPECT_EQ(big->pixelAt(212 + 3, 206 - 3), 0xFF000000u);
+    EXPECT_EQ(big->pixelAt(212 + 46 - 3, 206 + 58 - 3), 0xFF40A020u);
 }
 
 TEST_F(ScaledPicturesTest, TheCopiesStayWithinTheirBudgetAndGoWithTheTextureCache) {
