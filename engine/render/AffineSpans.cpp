@@ -171,7 +171,10 @@ void run(const SpanTarget& dst, const SpanSource& src, const SpanMap& m, const t
                 const int tx = int(uu >> 16), ty = int(vv >> 16);
                 const uint32_t wx = uint32_t((uu >> 8) & 0xFF), wy = uint32_t((vv >> 8) & 0xFF);
                 if (tx >= 0 && ty >= 0 && tx + 1 < W && ty + 1 < H) {
-                    s = K::bilinear2x2(src.pixels + size_t(ty) * size_t(src.stride) + size_t(tx), src.stride, wx, wy);
+                    const uint32_t* p = src.pixels + size_t(ty) * size_t(src.stride) + size_t(tx);
+                    // Sparkles and brushes are mostly clear: four clear texels blend to nothing.
+                    if ((p[0] | p[1] | p[src.stride] | p[src.stride + 1]) == 0) continue;
+                    s = K::bilinear2x2(p, src.stride, wx, wy);
                 } else {
                     uint32_t p00 = texel(tx, ty), p01 = texel(tx + 1, ty), p10 = texel(tx, ty + 1),
                              p11 = texel(tx + 1, ty + 1);
