@@ -122,7 +122,7 @@ ScaledPictures::Scaled ScaledPictures::lookup(const ScaledKey& key, pixman_image
     it->scaled = true;
     it->image = scaled;
     it->at = part.empty() ? PixelRect{} : PixelRect{box.x + part.x, box.y + part.y, part.w, part.h};
-    it->bytes = part.empty() ? 1 : strideFor(part.w) * size_t(part.h);  // a clear picture still counts as scaled
+    it->bytes = part.empty() ? 0 : strideFor(part.w) * size_t(part.h);  // a clear picture keeps nothing
     m_bytes += it->bytes;
     return {true, it->image, it->at};
 }

@@ -55,9 +55,9 @@ public:
         PixelRect at;                     // where `image` lies on the target; outside it, clear
     };
     // The scaled picture for `key`, made for `box` of the target, or none: the first time a key
-    // is asked for, or when there is no room. `source` is the picture with the
-    // transform, filter and repeat of a direct draw already set; it is sampled as a composite
-    // onto the target at `box` would sample it.
+    // is asked for, or when there is no room. `source` is the picture with the transform, filter
+    // and repeat of a direct draw already set; it is sampled as a composite onto the target at
+    // `box` would sample it.
     Scaled lookup(const ScaledKey& key, pixman_image_t* source, const PixelRect& box);
 
     // A new frame of `frameBytes` of pixels: pictures used from now on are the ones to keep.

@@ -132,7 +132,7 @@ TEST_F(ScaledPicturesTest, ACopyKeepsOnlyThePartThatIsNotClear) {
             EXPECT_GE(cache.bytes(), size_t(46 * 58 * 4));
             EXPECT_LE(cache.bytes(), size_t(50 * 62 * 4));
         } else {
-            EXPECT_LE(cache.bytes(), 1u) << "a clear picture keeps no pixels";
+            EXPECT_EQ(cache.bytes(), 0u) << "a clear picture keeps no pixels";
         }
     }
     // The doubled patch's top-left corner lands at target pixel (10 + 202, 600 - 20 - 520 + 146).
