@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderTexture.h"
@@ -99,6 +100,54 @@ TEST_F(FramePainterTest, PaintingIntoAShownCanvasRedrawsTheCanvas) {
     EXPECT_TRUE(covers(d, 500, 724));
     EXPECT_FALSE(covers(d, 100, 100));
     EXPECT_EQ(pixel(500, 724), 0xFFFFFFFFu);
+}
+
+TEST_F(FramePainterTest, ALargeFrameRedrawnInBandsEqualsOneDrawnWhole) {
+    // At 2048 x 2732 a whole redraw goes band by band (256 rows each here). A picture that
+    // reaches a band by a few rows, turned, scaled, faded or added, must come out exactly as
+    // drawn whole, so each is placed across a band's edge, the turned ones by a sliver.
+    Director& d = Director::getInstance();
+    d.setFrameSize(2048, 2732);
+    std::vector<uint32_t> px(120 * 90);
+    for (int i = 0; i < 120 * 90; ++i) {
+        const unsigned a = 120 + i % 136, c = (i * 37) % (a + 1);
+        px[size_t(i)] = a << 24 | c << 16 | (a - c) << 8 | (i / 120) % (a + 1);
+    }
+    RefPtr<Texture> art(Texture::createWithPixels(120, 90, std::move(px)));
+    Scene* scene = d.getRunningScene();
+    struct Placement {
+        float x, y, rotation, scaleX, scaleY;
+        uint8_t opacity;
+        bool add;
+    };
+    // Design units (768 x 1024); one unit is 2.67 px, a band 96 units.
+    const Placement placements[] = {{300, 870, 30, 0.9f, 0.9f, 255, false}, {520, 838, 0, 2.3f, 1.9f, 255, false},
+                                    {160, 533, -65, 1.6f, 1.2f, 170, false}, {600, 450, 12, 1.1f, 0.8f, 255, true},
+                                    {380, 160, 0, 1.0f, 1.0f, 200, false}};
+    for (const Placement& p : placements) {
+        Sprite* s = Sprite::createWithTexture(art.get());
+        s->setPosition(p.x, p.y);
+        s->setRotation(p.rotation);
+        s->setScale(p.scaleX, p.scaleY);
+        s->setOpacity(p.opacity);
+        if (p.add) s->setBlendFunc(BlendFunc::ADDITIVE);
+        scene->addChild(s);
+    }
+    for (int frame = 0; frame < 3; ++frame) {  // drawn directly, then from scaled copies
+        d.invalidateFrame();
+        const FrameDamage& damage = d.drawFrame();
+        ASSERT_EQ(damage.rects.size(), 1u);
+        EXPECT_EQ(damage.rects[0], (PixelRect{0, 0, 2048, 2732}));
+
+        RefPtr<Texture> whole(solid(2048, 2732, 0));
+        std::unique_ptr<Renderer> r = createPixmanRenderer(whole.get());
+        r->clear(Color4F{0, 0, 0, 1});
+        scene->visit(*r, d.getViewport().designToTarget(), 255);
+        const uint32_t* got = d.getFramebuffer()->data();
+        long differ = 0;
+        for (size_t i = 0; i < size_t(2048) * 2732; ++i) differ += got[i] != whole->data()[i];
+        EXPECT_EQ(differ, 0) << "frame " << frame;
+    }
 }
 
 }  // namespace
