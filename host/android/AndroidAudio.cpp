@@ -1,8 +1,8 @@
 // Sound through the host: the Android host owns the audio output (SoundPool for effects,
-// MediaPlayer for the music). Every call is made on the bridge class as a static method with
-// the file's name and its full path; the ids, the lengths and "is it still playing" come from
-// the engine's recording backend, so the game sees the same ids and timings as in a headless
-// run, and the host only has to make the sound.
+// MediaPlayer for the music). The engine's host sound backend keeps the ids, the lengths and
+// "is it still playing", so the game sees the same ids and timings as in a headless run; every
+// call it passes on is made here on the bridge class as a static method, with the file's name
+// and its full path, and the host only has to make the sound.
 //
 // Host methods (all static void on the bridge class; a missing one is skipped):
 //   soundPlayEffect(String file, String path, int id, boolean loop)
@@ -12,9 +12,8 @@
 //   musicStop()   musicPause()   musicResume()   musicVolume(float volume)
 #include <map>
 
-#include "engine/audio/AudioEngine.h"
+#include "engine/audio/HostSound.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
 #include "host/android/JniSupport.h"
 
 namespace android_host {
@@ -50,10 +49,10 @@ void callHost(const char* name, const char* signature, Args... args) {
 
 // Calls name(String file, String path, rest...) with two fresh local strings.
 template <typename... Args>
-void callHostWithFile(const char* name, const char* signature, const std::string& file, Args... rest) {
+void callHostWithFile(const char* name, const char* signature, const std::string& file, const std::string& path,
+                      Args... rest) {
     JNIEnv* env = jniEnv();
     if (!env) return;
-    const std::string path = eng::FileUtils::instance().fullPathForFilename(file);
     jstring jfile = env->NewStringUTF(file.c_str());
     jstring jpath = jfile ? env->NewStringUTF(path.c_str()) : nullptr;
     if (jfile && jpath) callHost(name, signature, jfile, jpath, rest...);
@@ -62,79 +61,34 @@ void callHostWithFile(const char* name, const char* signature, const std::string
     if (jpath) env->DeleteLocalRef(jpath);
 }
 
-class HostAudio final : public eng::AudioEngine {
+jboolean jbool(bool v) { return jboolean(v ? JNI_TRUE : JNI_FALSE); }
+
+class BridgeSound final : public eng::HostSound {
 public:
-    uint32_t playEffect(const std::string& file, bool loop) override {
-        const uint32_t id = m_clock->playEffect(file, loop);
-        callHostWithFile("soundPlayEffect", "(Ljava/lang/String;Ljava/lang/String;IZ)V", file, jint(id),
-                         jboolean(loop ? JNI_TRUE : JNI_FALSE));
-        return id;
+    void playEffect(uint32_t id, const std::string& file, const std::string& path, bool loop) override {
+        callHostWithFile("soundPlayEffect", "(Ljava/lang/String;Ljava/lang/String;IZ)V", file, path, jint(id),
+                         jbool(loop));
     }
-    void stopEffect(uint32_t id) override {
-        m_clock->stopEffect(id);
-        callHost("soundStopEffect", "(I)V", jint(id));
+    void effect(Call call, uint32_t id) override {
+        callHost(call == Call::Stop ? "soundStopEffect" : call == Call::Pause ? "soundPauseEffect" : "soundResumeEffect",
+                 "(I)V", jint(id));
     }
-    void pauseEffect(uint32_t id) override {
-        m_clock->pauseEffect(id);
-        callHost("soundPauseEffect", "(I)V", jint(id));
+    void allEffects(Call call) override {
+        callHost(call == Call::Stop ? "soundStopAll" : call == Call::Pause ? "soundPauseAll" : "soundResumeAll", "()V");
     }
-    void resumeEffect(uint32_t id) override {
-        m_clock->resumeEffect(id);
-        callHost("soundResumeEffect", "(I)V", jint(id));
+    void effectsVolume(float volume) override { callHost("soundEffectsVolume", "(F)V", jfloat(volume)); }
+    void preloadEffect(const std::string&, const std::string&) override {}  // SoundPool loads on first play
+    void playMusic(const std::string& file, const std::string& path, bool loop) override {
+        callHostWithFile("musicPlay", "(Ljava/lang/String;Ljava/lang/String;Z)V", file, path, jbool(loop));
     }
-    void stopAllEffects() override {
-        m_clock->stopAllEffects();
-        callHost("soundStopAll", "()V");
+    void music(Call call) override {
+        callHost(call == Call::Stop ? "musicStop" : call == Call::Pause ? "musicPause" : "musicResume", "()V");
     }
-    void pauseAllEffects() override {
-        m_clock->pauseAllEffects();
-        callHost("soundPauseAll", "()V");
-    }
-    void resumeAllEffects() override {
-        m_clock->resumeAllEffects();
-        callHost("soundResumeAll", "()V");
-    }
-    bool isEffectPlaying(uint32_t id) const override { return m_clock->isEffectPlaying(id); }
-    void setEffectsVolume(float volume) override {
-        m_clock->setEffectsVolume(volume);
-        callHost("soundEffectsVolume", "(F)V", jfloat(m_clock->getEffectsVolume()));
-    }
-    float getEffectsVolume() const override { return m_clock->getEffectsVolume(); }
-    void preloadEffect(const std::string& file) override { m_clock->preloadEffect(file); }
-    void unloadEffect(const std::string& file) override { m_clock->unloadEffect(file); }
-
-    void playBackgroundMusic(const std::string& file, bool loop) override {
-        m_clock->playBackgroundMusic(file, loop);
-        callHostWithFile("musicPlay", "(Ljava/lang/String;Ljava/lang/String;Z)V", file,
-                         jboolean(loop ? JNI_TRUE : JNI_FALSE));
-    }
-    void stopBackgroundMusic() override {
-        m_clock->stopBackgroundMusic();
-        callHost("musicStop", "()V");
-    }
-    void pauseBackgroundMusic() override {
-        m_clock->pauseBackgroundMusic();
-        callHost("musicPause", "()V");
-    }
-    void resumeBackgroundMusic() override {
-        m_clock->resumeBackgroundMusic();
-        callHost("musicResume", "()V");
-    }
-    bool isBackgroundMusicPlaying() const override { return m_clock->isBackgroundMusicPlaying(); }
-    void setBackgroundMusicVolume(float volume) override {
-        m_clock->setBackgroundMusicVolume(volume);
-        callHost("musicVolume", "(F)V", jfloat(m_clock->getBackgroundMusicVolume()));
-    }
-    float getBackgroundMusicVolume() const override { return m_clock->getBackgroundMusicVolume(); }
-
-    void update(double now) override { m_clock->update(now); }
-
-private:
-    std::unique_ptr<eng::AudioEngine> m_clock = eng::AudioEngine::createRecordingBackend();
+    void musicVolume(float volume) override { callHost("musicVolume", "(F)V", jfloat(volume)); }
 };
 
 }  // namespace
 
-std::unique_ptr<eng::AudioEngine> createHostAudio() { return std::make_unique<HostAudio>(); }
+std::unique_ptr<eng::AudioEngine> createHostAudio() { return eng::createHostSoundBackend(std::make_unique<BridgeSound>()); }
 
 }  // namespace android_host

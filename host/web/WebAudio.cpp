@@ -1,12 +1,14 @@
-// The page's sound: Web Audio, driven from here. Ids, lengths and "is it still playing" come
-// from the recording backend, exactly as on the desktop, so the trace and the game's timing do
-// not depend on what the browser decodes or when it lets sound start (only after the first
-// tap). The page's script (Module.gdAudio) decodes each mp3 once and plays it.
+// The page's sound: Web Audio, told what to play by the engine's host sound backend (which
+// keeps ids and timing, so nothing depends on what the browser decodes or when it lets sound
+// start: only after the first tap). The page's script (Module.gdAudio) decodes each mp3 once
+// and plays it.
 #include "host/web/WebAudio.h"
 
 #include <emscripten/emscripten.h>
 
-#include "engine/platform/FileUtils.h"
+#include <string>
+
+#include "engine/audio/HostSound.h"
 
 namespace {
 
@@ -31,83 +33,33 @@ EM_JS(void, page_volume, (const char* which, float value), {
     if (Module.gdAudio) Module.gdAudio.setVolume(UTF8ToString(which), value);
 });
 
-std::string pathOf(const std::string& file) { return eng::FileUtils::instance().fullPathForFilename(file); }
+const char* nameOf(eng::HostSound::Call call) {
+    switch (call) {
+        case eng::HostSound::Call::Stop: return "stop";
+        case eng::HostSound::Call::Pause: return "pause";
+        case eng::HostSound::Call::Resume: return "resume";
+    }
+    return "stop";
+}
 
-class WebAudio final : public eng::AudioEngine {
+class PageSound final : public eng::HostSound {
 public:
-    uint32_t playEffect(const std::string& file, bool loop) override {
-        const uint32_t id = m_clock->playEffect(file, loop);
-        const std::string path = pathOf(file);
+    void playEffect(uint32_t id, const std::string&, const std::string& path, bool loop) override {
         if (!path.empty()) page_play_effect(id, path.c_str(), loop);
-        return id;
     }
-    void stopEffect(uint32_t id) override {
-        m_clock->stopEffect(id);
-        page_effect_call("stop", id);
-    }
-    void pauseEffect(uint32_t id) override {
-        m_clock->pauseEffect(id);
-        page_effect_call("pause", id);
-    }
-    void resumeEffect(uint32_t id) override {
-        m_clock->resumeEffect(id);
-        page_effect_call("resume", id);
-    }
-    void stopAllEffects() override {
-        m_clock->stopAllEffects();
-        page_effect_call("stopAll", 0);
-    }
-    void pauseAllEffects() override {
-        m_clock->pauseAllEffects();
-        page_effect_call("pauseAll", 0);
-    }
-    void resumeAllEffects() override {
-        m_clock->resumeAllEffects();
-        page_effect_call("resumeAll", 0);
-    }
-    bool isEffectPlaying(uint32_t id) const override { return m_clock->isEffectPlaying(id); }
-    void setEffectsVolume(float volume) override {
-        m_clock->setEffectsVolume(volume);
-        page_volume("effects", m_clock->getEffectsVolume());
-    }
-    float getEffectsVolume() const override { return m_clock->getEffectsVolume(); }
-    void preloadEffect(const std::string& file) override {
-        m_clock->preloadEffect(file);
-        const std::string path = pathOf(file);
+    void effect(Call call, uint32_t id) override { page_effect_call(nameOf(call), id); }
+    void allEffects(Call call) override { page_effect_call((std::string(nameOf(call)) + "All").c_str(), 0); }
+    void effectsVolume(float volume) override { page_volume("effects", volume); }
+    void preloadEffect(const std::string&, const std::string& path) override {
         if (!path.empty()) page_preload_effect(path.c_str());
     }
-    void unloadEffect(const std::string& file) override { m_clock->unloadEffect(file); }
-
-    void playBackgroundMusic(const std::string& file, bool loop) override {
-        m_clock->playBackgroundMusic(file, loop);
-        const std::string path = pathOf(file);
+    void playMusic(const std::string&, const std::string& path, bool loop) override {
         if (!path.empty()) page_play_music(path.c_str(), loop);
     }
-    void stopBackgroundMusic() override {
-        m_clock->stopBackgroundMusic();
-        page_music_call("stop");
-    }
-    void pauseBackgroundMusic() override {
-        m_clock->pauseBackgroundMusic();
-        page_music_call("pause");
-    }
-    void resumeBackgroundMusic() override {
-        m_clock->resumeBackgroundMusic();
-        page_music_call("resume");
-    }
-    bool isBackgroundMusicPlaying() const override { return m_clock->isBackgroundMusicPlaying(); }
-    void setBackgroundMusicVolume(float volume) override {
-        m_clock->setBackgroundMusicVolume(volume);
-        page_volume("music", m_clock->getBackgroundMusicVolume());
-    }
-    float getBackgroundMusicVolume() const override { return m_clock->getBackgroundMusicVolume(); }
-
-    void update(double now) override { m_clock->update(now); }
-
-private:
-    std::unique_ptr<eng::AudioEngine> m_clock = eng::AudioEngine::createRecordingBackend();
+    void music(Call call) override { page_music_call(nameOf(call)); }
+    void musicVolume(float volume) override { page_volume("music", volume); }
 };
 
 }  // namespace
 
-std::unique_ptr<eng::AudioEngine> createWebAudio() { return std::make_unique<WebAudio>(); }
+std::unique_ptr<eng::AudioEngine> createWebAudio() { return eng::createHostSoundBackend(std::make_unique<PageSound>()); }

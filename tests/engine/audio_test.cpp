@@ -6,8 +6,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/audio/HostSound.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/platform/FileUtils.h"
@@ -179,6 +183,69 @@ TEST_F(AudioTest, UnplayableSoundsAreReportedAndTheGameGoesOn) {
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     audio->update(1.0);
     EXPECT_FALSE(audio->isBackgroundMusicPlaying()) << "music played once ends with its file";
+}
+
+// What a host that owns the sound output (the page, the Android activity) is told, one line per
+// call, and what the game is answered: the recording backend's ids and timing.
+class ToldHost final : public eng::HostSound {
+public:
+    explicit ToldHost(std::vector<std::string>& told) : m_told(told) {}
+    void playEffect(uint32_t id, const std::string& file, const std::string& path, bool loop) override {
+        say("effect " + std::to_string(id) + " " + file + (path.empty() ? " (no path)" : " " + leaf(path)) +
+            (loop ? " loop" : ""));
+    }
+    void effect(Call call, uint32_t id) override { say(name(call) + " " + std::to_string(id)); }
+    void allEffects(Call call) override { say(name(call) + " all"); }
+    void effectsVolume(float volume) override { say("effects volume " + std::to_string(volume)); }
+    void preloadEffect(const std::string& file, const std::string&) override { say("preload " + file); }
+    void playMusic(const std::string& file, const std::string& path, bool loop) override {
+        say("music " + file + " " + leaf(path) + (loop ? " loop" : ""));
+    }
+    void music(Call call) override { say("music " + name(call)); }
+    void musicVolume(float volume) override { say("music volume " + std::to_string(volume)); }
+
+private:
+    static std::string name(Call c) { return c == Call::Stop ? "stop" : c == Call::Pause ? "pause" : "resume"; }
+    static std::string leaf(const std::string& path) { return fs::path(path).filename().string(); }
+    void say(const std::string& line) { m_told.push_back(line); }
+    std::vector<std::string>& m_told;
+};
+
+TEST_F(AudioTest, AHostThatMakesTheSoundIsToldEveryCallAndTheGameKeepsItsTiming) {
+    std::vector<std::string> told;
+    auto audio = eng::createHostSoundBackend(std::make_unique<ToldHost>(told));
+    audio->update(10.0);
+    const uint32_t a = audio->playEffect("short.mp3");
+    const uint32_t b = audio->playEffect("absent.mp3", true);
+    EXPECT_EQ(a, 1u);
+    EXPECT_EQ(b, 2u);
+    EXPECT_TRUE(audio->isEffectPlaying(a));
+    EXPECT_FALSE(audio->isEffectPlaying(b)) << "a file that is not there plays for no time";
+    audio->update(10.0 + 8 * kMp3FrameSeconds + 0.001);
+    EXPECT_FALSE(audio->isEffectPlaying(a)) << "the effect's own length, whatever the host does";
+    audio->pauseEffect(a);
+    audio->resumeEffect(a);
+    audio->stopEffect(a);
+    audio->pauseAllEffects();
+    audio->resumeAllEffects();
+    audio->stopAllEffects();
+    audio->setEffectsVolume(7.0f);
+    audio->preloadEffect("long.mp3");
+    audio->playBackgroundMusic("long.mp3");
+    audio->pauseBackgroundMusic();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    audio->resumeBackgroundMusic();
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->setBackgroundMusicVolume(-1.0f);
+    audio->stopBackgroundMusic();
+    const std::vector<std::string> expected = {
+        "effect 1 short.mp3 short.mp3", "effect 2 absent.mp3 (no path) loop",
+        "pause 1", "resume 1", "stop 1", "pause all", "resume all", "stop all",
+        "effects volume 1.000000",  // as the game reads it back: at most 1
+        "preload long.mp3", "music long.mp3 long.mp3 loop", "music pause", "music resume",
+        "music volume 0.000000", "music stop",
+    };
+    EXPECT_EQ(told, expected);
 }
 
 TEST_F(AudioTest, InstalledBackendIsTheOneTheGameGets) {
