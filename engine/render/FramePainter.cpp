@@ -3,9 +3,9 @@
 // opacity, blend; clears and round-fade masks), each with the pixels it may touch. The list is
 // matched against the previous frame's: commands found in both, in the same order, draw the same
 // pixels; every other command (new, gone, changed or moved in the order) damages its old and new
-// pixels. The damage is gathered on a grid of tiles and redrawn rectangle by rectangle: clear,
-// then every command that reaches the rectangle, clipped to it (the scene's commands also to the
-// design area, so the bars stay black). The renderer promises that a clipped pixel comes out
+// pixels. The damage is gathered on a grid of tiles and redrawn rectangle by rectangle (a large
+// one band by band): clear, then every command that reaches it, clipped to it (the scene's
+// commands also to the design area, so the bars stay black). The renderer promises that a clipped pixel comes out
 // exactly as an unclipped one, so the result equals a full redraw.
 //
 // This needs nothing from the nodes: moves, new pictures, actions, particles, labels, canvases
