@@ -6,8 +6,9 @@
     bench/scene_report.py scenes.json [more.json ...]
 
 Each figure is the median of a run's repetitions (CPU time, ms); with several files, the median
-of the runs' medians. Prints every scene beside its floor, then the targets, and exits 1 when a
-target is missed.
+of the runs' medians, and the ratio to the floor is the median of each run's own ratio (a scene
+and its floor run one after the other, so a slow spell of the machine moves both). Prints every
+scene beside its floor, then the targets, and exits 1 when a target is missed.
 """
 import json
 import statistics
@@ -23,30 +24,45 @@ FLOOR_RATIO = 1.3
 
 
 def read(paths):
-    runs = {}
+    """One {(kind, scene, size): ms} per file."""
+    runs = []
     for path in paths:
+        run = {}
         with open(path) as f:
             for b in json.load(f)["benchmarks"]:
                 if b.get("aggregate_name") != "median":
                     continue
                 kind, scene, size = b["run_name"].split("/")
                 scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
-                runs.setdefault((kind, scene, size), []).append(b["cpu_time"] * scale)
-    return {k: statistics.median(v) for k, v in runs.items()}
+                run[(kind, scene, size)] = b["cpu_time"] * scale
+        runs.append(run)
+    return runs
+
+
+def medians(runs):
+    keys = {k for run in runs for k in run}
+    return {k: statistics.median(run[k] for run in runs if k in run) for k in keys}
+
+
+def floor_ratio(runs, scene, size):
+    ratios = [run[("BM_Scene", scene, size)] / run[("BM_SceneFloor", scene, size)] for run in runs
+              if ("BM_Scene", scene, size) in run and ("BM_SceneFloor", scene, size) in run]
+    return statistics.median(ratios) if ratios else None
 
 
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    t = read(sys.argv[1:])
+    runs = read(sys.argv[1:])
+    t = medians(runs)
     missed = []
     print(f"{'scene':<10} {'size':<10} {'engine ms':>10} {'floor ms':>10} {'ratio':>6}")
     for size in SIZES:
         for scene in SCENES:
             engine, floor = t.get(("BM_Scene", scene, size)), t.get(("BM_SceneFloor", scene, size))
-            if engine is None or floor is None:
+            ratio = floor_ratio(runs, scene, size)
+            if engine is None or floor is None or ratio is None:
                 continue
-            ratio = engine / floor
             print(f"{scene:<10} {size:<10} {engine:>10.3f} {floor:>10.3f} {ratio:>6.2f}")
             if ratio > FLOOR_RATIO:
                 missed.append(f"{scene} at {size} is {ratio:.2f} times its floor (at most {FLOOR_RATIO})")
