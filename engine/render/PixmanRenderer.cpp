@@ -79,16 +79,6 @@ inline uint32_t mulPixel(uint32_t p, unsigned r, unsigned g, unsigned b, unsigne
 
 inline unsigned factor(uint8_t v) { return unsigned(v) + (v >> 7); }  // 0..255 -> 0..256
 
-bool isWhitePicture(const Texture& t) {
-    const uint32_t* p = t.data();
-    size_t n = size_t(t.getPixelsWide()) * size_t(t.getPixelsHigh());
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t a = p[i] >> 24;
-        if (((p[i] >> 16) & 0xFF) != a || ((p[i] >> 8) & 0xFF) != a || (p[i] & 0xFF) != a) return false;
-    }
-    return true;
-}
-
 pixman_transform_t toPixman(const M2& m) {
     pixman_f_transform_t f;
     f.m[0][0] = m.a; f.m[0][1] = m.c; f.m[0][2] = m.tx;
@@ -320,12 +310,7 @@ void PixmanRenderer::drawQuad(const Quad& q) {
     M2 M = M2{1, 0, 0, -1, 0, double(H)} * T * Q;
 
     const bool tinted = !(q.color == Color3B::WHITE);
-    detail::TextureVariants& vs = tex.variants();
-    if (tinted && !q.transientTint && vs.whiteGeneration != tex.generation()) {
-        vs.white = isWhitePicture(tex);
-        vs.whiteGeneration = tex.generation();
-    }
-    const bool whiteBrush = tinted && vs.white;
+    const bool whiteBrush = tinted && !q.transientTint && detail::isWhitePicture(tex);
 
     // Classify the linear part.
     const double mag = std::fabs(M.a) + std::fabs(M.b) + std::fabs(M.c) + std::fabs(M.d);

@@ -32,48 +32,55 @@ struct Variant {
     uint64_t lastUse = 0;
 };
 
+// Something true or false of all of a texture's pixels, and the generation of the pixels it was
+// found for.
+struct PixelFact {
+    uint64_t generation = UINT64_MAX;
+    bool holds = false;
+};
+
 struct TextureVariants {
     std::vector<Variant> items;
     uint64_t useCounter = 0;
-    uint64_t whiteGeneration = UINT64_MAX;
-    bool white = false;
-    uint64_t opaqueGeneration = UINT64_MAX;
-    bool opaque = false;
-    uint64_t transparentGeneration = UINT64_MAX;
-    bool transparent = false;
+    PixelFact white, opaque, transparent;
     ~TextureVariants() {
         for (Variant& v : items)
             if (v.image) pixman_image_unref(v.image);
     }
 };
 
-// Whether every pixel of the texture is opaque, scanned once per generation of its pixels.
-inline bool isOpaque(const Texture& t) {
-    TextureVariants& vs = t.variants();
-    if (vs.opaqueGeneration != t.generation()) {
+// Whether `test` holds for every pixel of `t`, scanned once per generation of its pixels.
+template <typename Test>
+bool everyPixel(const Texture& t, PixelFact& fact, Test test) {
+    if (fact.generation != t.generation()) {
         const uint32_t* p = t.data();
         const size_t n = size_t(t.getPixelsWide()) * size_t(t.getPixelsHigh());
-        bool opaque = true;
-        for (size_t i = 0; i < n && opaque; ++i) opaque = (p[i] >> 24) == 0xFF;
-        vs.opaque = opaque;
-        vs.opaqueGeneration = t.generation();
+        bool holds = true;
+        for (size_t i = 0; i < n && holds; ++i) holds = test(p[i]);
+        fact.holds = holds;
+        fact.generation = t.generation();
     }
-    return vs.opaque;
+    return fact.holds;
 }
 
-// Whether every pixel of the texture is fully transparent (an empty canvas), scanned once per
-// generation of its pixels. Such a picture changes nothing, whatever it is drawn with.
+// Whether every pixel of the texture is opaque.
+inline bool isOpaque(const Texture& t) {
+    return everyPixel(t, t.variants().opaque, [](uint32_t p) { return (p >> 24) == 0xFF; });
+}
+
+// Whether every pixel of the texture is fully transparent (an empty canvas). Such a picture
+// changes nothing, whatever it is drawn with.
 inline bool isTransparent(const Texture& t) {
-    TextureVariants& vs = t.variants();
-    if (vs.transparentGeneration != t.generation()) {
-        const uint32_t* p = t.data();
-        const size_t n = size_t(t.getPixelsWide()) * size_t(t.getPixelsHigh());
-        bool transparent = true;
-        for (size_t i = 0; i < n && transparent; ++i) transparent = p[i] == 0;
-        vs.transparent = transparent;
-        vs.transparentGeneration = t.generation();
-    }
-    return vs.transparent;
+    return everyPixel(t, t.variants().transparent, [](uint32_t p) { return p == 0; });
+}
+
+// Whether the texture is a white brush: every pixel grey at its own alpha (premultiplied
+// white), so a tint draws it as a solid colour through its alpha.
+inline bool isWhitePicture(const Texture& t) {
+    return everyPixel(t, t.variants().white, [](uint32_t p) {
+        const uint32_t a = p >> 24;
+        return ((p >> 16) & 0xFF) == a && ((p >> 8) & 0xFF) == a && (p & 0xFF) == a;
+    });
 }
 
 }  // namespace eng::detail
