@@ -275,55 +275,54 @@ private:
 
 // ---- the benchmarks
 
-void setFrame(int w, int h) {
-    Director::getInstance().setFrameSize(float(w), float(h));
-    Director::getInstance().invalidateFrame();
+// The director at the moment, on a frame of w x h pixels drawn once; null (and the benchmark
+// skipped) when the autoplay does not get there.
+Director* openMoment(benchmark::State& state, const Moment& m, int w, int h) {
+    if (!playTo(m)) {
+        state.SkipWithError("the autoplay did not reach the moment");
+        return nullptr;
+    }
+    Director& d = Director::getInstance();
+    d.setFrameSize(float(w), float(h));
+    d.invalidateFrame();
+    d.drawFrame();
+    return &d;
+}
+
+// The running scene's quads as drawn on the frame.
+QuadRecorder recordQuads(Director& d, int w, int h) {
+    QuadRecorder rec(d.getFramebuffer(), w, h);
+    d.getRunningScene()->visit(rec, d.getViewport().designToTarget(), 255);
+    return rec;
 }
 
 void BM_Scene(benchmark::State& state, const Moment* m, int w, int h) {
-    if (!playTo(*m)) {
-        state.SkipWithError("the autoplay did not reach the moment");
-        return;
-    }
-    setFrame(w, h);
-    Director& d = Director::getInstance();
-    d.drawFrame();  // pictures seen once,
+    Director* director = openMoment(state, *m, w, h);  // pictures seen once,
+    if (!director) return;
+    Director& d = *director;
     d.invalidateFrame();
     d.drawFrame();  // then scaled once
     for (auto _ : state) {
         d.invalidateFrame();
         benchmark::DoNotOptimize(d.drawFrame());
     }
-    QuadRecorder rec(d.getFramebuffer(), w, h);
-    d.getRunningScene()->visit(rec, d.getViewport().designToTarget(), 255);
-    state.counters["quads"] = double(rec.quads.size());
+    state.counters["quads"] = double(recordQuads(d, w, h).quads.size());
     state.counters["scaledMB"] = double(detail::ScaledPictures::instance().bytes()) / (1 << 20);
 }
 
 // A frame where nothing changed: the scene visited and its draw calls matched, nothing drawn
 // (what a still screen costs the window each frame).
 void BM_SceneStill(benchmark::State& state, const Moment* m, int w, int h) {
-    if (!playTo(*m)) {
-        state.SkipWithError("the autoplay did not reach the moment");
-        return;
-    }
-    setFrame(w, h);
-    Director& d = Director::getInstance();
-    d.drawFrame();
+    Director* d = openMoment(state, *m, w, h);
+    if (!d) return;
     for (auto _ : state)
-        if (d.drawFrame().changed) state.SkipWithError("a still frame reported a change");
+        if (d->drawFrame().changed) state.SkipWithError("a still frame reported a change");
 }
 
 void BM_SceneFloor(benchmark::State& state, const Moment* m, int w, int h) {
-    if (!playTo(*m)) {
-        state.SkipWithError("the autoplay did not reach the moment");
-        return;
-    }
-    setFrame(w, h);
-    Director& d = Director::getInstance();
-    d.drawFrame();
-    QuadRecorder rec(d.getFramebuffer(), w, h);
-    d.getRunningScene()->visit(rec, d.getViewport().designToTarget(), 255);
+    Director* d = openMoment(state, *m, w, h);
+    if (!d) return;
+    const QuadRecorder rec = recordQuads(*d, w, h);
     if (rec.masks) state.SkipWithError("a transition is running at this moment");
     Floor floor(rec.quads, w, h);
     for (auto _ : state) {
