@@ -5,8 +5,8 @@
 // pixels; every other command (new, gone, changed or moved in the order) damages its old and new
 // pixels. The damage is gathered on a grid of tiles and redrawn rectangle by rectangle (a large
 // one band by band): clear, then every command that reaches it, clipped to it (the scene's
-// commands also to the design area, so the bars stay black). The renderer promises that a clipped pixel comes out
-// exactly as an unclipped one, so the result equals a full redraw.
+// commands also to the design area, so the bars stay black). The renderer promises that a
+// clipped pixel comes out exactly as an unclipped one, so the result equals a full redraw.
 //
 // This needs nothing from the nodes: moves, new pictures, actions, particles, labels, canvases
 // painted into and transitions all show up as changed commands.

@@ -407,8 +407,8 @@ void PixmanRenderer::drawQuad(const Quad& q) {
 
     // How it is sampled.
     int srcX = cx0, srcY = cy0;
-    PixelRect scaledAt;        // where the scaled copy drawn from lies on the target, if one is
-    bool scaledWhole = true;   // the copy covers the picture's whole box (it has no clear margin)
+    PixelRect scaledAt;       // where the scaled copy drawn from lies on the target, if one is
+    bool scaledWhole = true;  // the copy covers the picture's whole box (it has no clear margin)
     if (axisAligned && std::fabs(Mp.a - 1) < 1e-4 && std::fabs(Mp.d - 1) < 1e-4) {
         pixman_image_set_transform(picture, nullptr);
         pixman_image_set_filter(picture, PIXMAN_FILTER_NEAREST, nullptr, 0);

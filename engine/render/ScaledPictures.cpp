@@ -91,7 +91,10 @@ ScaledPictures::Scaled ScaledPictures::lookup(const ScaledKey& key, pixman_image
     if (found == m_index.end()) {
         // First sighting: remember the name only.
         if (m_lru.size() >= kMaxEntries) drop(std::prev(m_lru.end()));
-        m_lru.push_front(Entry{.key = key, .scaled = false, .image = nullptr, .at = {}, .bytes = 0, .lastFrame = m_frame});
+        Entry seen;
+        seen.key = key;
+        seen.lastFrame = m_frame;
+        m_lru.push_front(seen);
         m_index.emplace(key, m_lru.begin());
         return {};
     }
@@ -114,7 +117,8 @@ ScaledPictures::Scaled ScaledPictures::lookup(const ScaledKey& key, pixman_image
         pixman_image_t* cropped =
             part.empty() ? nullptr : pixman_image_create_bits(format, part.w, part.h, nullptr, int(strideFor(part.w)));
         if (cropped)
-            pixman_image_composite32(PIXMAN_OP_SRC, scaled, nullptr, cropped, part.x, part.y, 0, 0, 0, 0, part.w, part.h);
+            pixman_image_composite32(PIXMAN_OP_SRC, scaled, nullptr, cropped, part.x, part.y, 0, 0, 0, 0, part.w,
+                                     part.h);
         pixman_image_unref(scaled);
         scaled = cropped;
         if (!scaled && !part.empty()) return {};

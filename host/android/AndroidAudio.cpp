@@ -89,6 +89,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<eng::AudioEngine> createHostAudio() { return eng::createHostSoundBackend(std::make_unique<BridgeSound>()); }
+std::unique_ptr<eng::AudioEngine> createHostAudio() {
+    return eng::createHostSoundBackend(std::make_unique<BridgeSound>());
+}
 
 }  // namespace android_host

@@ -62,4 +62,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<eng::AudioEngine> createWebAudio() { return eng::createHostSoundBackend(std::make_unique<PageSound>()); }
+std::unique_ptr<eng::AudioEngine> createWebAudio() {
+    return eng::createHostSoundBackend(std::make_unique<PageSound>());
+}
