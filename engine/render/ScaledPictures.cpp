@@ -62,11 +62,10 @@ namespace {
 // The smallest rectangle of `image` (ARGB or a8) outside which every pixel is clear, relative
 // to the image; empty when all of it is.
 template <typename Pixel>
-PixelRect visiblePart(const pixman_image_t* image) {
-    auto* bits = reinterpret_cast<const uint8_t*>(pixman_image_get_data(const_cast<pixman_image_t*>(image)));
-    const int w = pixman_image_get_width(const_cast<pixman_image_t*>(image));
-    const int h = pixman_image_get_height(const_cast<pixman_image_t*>(image));
-    const size_t stride = size_t(pixman_image_get_stride(const_cast<pixman_image_t*>(image)));
+PixelRect visiblePart(pixman_image_t* image) {
+    auto* bits = reinterpret_cast<const uint8_t*>(pixman_image_get_data(image));
+    const int w = pixman_image_get_width(image), h = pixman_image_get_height(image);
+    const size_t stride = size_t(pixman_image_get_stride(image));
     int x0 = w, x1 = 0, y0 = h, y1 = 0;
     for (int y = 0; y < h; ++y) {
         const Pixel* row = reinterpret_cast<const Pixel*>(bits + size_t(y) * stride);
