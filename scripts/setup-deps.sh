@@ -16,7 +16,7 @@ PLAY=(
 DEVELOP=(
   git libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
   python3 xvfb xauth xdotool x11-apps dpkg-dev desktop-file-utils
-  emscripten tcl chromium
+  emscripten librsvg2-bin tcl chromium
 )
 case "${1:-all}" in
   play) PACKAGES=("${PLAY[@]}") ;;
