@@ -62,9 +62,9 @@ public:
 
     // Levels in the mix, applied by the backends that make sound: each kind keeps headroom, so
     // a line, the stepped-back music and the effects that play with them stay under full scale.
-    static constexpr float kVoiceGain = 0.62f;
-    static constexpr float kEffectGain = 0.36f;
-    static constexpr float kMusicGain = 0.42f;
+    static constexpr float kVoiceGain = 0.58f;
+    static constexpr float kEffectGain = 0.3f;
+    static constexpr float kMusicGain = 0.4f;
     static constexpr float kDuckGain = 0.2f;  // -14 dB
     static constexpr double kDuckDownSeconds = 0.05;
     static constexpr double kDuckUpSeconds = 0.3;
