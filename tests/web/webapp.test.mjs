@@ -6,7 +6,8 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { WEB_DIR, launchBrowser, openPage, serve, waitFor } from './support.mjs';
 
 const DESIGN_W = 768, DESIGN_H = 1024;
@@ -211,13 +212,13 @@ describe('what plays on', () => {
       ['?clock=fast', /clock= wants real or virtual, got 'fast'/],
       ['?autoplay=nose', /autoplay= wants a level/],
     ]) {
-      server.requests = [];
-      const { page, context } = await open(query);
+      const asked = [];
+      const { page, context } = await open(query, (p) => p.on('request', (r) => asked.push(r.url())));
       try {
         const s = await waitFor(async () => { const v = await state(page); return v.settingsError && v; }, 5000, query);
         assert.match(s.settingsError, message);
         assert.match(s.loading, message, 'the page shows it');
-        assert.ok(!server.requests.some((r) => r.endsWith('.wasm') || r.endsWith('.pack')), query);
+        assert.ok(!asked.some((r) => r.endsWith('.wasm') || r.endsWith('.pack')), query);
       } finally {
         await context.close();
       }
@@ -293,6 +294,31 @@ describe('offline', () => {
     } finally {
       server.faults = [];
       await context.close();
+    }
+  });
+});
+
+describe('tidy', () => {
+  test('the engine\'s log is at debug level unless asked for', async () => {
+    for (const [query, wanted] of [['', 'debug'], ['?log=console', 'log']]) {
+      const kinds = new Map();
+      const { page, context } = await open(query, (p) => p.on('console', (m) => kinds.set(m.text(), m.type())));
+      try {
+        await waitFor(async () => (await state(page)).firstFrame, 20000, 'the first frame');
+        await waitFor(() => kinds.has('Host: more-games button hidden'), 5000, 'an engine line');
+        assert.equal(kinds.get('Host: more-games button hidden'), wanted, query || 'no setting');
+        assert.deepEqual([...kinds].filter(([, k]) => k === 'warning' || k === 'error'), [], 'nothing alarming');
+      } finally {
+        await context.close();
+      }
+    }
+  });
+
+  test('the wasm names no folder it was built in', () => {
+    const wasm = readFileSync(join(WEB_DIR, manifest.engine.wasm)).toString('latin1');
+    const source = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+    for (const folder of [source, dirname(WEB_DIR), '/deps/work/']) {
+      assert.ok(!wasm.includes(folder), `the wasm names ${folder}`);
     }
   });
 });
