@@ -39,6 +39,9 @@ GROUPS = ["splash", "title", "play", "legs", "back", "face", "feet", "hands", "u
 LEVEL_DIRS = {"legs": "legs", "back": "back", "face": "face", "feet": "feet", "hands": "hands",
               "underarm": "underarms"}
 SPLASH_SOURCES = ("scenes/SplashActivity.",)
+# Sources that list files to say what they are, not where they are used: the table of every
+# voice line (which sounds the music steps back under).
+CATALOGUES = ("app/VoiceLines.",)
 PAGE_FILES = ["index.html", "glimmerdale-page.js", "sw.js", "glimmerdale.webmanifest"]
 COMPRESS_TYPES = (".html", ".js", ".wasm", ".json", ".webmanifest", ".pack", ".svg")
 WORTH = 0.9  # a compressed copy is kept when it is at most this share of the file
@@ -66,6 +69,8 @@ def names_by_group(sources):
                 if not fn.endswith((".cpp", ".h", ".hpp", ".cc")):
                     continue
                 rel = os.path.relpath(os.path.join(base, fn), sources).replace(os.sep, "/")
+                if rel.startswith(CATALOGUES):
+                    continue
                 for lit, _ in check_assets.literals_of_file(os.path.join(base, fn)):
                     found.setdefault(lit, set()).add(group_of_source(rel))
     patterns = []

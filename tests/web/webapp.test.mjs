@@ -314,6 +314,14 @@ describe('tidy', () => {
     }
   });
 
+  test('the first frame needs only a small start pack', () => {
+    for (const language of ['en', 'hi']) {
+      const start = manifest.packs.filter((p) => p.group === 'splash' && (p.language === null || p.language === language));
+      const bytes = start.reduce((sum, p) => sum + p.bytes, 0);
+      assert.ok(bytes < 400000, `the ${language} splash packs hold ${bytes} bytes`);
+    }
+  });
+
   test('the wasm names no folder it was built in', () => {
     const wasm = readFileSync(join(WEB_DIR, manifest.engine.wasm)).toString('latin1');
     const source = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');

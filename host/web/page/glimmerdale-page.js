@@ -22,7 +22,8 @@
 //   clock=virtual    frames of exactly 1/60 s as fast as the page can run them (clock=real: the
 //                    default)
 //   trace=console    every trace line to the console
-//   log=console      the engine's log to the console as plain lines (otherwise at debug level)
+//   log=console      the engine's log to the console as plain lines (otherwise at debug
+//                    level, its warnings and errors as such)
 //   loop=timer       run real-time frames on timers instead of animation frames (headless
 //                    browsers that do not advance animation frames)
 //   frame=WxH        a fixed canvas size in device pixels, 1 to 4096 a side (an autoplay uses
@@ -933,8 +934,14 @@
     let wasmIn = false;
     window.Module = {
       print: (line) => console.log(line),
-      // The engine's log: debug lines unless log=console asks for them.
-      printErr: (line) => (settings.logToConsole ? console.log(line) : console.debug(line)),
+      // The engine's log: at debug level (hidden by the console unless asked for) but for its
+      // warnings and errors; log=console prints every line plainly.
+      printErr: (line) => {
+        if (settings.logToConsole) console.log(line);
+        else if (/^error: /.test(line)) console.error(line);
+        else if (/^warning: /.test(line)) console.warn(line);
+        else console.debug(line);
+      },
       locateFile: (path) => (path.endsWith('.wasm') ? engine.wasm : path),
       instantiateWasm: (imports, receive) => {
         instantiateEngine(engine, imports, onBytes).then(({ instance, module }) => {
