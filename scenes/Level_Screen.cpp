@@ -106,7 +106,11 @@ void Level_Screen::Bg_Sound() {
     }
 }
 
-void Level_Screen::More_App() { demoClass::ZorviPromotion_ShowMoreButton(); }
+// The host's more-games button leaves the game: it comes up only once a grown-up has asked for
+// it through the gate on the title screen.
+void Level_Screen::More_App() {
+    if (promotionsAllowed) demoClass::ZorviPromotion_ShowMoreButton();
+}
 void Level_Screen::Load_Full_Ads() { demoClass::ShowFullScreenAd(); }
 void Level_Screen::btn_ideal() {}
 
