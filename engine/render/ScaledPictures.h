@@ -66,6 +66,7 @@ public:
         m_budget = std::max(kMinBudgetBytes, kBudgetFrames * frameBytes);
     }
     size_t budget() const { return m_budget; }
+    uint64_t frame() const { return m_frame; }
     void clear();
     size_t bytes() const { return m_bytes; }
     size_t pictures() const;
