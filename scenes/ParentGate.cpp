@@ -42,7 +42,7 @@ ParentGate* ParentGate::open(Node* screen, const std::string& why, Done done) {
     gate->m_why = why;
     gate->m_done = std::move(done);
     screen->addChild(gate, kZOrder);
-    eng::log("Parent gate: asked before %s", why.c_str());
+    eng::log("Parent gate: asked before %s (%d + %d)", why.c_str(), gate->m_a, gate->m_b);
     return gate;
 }
 
