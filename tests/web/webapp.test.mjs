@@ -5,7 +5,9 @@
 // network plays. The load limits are shortened (window.gdTestTimings) so each acts quickly.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
+import { get } from 'node:http';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { WEB_DIR, launchBrowser, openPage, serve, waitFor } from './support.mjs';
@@ -39,6 +41,7 @@ async function open(query = '', prepare = null) {
   return { ...opened, context };
 }
 
+// What the page shows; {} while it is between documents (a retry reloads it).
 const state = (page) => page.evaluate(() => {
   const g = window.glimmerdale || {};
   const oops = document.getElementById('oops');
@@ -46,7 +49,7 @@ const state = (page) => page.evaluate(() => {
            text: document.getElementById('oops-text').textContent, notices: g.notices || [],
            storage: g.storage, frames: g.frames || 0, settingsError: g.settingsError || null,
            loading: document.getElementById('loading-text').textContent };
-});
+}).catch(() => ({}));
 
 async function tapDesign(page, x, y) {
   const box = await (await page.$('canvas')).boundingBox();
@@ -327,6 +330,47 @@ describe('tidy', () => {
     const source = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
     for (const folder of [source, dirname(WEB_DIR), '/deps/work/']) {
       assert.ok(!wasm.includes(folder), `the wasm names ${folder}`);
+    }
+  });
+});
+
+describe('serving', () => {
+  // The headers scripts/play-web.sh's server sends for a path, asking for `encoding`.
+  const headersOf = (port, path, encoding) => new Promise((ok, fail) => {
+    get({ host: '127.0.0.1', port, path, headers: encoding ? { 'Accept-Encoding': encoding } : {} }, (res) => {
+      let bytes = 0;
+      res.on('data', (d) => { bytes += d.length; });
+      res.on('end', () => ok({ status: res.statusCode, headers: res.headers, bytes }));
+    }).on('error', fail);
+  });
+
+  test('play-web.sh\'s server sends the compressed copies with their types and cache rules', async () => {
+    const source = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+    const port = 20000 + Math.floor(Math.random() * 20000);
+    const child = spawn('python3', [join(source, 'host', 'web', 'serve.py'), '--directory', WEB_DIR, '--port', String(port)],
+                        { stdio: 'ignore' });
+    try {
+      await waitFor(() => headersOf(port, '/', null).then(() => true, () => false), 10000, 'the server');
+      const wasm = '/' + manifest.engine.wasm;
+      const br = await headersOf(port, wasm, 'gzip, deflate, br');
+      assert.equal(br.headers['content-encoding'], 'br');
+      assert.equal(br.headers['content-type'], 'application/wasm', 'so it compiles while it streams');
+      assert.equal(br.headers.vary, 'Accept-Encoding');
+      assert.match(br.headers['cache-control'], /immutable/);
+      assert.ok(br.bytes < manifest.engine.wasmBytes * 0.5, `${br.bytes} bytes of wasm sent`);
+      const gz = await headersOf(port, wasm, 'gzip');
+      assert.equal(gz.headers['content-encoding'], 'gzip');
+      const plain = await headersOf(port, wasm, null);
+      assert.equal(plain.headers['content-encoding'], undefined);
+      assert.equal(plain.bytes, manifest.engine.wasmBytes);
+      const page = await headersOf(port, '/', 'br');
+      assert.equal(page.headers['cache-control'], 'no-cache', 'a new build shows at the next load');
+      assert.match(page.headers['content-type'], /text\/html/);
+      assert.equal((await headersOf(port, '/glimmerdale.webmanifest', null)).headers['content-type'],
+        'application/manifest+json');
+      assert.equal((await headersOf(port, '/no-such-file', null)).status, 404);
+    } finally {
+      child.kill();
     }
   });
 });
