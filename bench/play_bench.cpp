@@ -4,7 +4,8 @@
 //   {"level": ..., "size": "WxH", "threads": N,
 //    "scenes": {"<scene>": {frames, p50_ms, p95_ms, p99_ms, max_ms, whole_screen_share}, ...},
 //    "all": {...}, "peak_rss_mb": ..., "work": {frames_drawn, pixels_redrawn, changed_frames}}
-// `whole_screen_share` is the share of frames that redraw at least 95% of the frame, frames of a
+// `redrawn_share` is the mean share of the frame a frame redraws; `whole_screen_share` the share
+// of frames that redraw at least 95% of the frame, frames of a
 // scene change (a transition, a new scene, the studio or one of its full-screen panels opening
 // or closing) left out. The work
 // counters say what was drawn; a run that drew nothing exits 1.
@@ -77,6 +78,7 @@ bool panelSliding() {
 struct Stats {
     std::vector<double> ms;
     long long counted = 0, whole = 0;  // frames outside scene changes, and those redrawn whole
+    double redrawn = 0;                // shares of the frame redrawn, summed
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -89,9 +91,10 @@ double percentile(std::vector<double> v, double p) {
 void printStats(const Stats& s) {
     double mx = s.ms.empty() ? 0 : *std::max_element(s.ms.begin(), s.ms.end());
     std::printf("{\"frames\": %zu, \"p50_ms\": %.3f, \"p95_ms\": %.3f, \"p99_ms\": %.3f, \"max_ms\": %.3f, "
-                "\"whole_screen_share\": %.4f}",
+                "\"whole_screen_share\": %.4f, \"redrawn_share\": %.4f}",
                 s.ms.size(), percentile(s.ms, 0.50), percentile(s.ms, 0.95), percentile(s.ms, 0.99), mx,
-                s.counted ? double(s.whole) / double(s.counted) : 0.0);
+                s.counted ? double(s.whole) / double(s.counted) : 0.0,
+                s.ms.empty() ? 0.0 : s.redrawn / double(s.ms.size()));
 }
 
 int usage() {
@@ -158,6 +161,7 @@ int main(int argc, char** argv) {
         lastRunning = d.getRunningScene();
         for (Stats* s : {&scenes[name], &all}) {
             s->ms.push_back(ms);
+            s->redrawn += double(area) / double(frameArea);
             if (!sceneChange) {
                 ++s->counted;
                 s->whole += area * 100 >= frameArea * 95;

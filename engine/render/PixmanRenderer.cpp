@@ -352,10 +352,13 @@ void PixmanRenderer::drawQuad(const Quad& q) {
     // Where it lands.
     int x0, y0, x1, y1;
     if (axisAligned) {
+        // On whole pixels: a picture that moves is then the same picture, scaled once, moved.
         x0 = roundi(Mp.tx);
         y0 = roundi(Mp.ty);
-        x1 = roundi(Mp.tx + Mp.a * pw);
-        y1 = roundi(Mp.ty + Mp.d * ph);
+        x1 = x0 + roundi(Mp.a * pw);
+        y1 = y0 + roundi(Mp.d * ph);
+        Mp.tx = 0;  // from here on the map from the picture to its box
+        Mp.ty = 0;
     } else {
         double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300;
         for (auto [cx, cy] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
@@ -440,6 +443,8 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         pixman_image_set_transform(picture, &t);
         pixman_image_set_filter(picture, PIXMAN_FILTER_BILINEAR, nullptr, 0);
         pixman_image_set_repeat(picture, PIXMAN_REPEAT_PAD);
+        srcX = cx0 - x0;
+        srcY = cy0 - y0;
         // Drawn the same way before: composite the picture scaled once instead.
         detail::ScaledKey sk;
         sk.generation = tex.generation();
@@ -447,13 +452,15 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         sk.orientation = key.orientation;
         sk.kind = uint8_t(whiteBrush ? 3 : key.kind == VariantKind::Rgba ? 2 : key.kind == VariantKind::View ? 1 : 0);
         sk.color = key.kind == VariantKind::Rgba && tinted ? q.color : Color3B::WHITE;
-        sk.a = Mp.a; sk.d = Mp.d; sk.tx = Mp.tx; sk.ty = Mp.ty;
-        sk.targetW = W; sk.targetH = H;
-        const PixelRect box = PixelRect{x0, y0, x1 - x0, y1 - y0}.intersection(wholeTarget());
-        // A picture being painted (a canvas) is drawn straight: a copy would last a frame.
+        sk.a = Mp.a; sk.d = Mp.d;
+        // The picture's box: the copy is made of all of it, wherever it lies.
+        const PixelRect box{0, 0, x1 - x0, y1 - y0};
+        // A picture being painted (a canvas) is drawn straight: a copy would last a frame. So is
+        // one far larger than the frame.
         detail::ScaledPictures& cache = detail::ScaledPictures::instance();
         const bool settled = tex.changedInFrame() == 0 || cache.frame() > tex.changedInFrame() + kSettledFrames;
-        if (const auto scaled = settled ? cache.lookup(sk, picture, box) : detail::ScaledPictures::Scaled{};
+        const bool fits = box.area() <= 2 * (long long)W * H;
+        if (const auto scaled = settled && fits ? cache.lookup(sk, picture, box) : detail::ScaledPictures::Scaled{};
             scaled.found) {
             pixman_image_set_transform(picture, nullptr);
             pixman_image_unref(picture);
@@ -462,7 +469,7 @@ void PixmanRenderer::drawQuad(const Quad& q) {
                 return;
             }
             picture = pixman_image_ref(scaled.image);
-            scaledAt = scaled.at;
+            scaledAt = PixelRect{x0 + scaled.at.x, y0 + scaled.at.y, scaled.at.w, scaled.at.h};
             scaledWhole = scaled.at == box;
         }
     }
