@@ -95,7 +95,13 @@ def main():
             with open(photo, "rb") as f:
                 if f.read(2) != b"\xff\xd8":
                     failures.append("the photo is not JPEG data")
-        leftovers = [n for n in os.listdir(writable) if n not in ("paint_Save.png",) and not n.startswith("settings")]
+        album = sorted(n for n in os.listdir(writable) if re.fullmatch(r"Album_\d+\.png", n))
+        if album != ["Album_1.png"]:
+            failures.append(f"one saved picture should give one album picture, found {album}")
+        elif os.path.isfile(photo) and open(os.path.join(writable, album[0]), "rb").read() != open(photo, "rb").read():
+            failures.append("the album's picture differs from the photo the studio saved")
+        leftovers = [n for n in os.listdir(writable)
+                     if n not in ("paint_Save.png",) and n not in album and not n.startswith("settings")]
         if leftovers:
             failures.append(f"unexpected files in the writable folder: {leftovers}")
         failures += check_gallery(gallery)
