@@ -18,7 +18,7 @@ PLAY=(
 )
 DEVELOP=(
   git libgtest-dev libgmock-dev libbenchmark-dev default-jdk-headless
-  python3 xvfb xauth xdotool x11-apps dpkg-dev desktop-file-utils lintian appstream man-db
+  python3 xvfb xauth xdotool x11-apps x11-utils dpkg-dev desktop-file-utils lintian appstream man-db
   emscripten tcl chromium
 )
 case "${1:-all}" in
