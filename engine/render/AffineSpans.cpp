@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t kMask = 0x00FF00FFu;
 constexpr size_t kWarmLimit = 512 * 1024;
-volatile uint32_t g_sink;
+thread_local volatile uint32_t g_sink;  // one per drawing thread
 
 // x * a / 255 on each channel, a in 0..255.
 inline uint32_t scale255(uint32_t x, uint32_t a) {
