@@ -56,6 +56,7 @@ const std::vector<std::string>& voiceLineFiles() {
             "USE THE TWEEZER .mp3",
             "WAIT FOR SOMETIME .mp3",
             "WASH IT .mp3",
+            "WE DID IT ALL SIX TREATMENTS ARE DONE .mp3",
             "WIPE IT .mp3",
             "WIPE IT WELL .mp3",
             "WOW I AM LOOK SO BEAUTIFUL THANKS FOR THE HELP .mp3",

@@ -8,7 +8,7 @@ find_package(nlohmann_json 3 REQUIRED)
 # The JDK is needed only for the JNI library and its JVM tests: playing on the desktop needs none.
 if(GD_BUILD_JNI)
   if(NOT DEFINED ENV{JAVA_HOME})
-    foreach(candidate /usr/lib/jvm/java-17-openjdk-amd64 /usr/lib/jvm/default-java)
+    foreach(candidate /usr/lib/jvm/default-java)  # Debian's default JDK, whatever its version
       if(EXISTS ${candidate}/include/jni.h)
         set(ENV{JAVA_HOME} ${candidate})
         break()
@@ -17,6 +17,11 @@ if(GD_BUILD_JNI)
   endif()
   if(ANDROID)
     find_package(JNI REQUIRED)  # the NDK's jni.h; there is no JVM to link on a device
+  elseif(CMAKE_CROSSCOMPILING)
+    # A cross build (cmake/toolchain-arm64.cmake) builds the library, not its JVM tests: it
+    # needs only the build machine's jni.h, whose types are the same on every Linux.
+    find_path(GD_JNI_INCLUDE jni.h PATHS $ENV{JAVA_HOME}/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)
+    set(JNI_INCLUDE_DIRS ${GD_JNI_INCLUDE} ${GD_JNI_INCLUDE}/linux)
   else()
     find_package(JNI REQUIRED COMPONENTS JVM)
   endif()
