@@ -119,7 +119,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     if (eng::Scene* first = g_firstSceneForTests ? g_firstSceneForTests() : createFirstScene())
         director.runWithScene(first);
     else
-        eng::log("Launch: the first scene could not be built");
+        eng::logError("Launch: the first scene could not be built");
     return true;
 }
 

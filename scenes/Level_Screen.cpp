@@ -138,7 +138,7 @@ void Level_Screen::onTouchesBegan(const TouchSet& touches) {
         unscheduleAllSelectors();
         demoClass::ZorviPromotion_HideMoreButton();
         Which_level = i;
-        eng::log("%d", i);
+        eng::logDebug("%d", i);
         ParticleSystem* sparkle = ParticleSystem::create("toolComplete.plist");
         const float mean = (POSX + POSY) / 2;
         sparkle->setScale(mean);
@@ -159,7 +159,7 @@ void Level_Screen::onTouchesMoved(const TouchSet& touches) {
 void Level_Screen::onTouchesEnded(const TouchSet& touches) {
     if (touches.empty() || !touches.front()) return;
     m_touchPoint = convertToNodeSpace(touches.front()->getLocation());
-    eng::log("ccp(POSX*%2.0f,POSY*%2.0f)", m_touchPoint.x, m_touchPoint.y);
+    eng::logDebug("ccp(POSX*%2.0f,POSY*%2.0f)", m_touchPoint.x, m_touchPoint.y);
 }
 
 void Level_Screen::keyBackClicked() {

@@ -209,7 +209,7 @@ void Main_Screen::shareScreen() {
     }
     if (!saved) {
         // Nothing to share: let the player try again rather than wait for a callback.
-        eng::log("Share picture could not be saved");
+        eng::logError("Share picture could not be saved");
         isSharing = false;
         return;
     }
@@ -266,7 +266,7 @@ void Main_Screen::onTouchesMoved(const TouchSet& touches) {
 void Main_Screen::onTouchesEnded(const TouchSet& touches) {
     if (touches.empty() || !touches.front()) return;
     m_touchPoint = layerPoint(touches);
-    eng::log("ccp(POSX*%2.0f,POSY*%2.0f)", m_touchPoint.x, m_touchPoint.y);
+    eng::logDebug("ccp(POSX*%2.0f,POSY*%2.0f)", m_touchPoint.x, m_touchPoint.y);
 }
 
 void Main_Screen::keyBackClicked() { demoClass::getInstance(); }

@@ -67,7 +67,7 @@ float TracedAudio::storeMusicVolume(float v) {
 }
 
 void TracedAudio::reportUnplayable(const std::string& file, const char* why) {
-    log("cannot play sound %s: %s", file.c_str(), why);
+    logWarning("cannot play sound %s: %s", file.c_str(), why);
     trace::missing(file);
 }
 

@@ -42,7 +42,7 @@ public:
         if (!chunk) return id;
         int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
         if (channel < 0 || channel >= kChannels) {
-            log("sound %s not played: %s", file.c_str(), Mix_GetError());
+            logWarning("sound %s not played: %s", file.c_str(), Mix_GetError());
             return id;
         }
         m_owner[static_cast<size_t>(channel)] = id;
@@ -122,7 +122,7 @@ public:
             reportUnplayable(file, Mix_GetError());
             return;
         }
-        if (Mix_PlayMusic(m_music, loop ? -1 : 1) != 0) log("music %s not played: %s", file.c_str(), Mix_GetError());
+        if (Mix_PlayMusic(m_music, loop ? -1 : 1) != 0) logWarning("music %s not played: %s", file.c_str(), Mix_GetError());
     }
 
     void stopBackgroundMusic() override { Mix_HaltMusic(); }
@@ -180,12 +180,12 @@ private:
 
 std::unique_ptr<AudioEngine> AudioEngine::createMixerBackend() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("no sound: %s", SDL_GetError());
+        logWarning("no sound: %s", SDL_GetError());
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("no sound: %s", Mix_GetError());
+        logWarning("no sound: %s", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

@@ -100,7 +100,7 @@ bool FileUtils::takeLock() {
                    (holder.empty() ? "" : " (process " + holder + ")") + "; this copy keeps its settings and photos in " +
                    m_writablePath + " only until it closes (pictures still go to the gallery).";
     }
-    log("%s", m_notice.c_str());
+    logWarning("%s", m_notice.c_str());
     return false;
 }
 
@@ -129,13 +129,13 @@ void FileUtils::setWritablePath(const std::string& folder) {
     const std::string problem = atomicwrite::folderProblem(named);
     if (!problem.empty()) {
         m_notice = "The writable folder " + named + " " + problem + ": nothing can be saved.";
-        log("writable folder %s %s: nothing can be saved", named.c_str(), problem.c_str());
+        logError("writable folder %s %s: nothing can be saved", named.c_str(), problem.c_str());
         return;
     }
     std::error_code ec;
     fs::create_directories(m_writablePath, ec);
     if (ec) {
-        log("writable folder %s: %s", m_writablePath.c_str(), atomicwrite::reasonFor(ec.value()).c_str());
+        logError("writable folder %s: %s", m_writablePath.c_str(), atomicwrite::reasonFor(ec.value()).c_str());
         return;
     }
     takeLock();
@@ -150,12 +150,12 @@ bool FileUtils::ensureWritableFolder() {
     fs::create_directories(m_writablePath, ec);
     if (ec) {
         if (!m_toldGone)
-            log("the writable folder %s is gone and cannot be made again (%s): nothing more is kept",
+            logError("the writable folder %s is gone and cannot be made again (%s): nothing more is kept",
                 m_writablePath.c_str(), atomicwrite::reasonFor(ec.value()).c_str());
         m_toldGone = true;
         return false;
     }
-    log("the writable folder %s was gone; made it again", m_writablePath.c_str());
+    logWarning("the writable folder %s was gone; made it again", m_writablePath.c_str());
     // The lock went with the old folder: take the new folder's, unless another copy has meanwhile.
     takeLock();
     return true;
@@ -203,12 +203,12 @@ std::string FileUtils::getStringFromFile(const std::string& file) const {
 
 bool FileUtils::writeToWritableFolder(const std::string& name, const std::vector<uint8_t>& bytes) {
     if (!isPlainFileName(name)) {
-        log("refusing to write \"%s\": not a plain file name", name.c_str());
+        logError("refusing to write \"%s\": not a plain file name", name.c_str());
         return false;
     }
     if (m_writablePath.empty()) {
         m_lastWriteReason = "there is no writable folder";
-        log("no writable folder set; \"%s\" not written", name.c_str());
+        logError("no writable folder set; \"%s\" not written", name.c_str());
         return false;
     }
     atomicwrite::Result written = atomicwrite::replace(m_writablePath + name, bytes);
@@ -217,7 +217,7 @@ bool FileUtils::writeToWritableFolder(const std::string& name, const std::vector
         written = atomicwrite::replace(m_writablePath + name, bytes);
     if (!written.ok) {
         m_lastWriteReason = written.reason;
-        log("cannot write %s: %s", written.path.c_str(), written.reason.c_str());
+        logError("cannot write %s: %s", written.path.c_str(), written.reason.c_str());
         return false;
     }
     m_lastWriteReason.clear();

@@ -43,19 +43,19 @@ std::string keep(const std::vector<uint8_t>& png, std::time_t when) {
     const std::string dir = folderSetting();
     const std::string problem = atomicwrite::folderProblem(dir);
     if (!problem.empty()) {
-        log("cannot keep the picture in the gallery: %s %s", dir.c_str(), problem.c_str());
+        logError("cannot keep the picture in the gallery: %s %s", dir.c_str(), problem.c_str());
         return {};
     }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        log("cannot keep the picture in the gallery %s: %s", dir.c_str(), atomicwrite::reasonFor(ec.value()).c_str());
+        logError("cannot keep the picture in the gallery %s: %s", dir.c_str(), atomicwrite::reasonFor(ec.value()).c_str());
         return {};
     }
     const atomicwrite::Result kept =
         atomicwrite::keepNew(dir, [when](int n) { return nameFor(when, n); }, kMaxSameSecond, png);
     if (!kept.ok) {
-        log("cannot keep the picture in the gallery %s: %s", dir.c_str(), kept.reason.c_str());
+        logError("cannot keep the picture in the gallery %s: %s", dir.c_str(), kept.reason.c_str());
         return {};
     }
     return kept.path;

@@ -175,7 +175,7 @@ pixman_op_t PixmanRenderer::operatorFor(const BlendFunc& b) {
     if (b.dst == BF::ONE && (b.src == BF::ONE || b.src == BF::SRC_ALPHA)) return PIXMAN_OP_ADD;
     static std::set<std::pair<unsigned, unsigned>> reported;
     if (reported.insert({b.src, b.dst}).second)
-        log("blend pair (0x%x, 0x%x) is not supported; drawing with normal blending", b.src, b.dst);
+        logWarning("blend pair (0x%x, 0x%x) is not supported; drawing with normal blending", b.src, b.dst);
     return PIXMAN_OP_OVER;
 }
 

@@ -17,7 +17,7 @@ namespace eng {
 
 Texture* Texture::createWithPixels(int width, int height, std::vector<uint32_t> pixels) {
     if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height)) {
-        log("texture: %dx%d with %zu pixels refused", width, height, pixels.size());
+        logWarning("texture: %dx%d with %zu pixels refused", width, height, pixels.size());
         return nullptr;
     }
     auto* t = new Texture();
@@ -26,7 +26,7 @@ Texture* Texture::createWithPixels(int width, int height, std::vector<uint32_t> 
     t->m_pixels = std::move(pixels);
     t->m_image = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, t->m_pixels.data(), width * 4);
     if (!t->m_image) {
-        log("texture: cannot wrap %dx%d picture", width, height);
+        logWarning("texture: cannot wrap %dx%d picture", width, height);
         delete t;
         return nullptr;
     }
@@ -110,7 +110,7 @@ Texture* TextureCache::addImage(const std::string& file) {
         m_textures.erase(it);
     }
     if (path.empty()) {
-        log("image not found: %s", file.c_str());
+        logWarning("image not found: %s", file.c_str());
         trace::missing(file);
         return sharedPlaceholder();
     }
@@ -118,7 +118,7 @@ Texture* TextureCache::addImage(const std::string& file) {
     Texture* texture = decoded ? Texture::createWithPixels(decoded->width, decoded->height, std::move(decoded->pixels))
                                : nullptr;
     if (!texture) {
-        log("image cannot be decoded: %s", file.c_str());
+        logWarning("image cannot be decoded: %s", file.c_str());
         trace::missing(file);
         return sharedPlaceholder();
     }

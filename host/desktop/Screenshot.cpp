@@ -16,15 +16,15 @@ bool writeScreenshot(const std::string& path) {
     director.drawFrame();
     Texture* fb = director.getFramebuffer();
     if (!fb) {
-        log("screenshot %s: no frame to capture", path.c_str());
+        logError("screenshot %s: no frame to capture", path.c_str());
         return false;
     }
     std::vector<uint8_t> png = image::encodePNG(fb->getPixelsWide(), fb->getPixelsHigh(), fb->data());
     if (png.empty()) {
-        log("screenshot %s: cannot encode", path.c_str());
+        logError("screenshot %s: cannot encode", path.c_str());
         return false;
     }
     const eng::atomicwrite::Result written = eng::atomicwrite::replace(path, png);
-    if (!written.ok) log("screenshot %s: %s", path.c_str(), written.reason.c_str());
+    if (!written.ok) logError("screenshot %s: %s", path.c_str(), written.reason.c_str());
     return written.ok;
 }

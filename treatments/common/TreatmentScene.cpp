@@ -297,7 +297,7 @@ void TreatmentLayer::pressPaint() {
     Design_Portrait* studio = Design_Portrait::create();
     if (!studio) {
         // Without a studio the scene must stay usable: bring the buttons back.
-        eng::log("Paint: the studio could not be opened");
+        eng::logWarning("Paint: the studio could not be opened");
         m_paintButton->setVisible(true);
         m_doneButton->setVisible(true);
         return;
