@@ -17,6 +17,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Gallery.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MessageBox.h"
@@ -85,8 +86,8 @@ int main(int argc, char** argv) {
     if (!options.language.empty() && !gameForceLanguage(options.language)) {
         std::string codes;
         for (const std::string& c : shippedLanguages()) codes += (codes.empty() ? "" : ", ") + c;
-        std::fprintf(stderr, "glimmerdale: --language wants one of %s, got '%s'\n", codes.c_str(),
-                     options.language.c_str());
+        std::fprintf(stderr, "glimmerdale: --language wants one of %s, got %s\n", codes.c_str(),
+                     shownValue(options.language).c_str());
         return 2;
     }
 
@@ -155,6 +156,11 @@ int main(int argc, char** argv) {
     // stretched princess.
     director.setResolutionPolicy(eng::ResolutionPolicy::ShowAll);
     gameOnRendererInit(options.frameWidth, options.frameHeight);
+    // The warning is on stderr already; the window shows it to whoever looks after the player.
+    const eng::FileUtils& files = eng::FileUtils::instance();
+    if (!options.headless && !files.writableNotice().empty())
+        eng::MessageBox(files.writableNotice(),
+                        files.heldByAnotherCopy().empty() ? "Nothing is kept" : "Another copy is playing");
 
     int code = options.headless ? runHeadless(options, replay)
                                 : runWindow(options.frameWidth, options.frameHeight, options.fullscreen);

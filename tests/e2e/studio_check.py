@@ -95,7 +95,7 @@ def main():
             with open(photo, "rb") as f:
                 if f.read(2) != b"\xff\xd8":
                     failures.append("the photo is not JPEG data")
-        leftovers = [n for n in os.listdir(writable) if n not in ("paint_Save.png",) and not n.startswith("settings")]
+        leftovers = [n for n in os.listdir(writable) if n not in ("paint_Save.png", ".glimmerdale.lock") and not n.startswith("settings")]
         if leftovers:
             failures.append(f"unexpected files in the writable folder: {leftovers}")
         failures += check_gallery(gallery)
