@@ -1,6 +1,7 @@
 #include "engine/platform/FileUtils.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +39,8 @@ std::string holderOf(int fd) {
     const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
     std::string pid;
     for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i) pid += text[i];
+    // A number left by a copy that has ended since (the lock is someone else's now) names nobody.
+    if (pid.empty() || pid.size() > 9 || (::kill(std::stoi(pid), 0) != 0 && errno == ESRCH)) return "";
     return pid;
 }
 

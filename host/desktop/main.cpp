@@ -158,9 +158,11 @@ int main(int argc, char** argv) {
     gameOnRendererInit(options.frameWidth, options.frameHeight);
     // The warning is on stderr already; the window shows it to whoever looks after the player.
     const eng::FileUtils& files = eng::FileUtils::instance();
-    if (!options.headless && !files.writableNotice().empty())
-        eng::MessageBox(files.writableNotice(),
-                        files.heldByAnotherCopy().empty() ? "Nothing is kept" : "Another copy is playing");
+    if (!options.headless && !files.heldByAnotherCopy().empty())
+        eng::MessageBox("This copy keeps its settings and photos only until it closes. Pictures still go to the gallery.",
+                        "Another copy is playing");
+    else if (!options.headless && !files.writableNotice().empty())
+        eng::MessageBox("The game's folder cannot be used, so nothing is kept after it closes.", "Nothing is kept");
 
     int code = options.headless ? runHeadless(options, replay)
                                 : runWindow(options.frameWidth, options.frameHeight, options.fullscreen);
