@@ -15,25 +15,12 @@
 namespace eng {
 namespace {
 
-std::unique_ptr<AudioEngine>& installed() {
-    static std::unique_ptr<AudioEngine> engine;
-    return engine;
-}
-
 float clamp01(float v) {
     if (!(v >= 0)) return 0;  // NaN too
     return v > 1 ? 1 : v;
 }
 
 }  // namespace
-
-AudioEngine& AudioEngine::getInstance() {
-    auto& engine = installed();
-    if (!engine) engine = createRecordingBackend();
-    return *engine;
-}
-
-void AudioEngine::install(std::unique_ptr<AudioEngine> engine) { installed() = std::move(engine); }
 
 namespace audio_detail {
 

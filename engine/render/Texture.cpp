@@ -52,6 +52,39 @@ uint64_t Texture::newGeneration() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
+void Texture::markDirty(const PixelRect& changed, bool addsPaint) {
+    const PixelRect r = changed.intersection(PixelRect{0, 0, m_width, m_height});
+    const uint64_t before = m_generation;
+    m_generation = newGeneration();
+    m_changedInFrame = detail::ScaledPictures::instance().frame();
+    // A long history is merged from its old end: the union still covers every change.
+    if (m_changes.size() >= kChanges) {
+        Change& a = m_changes[0];
+        const Change& b = m_changes[1];
+        a.rect = a.rect.united(b.rect);
+        a.after = b.after;
+        a.addsPaint = a.addsPaint && b.addsPaint;
+        m_changes.erase(m_changes.begin() + 1);
+    }
+    m_changes.push_back(Change{before, m_generation, r, addsPaint});
+}
+
+bool Texture::changedSince(uint64_t generation, PixelRect& changed, bool* addsPaint) const {
+    changed = {};
+    bool adds = true;
+    for (size_t i = m_changes.size(); i-- > 0;) {
+        const Change& c = m_changes[i];
+        changed = changed.united(c.rect);
+        adds = adds && c.addsPaint;
+        if (c.before == generation) {
+            if (addsPaint) *addsPaint = adds;
+            return true;
+        }
+    }
+    changed = {};
+    return generation == m_generation;
+}
+
 Texture::~Texture() {
     delete m_variants;
     if (m_image) pixman_image_unref(m_image);

@@ -63,8 +63,7 @@ void RenderTexture::end() {
         return;
     }
     Renderer::popCurrent();
-    m_drawing = false;
-    m_canvas->target()->markDirty();
+    m_drawing = false;  // what was drawn marked the pixels it changed
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {
