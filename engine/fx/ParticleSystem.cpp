@@ -71,7 +71,9 @@ bool readPlist(const std::string& text, std::map<std::string, std::string>& out,
         pugi::xml_node v = k.next_sibling();
         if (!v) break;
         std::string name = v.name();
-        if (name == "true" || name == "false") out[k.text().get()] = name == "true" ? "1" : "0";
+        // A std::string, not `cond ? "1" : "0"`: GCC 12 at -O3 warns (-Wrestrict) on assigning
+        // the literal.
+        if (name == "true" || name == "false") out[k.text().get()] = std::string(1, name == "true" ? '1' : '0');
         else out[k.text().get()] = v.text().get();
     }
     return true;

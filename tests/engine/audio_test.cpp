@@ -192,8 +192,11 @@ class ToldHost final : public eng::HostSound {
 public:
     explicit ToldHost(std::vector<std::string>& told) : m_told(told) {}
     void playEffect(uint32_t id, const std::string& file, const std::string& path, bool loop) override {
-        say("effect " + std::to_string(id) + " " + file + (path.empty() ? " (no path)" : " " + leaf(path)) +
-            (loop ? " loop" : ""));
+        std::string line = "effect " + std::to_string(id) + " " + file;
+        if (path.empty()) line += " (no path)";
+        else line += ' ' + leaf(path);
+        if (loop) line += " loop";
+        say(line);
     }
     void effect(Call call, uint32_t id) override { say(name(call) + " " + std::to_string(id)); }
     void allEffects(Call call) override { say(name(call) + " all"); }
