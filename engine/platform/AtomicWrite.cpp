@@ -33,6 +33,13 @@ constexpr const char* kOwnerMark = ".glimmerdale-";
 constexpr size_t kRandomPart = 6;  // mkstemp's XXXXXX
 constexpr size_t kLongestHint = 120;  // the temporary name stays well under NAME_MAX
 
+// ".TARGET.glimmerdale-": what every temporary name for TARGET starts with.
+std::string temporaryPrefix(const std::string& target) {
+    std::string prefix(1, '.');
+    prefix.append(target, 0, kLongestHint).append(kOwnerMark);
+    return prefix;
+}
+
 std::string folderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -111,8 +118,9 @@ Result failed(std::string path, int error) {
 // Makes the temporary file beside the target and fills it: returns its path, or empty with
 // errno set (nothing is left behind).
 std::string writeTemporary(const std::string& folder, const std::string& hint, const std::vector<uint8_t>& bytes) {
-    std::string temp = joined(folder, "." + hint.substr(0, kLongestHint) + kOwnerMark + std::to_string(::getpid()) +
-                                          "-" + std::string(kRandomPart, 'X'));
+    std::string name = temporaryPrefix(hint);
+    name.append(std::to_string(::getpid())).append("-").append(kRandomPart, 'X');
+    std::string temp = joined(folder, name);
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return {};
     // Held while it is written: a copy clearing leftovers sees it is alive.
@@ -145,12 +153,13 @@ bool isTemporaryName(const std::string& name) { return ownerOf(name) != 0 || isO
 int removeLeftovers(const std::string& folder, const std::string& target) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return 0;
-    const std::string mine = target.empty() ? std::string() : "." + target.substr(0, kLongestHint) + kOwnerMark;
+    const std::string mine = target.empty() ? std::string() : temporaryPrefix(target);
     std::vector<std::string> names;
     while (dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (!isTemporaryName(name)) continue;
-        if (!mine.empty() && name.compare(0, mine.size(), mine) != 0 && name != "." + target + ".tmp") continue;
+        if (!mine.empty() && name.compare(0, mine.size(), mine) != 0 && name != std::string(1, '.').append(target).append(".tmp"))
+            continue;
         names.push_back(name);
     }
     ::closedir(dir);

@@ -14,8 +14,9 @@
 std::string shownValue(const std::string& value) {
     // A value pasted by mistake (a whole file, a long line) is cut: the start says what it was.
     constexpr size_t kShown = 60;
-    if (value.size() <= kShown) return "'" + value + "'";
-    return "'" + value.substr(0, kShown) + "...' (" + std::to_string(value.size()) + " characters)";
+    std::string shown(1, '\'');
+    if (value.size() <= kShown) return shown.append(value).append(1, '\'');
+    return shown.append(value, 0, kShown).append("...' (").append(std::to_string(value.size())).append(" characters)");
 }
 
 namespace {
