@@ -8,6 +8,7 @@ find_program(GD_READELF NAMES readelf ${CMAKE_READELF})
 if(GD_READELF)
   add_test(NAME app.jni_library_needs_no_desktop_libraries
     COMMAND ${CMAKE_COMMAND} -DREADELF=${GD_READELF} -DLIB=$<TARGET_FILE:glimmerdale_jni>
+      -DREADME=${PROJECT_SOURCE_DIR}/README.md
       -P ${CMAKE_CURRENT_LIST_DIR}/check_library_deps.cmake)
 endif()
 
