@@ -122,6 +122,7 @@ public:
             reportUnplayable(file, Mix_GetError());
             return;
         }
+        noteLoaded(file, path);
         if (Mix_PlayMusic(m_music, loop ? -1 : 1) != 0) log("music %s not played: %s", file.c_str(), Mix_GetError());
     }
 
@@ -150,6 +151,7 @@ private:
             return nullptr;
         }
         m_chunks[file] = chunk;
+        noteLoaded(file, path);
         return chunk;
     }
 
