@@ -102,6 +102,41 @@ TEST_F(FramePainterTest, PaintingIntoAShownCanvasRedrawsTheCanvas) {
     EXPECT_EQ(pixel(500, 724), 0xFFFFFFFFu);
 }
 
+// A large picture that is half transparent everywhere is blended over what is under it, never
+// taken for an opaque one that replaces it (or hides it from the clear), whether the frame is
+// drawn whole or only where something changed under it.
+TEST_F(FramePainterTest, ALargeTranslucentPictureBlendsInAWholeAndADamagedRedraw) {
+    Scene* scene = Scene::create();  // no backdrop: the frame's black clear is under everything
+    Sprite* red = Sprite::createWithTexture(solid(40, 40, 0xFFFF0000u));
+    red->setPosition(300, 624);  // centre 300 px from the left, 400 from the top
+    scene->addChild(red);
+    Sprite* veil = Sprite::createWithTexture(solid(400, 400, 0x80008000u));  // green at half
+    veil->setPosition(384, 512);  // covers x 184..584, y 312..712 from the top
+    scene->addChild(veil);
+    h.run(scene);
+    const uint32_t overBlack = 0xFF008000u, overRed = 0xFF7F8000u;
+    auto near = [](uint32_t got, uint32_t want) {
+        for (int s : {24, 16, 8, 0})
+            if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 1) return false;
+        return true;
+    };
+    Director& d = Director::getInstance();
+    for (int whole = 0; whole < 2; ++whole) {  // twice: the second over a frame already drawn
+        d.invalidateFrame();
+        draw();
+        EXPECT_PRED2(near, pixel(400, 500), overBlack) << "whole redraw " << whole;
+        EXPECT_PRED2(near, pixel(300, 400), overRed) << "whole redraw " << whole;
+    }
+    // The red square moves under the veil: where it was and where it is are redrawn.
+    red->setPosition(480, 424);  // centre 480 px from the left, 600 from the top
+    const FrameDamage& damage = draw();
+    ASSERT_TRUE(covers(damage, 300, 400));
+    EXPECT_FALSE(covers(damage, 700, 900));
+    EXPECT_PRED2(near, pixel(300, 400), overBlack);
+    EXPECT_PRED2(near, pixel(480, 600), overRed);
+    EXPECT_PRED2(near, pixel(400, 500), overBlack);
+}
+
 TEST_F(FramePainterTest, ALargeFrameRedrawnInBandsEqualsOneDrawnWhole) {
     // At 2048 x 2732 a whole redraw goes band by band (256 rows each here). A picture that
     // reaches a band by a few rows, turned, scaled, faded or added, must come out exactly as
