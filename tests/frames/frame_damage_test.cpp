@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/GameApplication.h"
 #include "app/Globals.h"
@@ -125,15 +127,20 @@ TEST_P(FrameDamageTest, EveryFrameEqualsAFullRedraw) {
     EXPECT_GT(unchanged, 0);
 }
 
-// The underarm level in two halves (the second with the painting studio), run side by side.
-INSTANTIATE_TEST_SUITE_P(Levels, FrameDamageTest,
-                         ::testing::Values(PlayCase{"underarms", 768, 1024, 0, 34},
-                                           PlayCase{"underarms", 768, 1024, 34, 3600},
-                                           // letterboxed at a scale that puts no picture on whole
-                                           // pixels: the menus and the start of the treatment
-                                           PlayCase{"hands", 1000, 1100, 0, 30}),
-                         [](const auto& info) {
-                             return info.param.level + "_from_" + std::to_string(int(info.param.from));
-                         });
+// Every level, studio included, at an odd letterbox (1000 x 1100: a scale that puts no picture
+// on whole pixels) and at twice the design size, and the underarm level at the design size in
+// two halves. Each case is a test of its own, so ctest runs them side by side.
+std::vector<PlayCase> playCases() {
+    std::vector<PlayCase> cases = {{"underarms", 768, 1024, 0, 34}, {"underarms", 768, 1024, 34, 3600}};
+    for (const char* level : {"legs", "back", "face", "feet", "hands", "underarms"})
+        for (auto [w, h] : {std::pair{1000, 1100}, std::pair{1536, 2048}}) cases.push_back({level, w, h, 0, 3600});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FrameDamageTest, ::testing::ValuesIn(playCases()), [](const auto& info) {
+    const PlayCase& c = info.param;
+    return c.level + "_" + std::to_string(c.frameW) + "x" + std::to_string(c.frameH) + "_from_" +
+           std::to_string(int(c.from));
+});
 
 }  // namespace
