@@ -176,24 +176,31 @@ TEST_F(FramePainterTest, PicturesMovingByFractionsOfAPixelRedrawLikeAWholeFrame)
             case 3: add(solid(25, 25, 0xFFFF00FFu), from, step, 0, 160, -1); break;  // faded, under the wall
         }
     }
-    // A part of a picture that is no whole number of texels, flipped and enlarged: the renderer
-    // rounds it to whole texels, so it may reach a texel past its rectangle.
-    Sprite* part = Sprite::createWithTexture(art.get());
-    part->setTextureRect(Rect(10.6f, 20.4f, 20.3f, 14.6f));
-    part->setFlippedX(true);
-    part->setScale(2.6f, 2.2f);
-    scene->addChild(part, 2);
-    movers.push_back({part, {200.2f, 300.7f}, {0.53f, 0.47f}});
+    // Parts of a picture that are no whole number of texels, enlarged, one flipped: the renderer
+    // rounds each to whole texels, so it reaches most of a texel (2.4 px here) past its
+    // rectangle.
+    for (int k = 0; k < 3; ++k) {
+        Sprite* part = Sprite::createWithTexture(art.get());
+        part->setTextureRect(Rect(10.4f, 20.4f, 20.2f, 14.2f));
+        part->setFlippedX(k == 1);
+        part->setScale(2.8f);
+        scene->addChild(part, 2);
+        movers.push_back({part, {200.2f + 90.0f * float(k), 300.7f + 40.0f * float(k)},
+                          {k == 2 ? -0.31f : 0.53f, k == 0 ? -0.41f : 0.47f}});
+    }
     h.run(scene);
     RefPtr<Texture> whole(solid(1000, 1100, 0));
     std::unique_ptr<Renderer> r = createPixmanRenderer(whole.get());
     for (int frame = 0; frame < 240; ++frame) {
-        wall->setPosition(380.2f + 0.37f * float(frame % 120) - 0.37f * float(frame / 120 * (frame % 120)), 480.7f - 0.23f * float(frame));
+        const float there = float(frame < 120 ? frame : 240 - frame);  // right, then back
+        wall->setPosition(380.2f + 0.37f * there, 480.7f - 0.23f * float(frame));
         for (Mover& m : movers) m.sprite->setPosition(m.from + m.step * float(frame));
         const FrameDamage& damage = draw();
         long long area = 0;
         for (const PixelRect& dr : damage.rects) area += dr.area();
-        if (frame > 0) EXPECT_LT(area, 1000 * 1100 / 4) << "frame " << frame;
+        if (frame > 0) {
+            EXPECT_LT(area, 1000 * 1100 / 4) << "frame " << frame;  // redrawn in pieces
+        }
         const Viewport v = d.getViewport();
         r->setClip(nullptr);
         r->clear(Color4F{0, 0, 0, 1});
@@ -204,6 +211,42 @@ TEST_F(FramePainterTest, PicturesMovingByFractionsOfAPixelRedrawLikeAWholeFrame)
         long differ = 0;
         for (size_t i = 0; i < size_t(1000) * 1100; ++i) differ += got[i] != whole->data()[i];
         ASSERT_EQ(differ, 0) << "frame " << frame;
+    }
+}
+
+TEST_F(FramePainterTest, AStrokeOnAShownCanvasRedrawsOnlyAroundTheStroke) {
+    // A canvas of 256 x 256 shown at twice its size (512 x 512 px of the frame), mirrored one
+    // way and then the other: each stamp redraws about its own 8 x 8 texels, placed mirrored,
+    // and the result equals a full redraw.
+    for (const bool flip : {false, true}) {
+        RenderTexture* canvas = RenderTexture::create(256, 256);
+        canvas->setPosition(384, 512);  // covers x 128..640, y from the top 256..768
+        canvas->setScale(2);
+        canvas->getSprite()->setFlippedX(flip);
+        canvas->getSprite()->setFlippedY(flip);
+        Director::getInstance().getRunningScene()->addChild(canvas);
+        draw();
+        Sprite* brush = Sprite::createWithTexture(solid(8, 8, 0xFF00FF00u));
+        brush->retain();
+        // Texel (40..48, 40..48) from the canvas's top-left: frame x 208..224, y 336..352, or
+        // mirrored x 544..560, y 672..688.
+        brush->setPosition(44, 256 - 44);
+        canvas->begin();
+        brush->visit();
+        canvas->end();
+        const FrameDamage& d = draw();
+        long long area = 0;
+        for (const PixelRect& r : d.rects) area += r.area();
+        const int x = flip ? 552 : 216, y = flip ? 680 : 344;
+        EXPECT_TRUE(covers(d, x, y)) << flip;
+        EXPECT_EQ(pixel(x, y), 0xFF00FF00u) << flip;
+        EXPECT_FALSE(covers(d, flip ? 216 : 552, flip ? 344 : 680)) << flip;
+        EXPECT_LE(area, 64 * 64) << flip;  // a tile or four, not the canvas's 512 x 512
+        // Unchanged since: nothing to draw.
+        EXPECT_FALSE(draw().changed) << flip;
+        brush->release();
+        canvas->removeFromParent();
+        draw();
     }
 }
 

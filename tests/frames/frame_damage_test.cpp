@@ -105,7 +105,7 @@ TEST_P(FrameDamageTest, EveryFrameEqualsAFullRedraw) {
     ASSERT_TRUE(startAutoplay(c.level));
     Director& d = Director::getInstance();
     FullRedraw reference;
-    int partial = 0, unchanged = 0, checked = 0;
+    int partial = 0, unchanged = 0, checked = 0, whole = 0, steady = 0;
     for (int f = 0; f < int(c.to * 60) && autoplayTick() == AutoplayState::Playing; ++f) {
         const bool check = f >= int(c.from * 60);
         d.step(gdtest::kFrame, check);
@@ -115,6 +115,12 @@ TEST_P(FrameDamageTest, EveryFrameEqualsAFullRedraw) {
         for (const PixelRect& r : damage.rects) area += r.area();
         if (!damage.changed) ++unchanged;
         else if (area < (long long)c.frameW * c.frameH) ++partial;
+        // Outside scene changes a frame redraws what its pictures changed: a canvas painted,
+        // a mask spread or wiped away redraws the strokes, not the canvas.
+        if (!d.isInTransition() && !ispaintpopupopen) {
+            ++steady;
+            whole += area * 100 >= (long long)c.frameW * c.frameH * 95;
+        }
         const Texture* fb = d.getFramebuffer();
         ASSERT_NE(fb, nullptr);
         ASSERT_TRUE(samePixels(fb->data(), reference.draw(), c.frameW, damage))
@@ -125,13 +131,16 @@ TEST_P(FrameDamageTest, EveryFrameEqualsAFullRedraw) {
     EXPECT_GT(checked, 600);
     EXPECT_GT(partial, checked / 4);
     EXPECT_GT(unchanged, 0);
+    EXPECT_LE(whole, steady / 50) << whole << " of " << steady << " frames of play redrawn whole";
 }
 
 // Every level, studio included, at an odd letterbox (1000 x 1100: a scale that puts no picture
-// on whole pixels) and at twice the design size, and the underarm level at the design size in
-// two halves. Each case is a test of its own, so ctest runs them side by side.
+// on whole pixels) and at twice the design size; at the design size the underarm level in two
+// halves, the legs' masks spread and wiped away, and the face's masks and cream. Each case is a
+// test of its own, so ctest runs them side by side.
 std::vector<PlayCase> playCases() {
-    std::vector<PlayCase> cases = {{"underarms", 768, 1024, 0, 34}, {"underarms", 768, 1024, 34, 3600}};
+    std::vector<PlayCase> cases = {{"underarms", 768, 1024, 0, 34}, {"underarms", 768, 1024, 34, 3600},
+                                   {"legs", 768, 1024, 20, 62}, {"face", 768, 1024, 25, 70}};
     for (const char* level : {"legs", "back", "face", "feet", "hands", "underarms"})
         for (auto [w, h] : {std::pair{1000, 1100}, std::pair{1536, 2048}}) cases.push_back({level, w, h, 0, 3600});
     return cases;

@@ -7,6 +7,7 @@
 #include "app/EntryEffects.h"
 #include "app/Globals.h"
 #include "app/GoogleAnalytics.h"
+#include "app/Progress.h"
 #include "app/TimelineActions.h"
 #include "app/Toolkit.h"
 #include "engine/action/ActionEase.h"
@@ -297,7 +298,7 @@ void TreatmentLayer::pressPaint() {
     Design_Portrait* studio = Design_Portrait::create();
     if (!studio) {
         // Without a studio the scene must stay usable: bring the buttons back.
-        eng::log("Paint: the studio could not be opened");
+        eng::logWarning("Paint: the studio could not be opened");
         m_paintButton->setVisible(true);
         m_doneButton->setVisible(true);
         return;
@@ -440,6 +441,7 @@ void TreatmentLayer::onEnterTransitionDidFinish() {
 void TreatmentLayer::announceComplete() {
     if (m_completed) return;
     m_completed = true;
+    progress::markFinished(m_info.level);  // the map shows it from now on, across launches
     eng::trace::milestone("complete", m_info.layerName);
 }
 
