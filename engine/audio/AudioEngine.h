@@ -66,6 +66,9 @@ public:
     static bool isVoiceSounding();
     // The music's level under the voice right now (1: full, kDuckGain: stepped back).
     static float musicDuck();
+    // The last voice line asked for, and how many have been asked for so far.
+    static std::string lastVoiceLine();
+    static uint64_t voiceLinesAsked();
 
     // Levels in the mix, applied by the backends that make sound: each kind keeps headroom, so
     // a line, the stepped-back music and the effects that play with them stay under full scale.

@@ -40,6 +40,8 @@ public:
             m_startedNow[file] = {t, id};
             return id;
         }
+        m_lastAsked = file;
+        ++m_asked;
         if (m_waiting.empty() && !lineSounding()) return startLine(file);
         uint32_t id = m_nextWaitId++;
         if (m_nextWaitId == 0) m_nextWaitId = kWaitIds;
@@ -102,6 +104,8 @@ public:
     }
 
     bool voiceBusy() const { return !m_waiting.empty() || lineSounding(); }
+    const std::string& lastAsked() const { return m_lastAsked; }
+    uint64_t asked() const { return m_asked; }
     float duck() const { return m_duck; }
 
 private:
@@ -170,6 +174,8 @@ private:
     std::map<std::string, std::pair<double, uint32_t>> m_startedNow;  // effects started at one moment
     uint32_t m_line = 0;                     // the backend's id of the last line started
     uint32_t m_nextWaitId = kWaitIds;
+    std::string m_lastAsked;
+    uint64_t m_asked = 0;
     double m_now = 0;
     float m_duck = 1;
     bool m_allPaused = false;
@@ -180,7 +186,16 @@ std::unique_ptr<VoicePolicy>& installed() {
     return engine;
 }
 
+VoicePolicy& policy() {
+    auto& engine = installed();
+    if (!engine) engine = std::make_unique<VoicePolicy>(AudioEngine::createRecordingBackend());
+    return *engine;
+}
+
 }  // namespace
+
+std::string AudioEngine::lastVoiceLine() { return policy().lastAsked(); }
+uint64_t AudioEngine::voiceLinesAsked() { return policy().asked(); }
 
 AudioEngine& AudioEngine::getInstance() {
     auto& engine = installed();

@@ -25,6 +25,7 @@
 #include "studio/Design_Portrait.h"
 #include "treatments/common/HintAnimation.h"
 #include "treatments/common/ParticleSetup.h"
+#include "treatments/common/Reprompt.h"
 
 namespace treatment {
 
@@ -238,6 +239,11 @@ void TreatmentLayer::createDoneAndPaintButtons(float doneY, float paintY, int z)
     m_paintButton->runAction(eng::RepeatForever::create(
         eng::Sequence::create(eng::DelayTime::create(1.0f), eng::ScaleTo::create(0.2f, 0.9f * avg),
                               eng::ScaleTo::create(0.2f, avg))));
+}
+
+void TreatmentLayer::startReprompt(const std::vector<eng::Sprite*>& icons) {
+    m_reprompt = Reprompt::create(this, &icons);
+    if (m_reprompt) addChild(m_reprompt, 99999);
 }
 
 void TreatmentLayer::applyVerticalSqueeze(float settingPanelY) {
