@@ -15,6 +15,7 @@
 #include "app/demoClass.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
+#include "engine/render/FramePainter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
@@ -29,10 +30,12 @@ struct PlayCase {
     std::string level;
     int frameW, frameH;
     double from, to;  // the seconds of the run to check (played undrawn up to `from`)
+    int threads = 0;  // drawing threads (0: as many as the machine gives, up to four)
 };
 
 void PrintTo(const PlayCase& c, std::ostream* os) {
     *os << c.level << " at " << c.frameW << "x" << c.frameH << " from " << c.from << " s";
+    if (c.threads) *os << " on " << c.threads << " thread(s)";
 }
 
 class FrameDamageTest : public ::testing::TestWithParam<PlayCase> {
@@ -42,7 +45,10 @@ protected:
         clearSkeletonCacheForTests();
         setHostBridge(nullptr);
     }
-    void TearDown() override { Director::reset(); }
+    void TearDown() override {
+        Director::reset();
+        FramePainter::setThreads(m_threads);
+    }
 
     // Launches the game on a frame of w x h pixels, letterboxed as on the desktop.
     void launch(int w, int hgt) {
@@ -57,6 +63,7 @@ protected:
     }
 
     gdtest::Harness h;
+    int m_threads = FramePainter::threads();
 };
 
 // A full redraw of the running scene, into a target of its own.
@@ -101,6 +108,7 @@ private:
 
 TEST_P(FrameDamageTest, EveryFrameEqualsAFullRedraw) {
     const PlayCase& c = GetParam();
+    if (c.threads) FramePainter::setThreads(c.threads);
     launch(c.frameW, c.frameH);
     ASSERT_TRUE(startAutoplay(c.level));
     Director& d = Director::getInstance();
@@ -136,11 +144,13 @@ TEST_P(FrameDamageTest, EveryFrameEqualsAFullRedraw) {
 
 // Every level, studio included, at an odd letterbox (1000 x 1100: a scale that puts no picture
 // on whole pixels) and at twice the design size; at the design size the underarm level in two
-// halves, the legs' masks spread and wiped away, and the face's masks and cream. Each case is a
-// test of its own, so ctest runs them side by side.
+// halves, the legs' masks spread and wiped away, and the face's masks and cream; a tablet's
+// frame, drawn in many bands, on one thread and on four (the same pixels). Each case is a test
+// of its own, so ctest runs them side by side.
 std::vector<PlayCase> playCases() {
-    std::vector<PlayCase> cases = {{"underarms", 768, 1024, 0, 34}, {"underarms", 768, 1024, 34, 3600},
-                                   {"legs", 768, 1024, 20, 62}, {"face", 768, 1024, 25, 70}};
+    std::vector<PlayCase> cases = {{"underarms", 768, 1024, 0, 34},   {"underarms", 768, 1024, 34, 3600},
+                                   {"legs", 768, 1024, 20, 62},       {"face", 768, 1024, 25, 70},
+                                   {"legs", 1200, 1600, 0, 24, 1},    {"legs", 1200, 1600, 0, 24, 4}};
     for (const char* level : {"legs", "back", "face", "feet", "hands", "underarms"})
         for (auto [w, h] : {std::pair{1000, 1100}, std::pair{1536, 2048}}) cases.push_back({level, w, h, 0, 3600});
     return cases;
@@ -149,7 +159,7 @@ std::vector<PlayCase> playCases() {
 INSTANTIATE_TEST_SUITE_P(Levels, FrameDamageTest, ::testing::ValuesIn(playCases()), [](const auto& info) {
     const PlayCase& c = info.param;
     return c.level + "_" + std::to_string(c.frameW) + "x" + std::to_string(c.frameH) + "_from_" +
-           std::to_string(int(c.from));
+           std::to_string(int(c.from)) + (c.threads ? "_threads_" + std::to_string(c.threads) : "");
 });
 
 }  // namespace
