@@ -273,4 +273,36 @@ void emojiSticker(cairo_t* cr, const std::string& e, double cx, double cy, doubl
   cairo_surface_destroy(s);
 }
 
+void crown(cairo_t* cr, double cx, double cy, double size) {
+  const double w = size, h = size * 0.7, x = cx - w / 2, y = cy - h / 2;
+  cairo_move_to(cr, x, y + h);
+  cairo_line_to(cr, x, y + h * 0.2);
+  cairo_line_to(cr, x + w * 0.25, y + h * 0.55);
+  cairo_line_to(cr, x + w * 0.5, y);
+  cairo_line_to(cr, x + w * 0.75, y + h * 0.55);
+  cairo_line_to(cr, x + w, y + h * 0.2);
+  cairo_line_to(cr, x + w, y + h);
+  cairo_close_path(cr);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  gradStroke(cr, y, y + h, hexc("#ffe680"), hexc("#f5b82a"), pal::ink, std::max(2.0, size * 0.05));
+  for (auto [gx, gc] : {std::pair{0.25, "#ff5fa2"}, {0.5, "#6ec6ff"}, {0.75, "#5ed6b2"}}) {
+    ell(cr, x + w * gx, y + h * 0.78, size * 0.07, size * 0.07);
+    fillStroke(cr, hexc(gc), pal::ink, std::max(1.5, size * 0.03));
+  }
+}
+
+void rubberDuck(cairo_t* cr, double cx, double cy, double size) {
+  const double u = size / 2, lw = std::max(2.0, size * 0.04);
+  ell(cr, cx, cy + 0.2 * u, 0.85 * u, 0.5 * u);  // body
+  gradStroke(cr, cy - 0.3 * u, cy + 0.7 * u, hexc("#ffe680"), hexc("#f5c02a"), pal::ink, lw);
+  ell(cr, cx + 0.35 * u, cy - 0.45 * u, 0.38 * u, 0.36 * u);  // head
+  gradStroke(cr, cy - 0.8 * u, cy - 0.1 * u, hexc("#ffe680"), hexc("#f5c02a"), pal::ink, lw);
+  ell(cr, cx + 0.78 * u, cy - 0.38 * u, 0.2 * u, 0.1 * u);  // beak
+  fillStroke(cr, pal::orange, pal::ink, lw);
+  ell(cr, cx + 0.45 * u, cy - 0.55 * u, 0.06 * u, 0.07 * u);  // eye
+  fillOnly(cr, pal::ink);
+  ell(cr, cx - 0.1 * u, cy + 0.1 * u, 0.35 * u, 0.18 * u);  // wing
+  fillStroke(cr, hexc("#f5c02a"), pal::ink, lw * 0.7);
+}
+
 }  // namespace assetgen

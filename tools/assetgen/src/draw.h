@@ -49,6 +49,11 @@ void emoji(cairo_t* cr, const std::string& e, double cx, double cy, double size)
 // Same with a white sticker rim of width rim around it.
 void emojiSticker(cairo_t* cr, const std::string& e, double cx, double cy, double size, double rim);
 
+// A golden crown with three gems, centred at (cx, cy), `size` wide.
+void crown(cairo_t* cr, double cx, double cy, double size);
+// A yellow rubber duck looking right, centred at (cx, cy), about `size` across.
+void rubberDuck(cairo_t* cr, double cx, double cy, double size);
+
 // A tiny deterministic random source for scattered details.
 struct Rand {
   uint32_t s;

@@ -848,7 +848,7 @@ void titlePic(Pic& pc) {
   text(cr, pc.p().get("label"), w / 2, h * 0.76, w * 0.5, h * 0.13, pal::purple, pal::white, 4);
   for (auto [x, y, r] : {std::tuple{0.08, 0.15, 24.0}, {0.92, 0.2, 20.0}, {0.86, 0.85, 16.0}, {0.14, 0.86, 14.0}})
     sparkle(cr, w * x, h * y, r, pal::yellow);
-  emoji(cr, "👑", w / 2, h * 0.12, h * 0.22);
+  crown(cr, w / 2, h * 0.12, h * 0.22);
 }
 
 void sliderPic(Pic& pc) {

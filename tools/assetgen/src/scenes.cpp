@@ -44,10 +44,22 @@ void plant(cairo_t* cr, double x, double y, double s) {
   fillStroke(cr, hexc("#ff9ecb"));
 }
 
+// A wall shelf with spa things standing on it (tools of the game, drawn in its style).
 void shelf(cairo_t* cr, double x, double y, double w, const std::vector<std::string>& items) {
   rrect(cr, x, y, w, 16, 6);
   fillStroke(cr, pal::wood);
-  for (size_t i = 0; i < items.size(); ++i) emoji(cr, items[i], x + w * (i + 0.5) / items.size(), y - 30, 52);
+  static const Params plain;
+  for (size_t i = 0; i < items.size(); ++i) drawTool(cr, items[i], x + w * (i + 0.5) / items.size(), y - 28, 50, 54, plain);
+}
+
+// A little candle with its flame, standing at (x, y) (the bottom of the candle).
+void candle(cairo_t* cr, double x, double y, double s) {
+  rrect(cr, x - 0.18 * s, y - 0.6 * s, 0.36 * s, 0.6 * s, 0.06 * s);
+  gradStroke(cr, y - 0.6 * s, y, hexc("#fff6e0"), hexc("#ffe0b0"), pal::ink, 2.5);
+  dropPath(cr, x, y - 0.82 * s, 0.2 * s, 0.3 * s);
+  fillStroke(cr, hexc("#ffb347"), pal::ink, 2);
+  dropPath(cr, x, y - 0.76 * s, 0.09 * s, 0.14 * s);
+  fillOnly(cr, hexc("#fff3a8"));
 }
 
 void floatingBubbles(cairo_t* cr, double w, double h, int n, int seed) {
@@ -168,7 +180,7 @@ void background(Pic& pc) {
     }
     rrect(cr, w * 0.54, h * 0.35, w * 0.42, 12, 6);
     fillStroke(cr, pal::yellow);
-    shelf(cr, w * 0.06, h * 0.5, w * 0.3, {"🧴", "🧼", "🦆"});
+    shelf(cr, w * 0.06, h * 0.5, w * 0.3, {"facewash", "soap", "sponge"});
     floatingBubbles(cr, w, h, 30, 11);
     return;
   }
@@ -195,11 +207,11 @@ void background(Pic& pc) {
     }
   }
   if (th == "massage") {
-    for (int i = 0; i < 3; ++i) emoji(cr, "🕯️", w * 0.08 + i * 34, h * 0.4, 44);
-    emoji(cr, "🌺", w * 0.92, h * 0.4, 50);
+    for (int i = 0; i < 3; ++i) candle(cr, w * 0.08 + i * 34, h * 0.4 + 20, 40);
+    bubbleCluster(cr, w * 0.92, h * 0.4, 26, 9);
   }
-  shelf(cr, w * 0.06, h * 0.2, w * 0.26, th == "manicure" ? std::vector<std::string>{"💅", "💄", "🧴"} : std::vector<std::string>{"🧴", "🧼", "🌸"});
-  shelf(cr, w * 0.68, h * 0.2, w * 0.26, th == "pedicure" ? std::vector<std::string>{"🐠", "🌷", "🫧"} : std::vector<std::string>{"🪥", "🫧", "🌷"});
+  shelf(cr, w * 0.06, h * 0.2, w * 0.26, th == "manicure" ? std::vector<std::string>{"polish", "tube_pink", "facewash"} : std::vector<std::string>{"facewash", "soap", "perfume"});
+  shelf(cr, w * 0.68, h * 0.2, w * 0.26, th == "pedicure" ? std::vector<std::string>{"polish", "sponge", "oil"} : std::vector<std::string>{"tube_white", "sponge", "perfume"});
   plant(cr, w * 0.08, h * 0.74, 1.0);
   plant(cr, w * 0.92, h * 0.74, 1.0);
   floatingBubbles(cr, w, h * 0.7, 14, static_cast<int>(fnv1a(th) % 100));
@@ -215,7 +227,7 @@ void splash(Pic& pc) {
   double cx = w / 2, cy = h * 0.36, R = std::min(w, h) * 0.26;
   ell(cr, cx, cy, R, R);
   gradStroke(cr, cy - R, cy + R, pal::white, hexc("#ffd6ea"), pal::pinkDark, 8);
-  emoji(cr, "👑", cx, cy - R * 0.25, R * 0.9);
+  crown(cr, cx, cy - R * 0.25, R * 0.9);
   text(cr, "Glimmerdale", cx, cy + R * 0.45, R * 1.7, R * 0.32, pal::pink, pal::white, 6);
   // Below the play button, which sits over the lower third of the picture.
   text(cr, pc.p().get("label"), cx, h * 0.94, w * 0.8, R * 0.14, pal::purple, pal::white, 4);
@@ -494,7 +506,7 @@ void mainChar(Pic& pc) {
   rrect(cr, 10, h * 0.66, w - 20, 34, 17);
   fillStroke(cr, hexc("#fff6fa"), pal::ink, 5);
   for (int i = 0; i < 7; ++i) bubbleCluster(cr, 70 + i * 78, h * 0.65 - (i % 2) * 12, i == 3 ? 30 : 40, i);
-  emoji(cr, "🦆", 90, h * 0.57, 70);
+  rubberDuck(cr, 90, h * 0.57, 64);
   for (int sd = -1; sd <= 1; sd += 2) {  // tub feet
     ell(cr, w / 2 + sd * w * 0.33, h - 16, 26, 14);
     fillStroke(cr, pal::yellow);
