@@ -5,9 +5,6 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
@@ -18,14 +15,6 @@
 
 namespace eng {
 
-namespace {
-#if defined(__GLIBC__)
-// Pictures and their copies come and go with the scenes: each large block is mapped on its own
-// and handed back whole when freed, rather than left in the heap where a later, smaller picture
-// keeps its pages. (glibc otherwise raises this threshold to the largest block freed so far.)
-[[maybe_unused]] const bool g_largeBlocksMapped = mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1;
-#endif
-}  // namespace
 
 Texture* Texture::createWithPixels(int width, int height, std::vector<uint32_t> pixels) {
     if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height)) {
