@@ -206,7 +206,14 @@ TEST_F(FaceTest, APhotoThatCannotBeSavedShowsTheFallbackNeverAnOlderPhotoAndIsTo
         EXPECT_FLOAT_EQ(shown->getScaleY(), 1.3f) << "the fallback picture";
     }
     size_t told = 0;
-    for (auto& e : h.events("log")) told += e.value("text", "").rfind("Picture not saved: ", 0) == 0;
+    for (auto& e : h.events("log")) {
+        const std::string text = e.value("text", "");
+        if (text.rfind("Picture not saved: ", 0) != 0) continue;
+        ++told;
+        // The disk's own reason (here a file size cap standing in for a full disk).
+        EXPECT_NE(text.find("could not be saved on this device: the file is larger than this process may write."),
+                  std::string::npos) << text;
+    }
     EXPECT_EQ(told, 1u) << "the parent is told once";
     // With room on the disk again, the new photo shows.
     EXPECT_EQ(closeStudio(false)->getContentSize(), Size(768, 1500));
