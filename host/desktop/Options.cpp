@@ -43,12 +43,15 @@ bool parseFrame(const std::string& s, int& w, int& h) {
 std::string usageText(const std::string& defaultAssets) {
     return "usage: glimmerdale [--headless] [--replay FILE] [--trace FILE] [--screenshot T:FILE.png]...\n"
            "                   [--seconds N] [--seed N] [--frame WxH] [--writable DIR] [--assets DIR]\n"
-           "                   [--autoplay LEVEL|all] [--language CODE] [--analytics-endpoint URL]\n"
+           "                   [--autoplay LEVEL|all] [--clock virtual|jitter] [--language CODE]\n"
+           "                   [--analytics-endpoint URL]\n"
            "                   [--analytics-tracking-id ID] [--gallery DIR] [--fullscreen] [--mute]\n"
            "                   [--verbose] [--version] [--help]\n"
            "Without --headless the game opens a window (F11 switches fullscreen). --headless runs on a\n"
            "virtual clock of 1/60 s a frame, with no window and no sound device, for --seconds N, else\n"
-           "to the replay's end, else until the autoplay is done, else for 10 s.\n"
+           "to the replay's end, else until the autoplay is done, else for 10 s. --clock jitter gives\n"
+           "each headless frame an uneven length instead (8 to 50 ms, now and then 100 ms), drawn\n"
+           "from --seed. --autoplay without --headless plays through the window, in real time.\n"
            "Every picture the painting studio saves is also kept in the gallery folder: --gallery DIR,\n"
            "else (in the window) Glimmerdale in the user's Pictures folder.\n"
            "Assets are read from " + defaultAssets + " unless --assets says otherwise.\n";
@@ -126,6 +129,14 @@ bool parseOptions(int argc, const char* const* argv, const std::string& defaultA
             if (!value(out.assets)) return false;
         } else if (flag == "--autoplay") {
             if (!value(out.autoplay)) return false;
+        } else if (flag == "--clock") {
+            if (!value(v)) return false;
+            if (v != "virtual" && v != "jitter") {
+                error = "--clock wants virtual or jitter, got '" + v + "'";
+                return false;
+            }
+            out.jitterClock = v == "jitter";
+            out.clockGiven = true;
         } else if (flag == "--language") {
             if (!value(out.language)) return false;
         } else if (flag == "--analytics-endpoint") {
