@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what Glimmerdale needs on Debian. Safe to run again: apt-get skips what is there.
 #   setup-deps.sh        everything: the build, the content generator, the tests, the benchmarks,
-#                        the JNI library's JDK, packaging, the virtual display of the window test,
-#                        and the web edition (emscripten; Chromium and npm for its browser checks)
+#                        the JNI library's JDK, packaging, the virtual display and window manager
+#                        of the window tests, and the web edition (emscripten; Chromium and npm
+#                        for its browser checks)
 #   setup-deps.sh play   only what building and playing the desktop game needs
 set -euo pipefail
 PLAY=(
@@ -15,7 +16,7 @@ PLAY=(
 )
 DEVELOP=(
   git libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
-  python3 xvfb xauth xdotool x11-apps dpkg-dev desktop-file-utils
+  python3 xvfb xauth xdotool x11-apps x11-utils openbox dpkg-dev desktop-file-utils
   emscripten tcl chromium
 )
 case "${1:-all}" in
