@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "app/Language.h"
 #include "app/SkeletonCache.h"
+#include "app/VoiceLines.h"
 #include "app/demoClass.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -85,6 +86,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     My_ScreenSize = eng::Size(768, 1024);
     director.setDesignResolutionSize(768, 1024);
+    registerVoiceLines();
 
     eng::KeyValueStore& kv = eng::KeyValueStore::getInstance();
     if (kv.getBoolForKey("IsLocalAppLanguage"))
@@ -119,7 +121,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     if (eng::Scene* first = g_firstSceneForTests ? g_firstSceneForTests() : createFirstScene())
         director.runWithScene(first);
     else
-        eng::log("Launch: the first scene could not be built");
+        eng::logError("Launch: the first scene could not be built");
     return true;
 }
 

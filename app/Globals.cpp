@@ -8,6 +8,7 @@ int Which_level = 0;
 int Selected_character = 1;
 bool ispaintpopupopen = false;
 bool isSharing = false;
+bool promotionsAllowed = false;
 float ScalePixels = 100.0f;
 bool isIphone5 = false;
 int I5_Height = 0;
@@ -23,6 +24,7 @@ void resetGlobals() {
     Selected_character = 1;
     ispaintpopupopen = false;
     isSharing = false;
+    promotionsAllowed = false;
     ScalePixels = 100.0f;
     isIphone5 = false;
     I5_Height = 0;

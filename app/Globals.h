@@ -10,6 +10,7 @@ extern int Which_level;         // 1..6: legs, back, face, feet, hands, underarm
 extern int Selected_character;  // character variant, fills the %d of character picture names
 extern bool ispaintpopupopen;   // the painting studio is open: treatments ignore touches
 extern bool isSharing;          // a share sheet is open
+extern bool promotionsAllowed;  // a grown-up passed the gate for more games in this run
 extern float ScalePixels;       // banner report + 1 (percent of the height left to the game)
 extern bool isIphone5;          // display class of tall phones
 extern int I5_Height;           // 44 on tall phones in portrait

@@ -88,7 +88,7 @@ void resetSkeletonCacheJournal() {
     eng::KeyValueStore& kv = eng::KeyValueStore::getInstance();
     int last = kv.getIntegerForKey("SpineResetData");
     if (last > kJournalLast) {
-        eng::log("Skeleton journal ends at %d, past its last entry %d: reading up to %d", last, kJournalLast,
+        eng::logWarning("Skeleton journal ends at %d, past its last entry %d: reading up to %d", last, kJournalLast,
                  kJournalLast);
         last = kJournalLast;
     }

@@ -83,7 +83,7 @@ ImageChange::~ImageChange() = default;
 void ImageChange::startWithTarget(eng::Node* target) {
     eng::ActionInterval::startWithTarget(target);
     if (!dynamic_cast<eng::Sprite*>(target)) {
-        eng::log("ImageChange: %s needs a sprite to show it", m_file.c_str());
+        eng::logWarning("ImageChange: %s needs a sprite to show it", m_file.c_str());
         return;
     }
     eng::Animation* animation = eng::Animation::create();
@@ -162,6 +162,6 @@ AddAnimation* AddAnimation::clone() const {
 AddAnimation::~AddAnimation() = default;
 
 void AddAnimation::update(float) {
-    eng::log("Track No:%d", m_track);
+    eng::logDebug("Track No:%d", m_track);
     if (m_skeleton) m_skeleton->addAnimation(m_track, m_name, m_loop, 0);
 }

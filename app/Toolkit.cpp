@@ -14,11 +14,11 @@ namespace {
 template <typename N>
 N* place(eng::Node* parent, N* node, const std::string& file, eng::Vec2 position, int z) {
     if (!parent) {
-        eng::log("createSprite: no parent for %s", file.c_str());
+        eng::logWarning("createSprite: no parent for %s", file.c_str());
         return nullptr;
     }
     if (!node) {
-        eng::log("createSprite: %s could not be created", file.c_str());
+        eng::logWarning("createSprite: %s could not be created", file.c_str());
         return nullptr;
     }
     node->setPosition(position);

@@ -78,7 +78,7 @@ void demoClass::ScaleMyView_Global() {
     // Bottom banner: the top edge stays put; top banner: the bottom edge stays.
     const eng::Vec2 anchor = bannerAtBottom ? eng::Vec2(0.5f, 1.0f) : eng::Vec2(0.5f, 0.0f);
     const float s = keptOnScreen(bannerAtBottom ? ScalePixels / 100 : 0.01f - ScalePixels / 100);
-    eng::log("Scale : %f", s);
+    eng::logDebug("Scale : %f", s);
     if (!scene) {
         // Nothing on screen yet: the next scene picks the ratio up.
         kv.setFloatForKey("Scale_Ratio", s);
@@ -102,7 +102,7 @@ void hostCallback_saveShareCallback() {
 void hostCallback_ScaleMyView(const std::string& value) {
     int n = 0;
     if (!parseBannerReport(value, n)) {
-        eng::log("ScaleMyView: ignoring banner report \"%.40s\" (not a whole number from -100 to 100)",
+        eng::logWarning("ScaleMyView: ignoring banner report \"%.40s\" (not a whole number from -100 to 100)",
                  value.c_str());
         return;
     }
@@ -112,7 +112,7 @@ void hostCallback_ScaleMyView(const std::string& value) {
     const bool bannerAtBottom = n >= 0;
     if (kv.getBoolForKey("Ad_Gravity_Bottom", true) != bannerAtBottom) kv.setBoolForKey("Ad_Gravity_Bottom", bannerAtBottom);
     demoClass::ScaleMyView_Global();
-    eng::log("%d View Scale", n);
+    eng::logDebug("%d View Scale", n);
 }
 
 void hostCallback_isAdColonyAdAvailable() {
@@ -135,7 +135,7 @@ bool hostCallbackByName(const std::string& name, const std::string& arg) {
     else if (name == "isAdColonyAdAvailable") hostCallback_isAdColonyAdAvailable();
     else if (name == "AdColonyVideoShown") hostCallback_AdColonyVideoShown();
     else {
-        eng::log("Unknown host callback \"%.40s\"", name.c_str());
+        eng::logWarning("Unknown host callback \"%.40s\"", name.c_str());
         return false;
     }
     return true;

@@ -8,7 +8,7 @@ find_package(nlohmann_json 3 REQUIRED)
 # The JDK is needed only for the JNI library and its JVM tests: playing on the desktop needs none.
 if(GD_BUILD_JNI)
   if(NOT DEFINED ENV{JAVA_HOME})
-    foreach(candidate /usr/lib/jvm/java-17-openjdk-amd64 /usr/lib/jvm/default-java)
+    foreach(candidate /usr/lib/jvm/default-java)  # Debian's default JDK, whatever its version
       if(EXISTS ${candidate}/include/jni.h)
         set(ENV{JAVA_HOME} ${candidate})
         break()

@@ -15,6 +15,22 @@ set(GD_ANALYTICS_APP_ID "com.glimmerdale.spa" CACHE STRING "Application id repor
 # commit in different folders give the same program and the same package.
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 
+# Hardened like a Debian package whoever builds it: stack protector, fortified libc calls (where
+# the code is optimised), format strings that cannot come from data, a read-only relocation
+# table resolved at start (relro, now) and a position-independent program. Flags a packager
+# passes (dpkg-buildflags in CFLAGS, CXXFLAGS, LDFLAGS) come first and are kept; a fortify
+# level they set wins. Off for the web edition, the sanitizers and the fuzzers.
+option(GD_HARDEN "Build with Debian's hardening flags" ON)
+if(GD_HARDEN AND NOT EMSCRIPTEN AND NOT GD_SANITIZE AND NOT GD_FUZZ)
+  add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+  if(NOT "${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS}" MATCHES "_FORTIFY_SOURCE")
+    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  endif()
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
+  include(CheckPIESupported)
+  check_pie_supported()
+endif()
+
 add_library(gd_warnings INTERFACE)
 target_compile_options(gd_warnings INTERFACE -Wall -Wextra)
 if(GD_WERROR)

@@ -5,11 +5,14 @@
 #include "app/EntryEffects.h"
 #include "app/Globals.h"
 #include "app/GoogleAnalytics.h"
+#include "app/Progress.h"
 #include "app/ScreenFactory.h"
 #include "app/Toolkit.h"
 #include "app/demoClass.h"
 #include "engine/action/ActionEase.h"
+#include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/base/Trace.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -83,6 +86,12 @@ bool Level_Screen::init() {
         m_houses[i]->setAnchorPoint(Vec2(0.5f, 0.0f));
     }
     for (Vec2 at : kBackTrees) m_trees[t++] = tree(at);
+    // Finished houses: a tick on the roof's right, drawn over the woods.
+    for (int i = 1; i <= 6; ++i) {
+        if (!progress::isFinished(i)) continue;
+        m_marks[i] = place("level_done.png", kHouseAt[i] + Vec2(62, 150), POSX, POSY, 20);
+    }
+    if (progress::celebrationDue()) scheduleOnce(SEL0(Celebrate), 1.0f);
 
     EntryEffects::EntryAction(m_home, 1.2f, 1.0f, EnterFromLeft);
     schedule(SEL0(btn_ideal), 5.0f);
@@ -106,9 +115,34 @@ void Level_Screen::Bg_Sound() {
     }
 }
 
-void Level_Screen::More_App() { demoClass::ZorviPromotion_ShowMoreButton(); }
+// The host's more-games button leaves the game: it comes up only once a grown-up has asked for
+// it through the gate on the title screen.
+void Level_Screen::More_App() {
+    if (promotionsAllowed) demoClass::ZorviPromotion_ShowMoreButton();
+}
 void Level_Screen::Load_Full_Ads() { demoClass::ShowFullScreenAd(); }
 void Level_Screen::btn_ideal() {}
+
+// All six finished: a star bounces into the middle of the map, the sparkles rain, and the
+// princess says so. Shown once; the map stays playable underneath (a sign still opens its level).
+void Level_Screen::Celebrate() {
+    progress::markCelebrated();
+    eng::trace::milestone("celebration", "Level_Screen");
+    AudioEngine& audio = AudioEngine::getInstance();
+    audio.playEffect("SFX_fullScreen_Sparcle.mp3");
+    audio.playEffect("WE DID IT ALL SIX TREATMENTS ARE DONE .mp3");
+    ParticleSystem* rain = ParticleSystem::create("PhaseCompleteParticle.plist");
+    rain->setPosition(384 * POSX, 1024 * POSY);
+    addChild(rain, 600);
+    m_star = Sprite::create("level_celebration.png");
+    m_star->setPosition(384 * POSX, 560 * POSY);
+    m_star->setScale(0.0f);
+    addChild(m_star, 610);
+    m_star->runAction(Sequence::create(
+        EaseBackOut::create(ScaleTo::create(0.6f, POSX, POSY)), RotateBy::create(0.4f, 15.0f),
+        RotateBy::create(0.8f, -30.0f), RotateBy::create(0.4f, 15.0f), DelayTime::create(1.3f),
+        ScaleTo::create(0.4f, 0.0f), CallFunc::create([this] { m_star = nullptr; }), RemoveSelf::create()));
+}
 
 void Level_Screen::onTouchesBegan(const TouchSet& touches) {
     if (touches.empty() || !touches.front()) return;
@@ -138,7 +172,7 @@ void Level_Screen::onTouchesBegan(const TouchSet& touches) {
         unscheduleAllSelectors();
         demoClass::ZorviPromotion_HideMoreButton();
         Which_level = i;
-        eng::log("%d", i);
+        eng::logDebug("%d", i);
         ParticleSystem* sparkle = ParticleSystem::create("toolComplete.plist");
         const float mean = (POSX + POSY) / 2;
         sparkle->setScale(mean);
@@ -159,7 +193,7 @@ void Level_Screen::onTouchesMoved(const TouchSet& touches) {
 void Level_Screen::onTouchesEnded(const TouchSet& touches) {
     if (touches.empty() || !touches.front()) return;
     m_touchPoint = convertToNodeSpace(touches.front()->getLocation());
-    eng::log("ccp(POSX*%2.0f,POSY*%2.0f)", m_touchPoint.x, m_touchPoint.y);
+    eng::logDebug("ccp(POSX*%2.0f,POSY*%2.0f)", m_touchPoint.x, m_touchPoint.y);
 }
 
 void Level_Screen::keyBackClicked() {

@@ -17,6 +17,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/RenderTexture.h"
 #include "scenes/Level_Screen.h"
+#include "scenes/ParentGate.h"
 #include "treatments/common/ParticleSetup.h"
 
 using namespace eng;
@@ -90,6 +91,10 @@ bool Main_Screen::init() {
     slideInThenLoop(m_soundButton, 0.8f, Vec2(707 * POSX, 962 * POSY),
                     Sequence::create(DelayTime::create(4.0f), pulse()));
 
+    // The grown-ups' corner: more games, behind the gate. Top left, clear of the title.
+    m_parentsButton = button("main_parents.png", Vec2(61 * POSX, 1500 * POSY));
+    slideInThenLoop(m_parentsButton, 0.7f, Vec2(61 * POSX, 962 * POSY), DelayTime::create(5.0f));
+
     audio.setBackgroundMusicVolume(music ? 1.0f : 0.0f);
 
     m_character = button("MainScreen_Character.png", Vec2(384 * POSX, 284 * POSY));
@@ -155,9 +160,25 @@ void Main_Screen::Start_Bg_Sound() {
     }
 }
 
+// The host's more-games button and home-screen promotion lead out of the game: they come up
+// only once a grown-up has passed the gate in this run (the corner button, `openPromotions`).
 void Main_Screen::ShowCustPopup() {
+    if (!promotionsAllowed) return;
     demoClass::ZorviPromotion_ShowMoreButton();
     demoClass::ZorviPromotion_ShowHomeScreenPopup(true);
+}
+
+void Main_Screen::openPromotions() {
+    promotionsAllowed = true;
+    ShowCustPopup();
+}
+
+void Main_Screen::openGate(const char* why, void (Main_Screen::*then)()) {
+    TapSound();
+    m_gate = ParentGate::open(this, why, [this, then](ParentGate::Outcome outcome) {
+        m_gate = nullptr;
+        if (outcome == ParentGate::Outcome::Passed) (this->*then)();
+    });
 }
 
 void Main_Screen::title_sound() {
@@ -190,13 +211,13 @@ void Main_Screen::press(Sprite* button, bool thenPlay) {
 }
 
 void Main_Screen::shareScreen() {
+    if (isSharing) return;
     isSharing = true;
-    TapSound();
     TextureCache::instance().removeAllTextures();
 
     const Size win = Director::getInstance().getWinSize();
     RenderTexture* canvas = RenderTexture::create(int(win.width), int(win.height));
-    Sprite* buttons[4] = {m_playButton, m_musicButton, m_soundButton, m_shareButton};
+    Sprite* buttons[5] = {m_playButton, m_musicButton, m_soundButton, m_shareButton, m_parentsButton};
     bool saved = false;
     if (canvas) {
         canvas->setPosition(win.width / 2, win.height / 2);
@@ -209,7 +230,7 @@ void Main_Screen::shareScreen() {
     }
     if (!saved) {
         // Nothing to share: let the player try again rather than wait for a callback.
-        eng::log("Share picture could not be saved");
+        eng::logError("Share picture could not be saved");
         isSharing = false;
         return;
     }
@@ -219,10 +240,17 @@ void Main_Screen::shareScreen() {
 void Main_Screen::onTouchesBegan(const TouchSet& touches) {
     if (touches.empty() || !touches.front()) return;
     m_touchPoint = layerPoint(touches);
+    if (m_gate) return;  // the gate's own keys take the touches while it is open
     AudioEngine& audio = AudioEngine::getInstance();
 
     if (m_shareButton->getBoundingBox().containsPoint(m_touchPoint) && !isSharing) {
-        shareScreen();
+        openGate("share", &Main_Screen::shareScreen);
+        return;
+    }
+    if (m_parentsButton->getBoundingBox().containsPoint(m_touchPoint)) {
+        press(m_parentsButton, false);
+        openGate("more games", &Main_Screen::openPromotions);
+        return;
     }
     if (m_title->getBoundingBox().containsPoint(m_touchPoint) && m_title->getOpacity() == kTitleReady) {
         m_title->setOpacity(kTitleBusy);
@@ -266,7 +294,10 @@ void Main_Screen::onTouchesMoved(const TouchSet& touches) {
 void Main_Screen::onTouchesEnded(const TouchSet& touches) {
     if (touches.empty() || !touches.front()) return;
     m_touchPoint = layerPoint(touches);
-    eng::log("ccp(POSX*%2.0f,POSY*%2.0f)", m_touchPoint.x, m_touchPoint.y);
+    eng::logDebug("ccp(POSX*%2.0f,POSY*%2.0f)", m_touchPoint.x, m_touchPoint.y);
 }
 
-void Main_Screen::keyBackClicked() { demoClass::getInstance(); }
+void Main_Screen::keyBackClicked() {
+    if (m_gate) return;  // Back closes the gate, not the game
+    demoClass::getInstance();
+}

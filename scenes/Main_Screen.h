@@ -1,5 +1,6 @@
 // The title screen: the princess in her bath, the title, the play button to the level map, the
-// music and sound switches and the share button. Everything slides in, then keeps moving
+// music and sound switches, the share button and the grown-ups' corner (more games); the share
+// sheet and more games wait behind the grown-ups' gate. Everything slides in, then keeps moving
 // gently. Taps count from 3 s after the screen opens.
 #pragma once
 #include "engine/scene/Layer.h"
@@ -7,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 
 class ParticleSetup;
+class ParentGate;
 
 // The main screen's burst layer (non-owning; cleared when that screen goes away).
 extern ParticleSetup* parOBJ;
@@ -40,6 +42,9 @@ public:
     eng::Sprite* getSoundButton() const { return m_soundButton; }
     eng::Sprite* getShareButton() const { return m_shareButton; }
     eng::Sprite* getCharacter() const { return m_character; }
+    eng::Sprite* getParentsButton() const { return m_parentsButton; }
+    // The grown-ups' gate while it is open (share or more games wait behind it), else null.
+    ParentGate* getGate() const { return m_gate; }
 
     static constexpr uint8_t kTitleReady = 255;
     static constexpr uint8_t kTitleBusy = 254;
@@ -47,6 +52,8 @@ public:
 protected:
     Main_Screen() = default;
     void shareScreen();
+    void openGate(const char* why, void (Main_Screen::*then)());
+    void openPromotions();
     void press(eng::Sprite* button, bool thenPlay);
     eng::Vec2 layerPoint(const eng::TouchSet& touches) const;
 
@@ -60,6 +67,8 @@ protected:
     eng::Sprite* m_musicButton = nullptr;
     eng::Sprite* m_soundButton = nullptr;
     eng::Sprite* m_shareButton = nullptr;
+    eng::Sprite* m_parentsButton = nullptr;
+    ParentGate* m_gate = nullptr;
     ParticleSetup* m_particles = nullptr;
     eng::Vec2 m_touchPoint;
 };

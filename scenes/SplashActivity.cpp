@@ -71,9 +71,9 @@ void SplashActivity::onTouchesEnded(const TouchSet& touches) {
         setTouchEnabled(false);
         TapSound();
         if (Scene* main = Main_Screen::scene()) Director::getInstance().replaceScene(main);
-        eng::log("method called");
+        eng::logDebug("method called");
     }
-    eng::log("ccp(POSX*%2.0f,POSY*%2.0f)", m_touchPoint.x, m_touchPoint.y);
+    eng::logDebug("ccp(POSX*%2.0f,POSY*%2.0f)", m_touchPoint.x, m_touchPoint.y);
 }
 
 void SplashActivity::keyBackClicked() { demoClass::getInstance(); }

@@ -149,7 +149,7 @@ void Story_view::onTouchesMoved(const TouchSet& touches) {
 void Story_view::onTouchesEnded(const TouchSet& touches) {
     if (touches.empty() || !touches.front()) return;
     m_touchPoint = convertToNodeSpace(touches.front()->getLocation());
-    eng::log("\n%1f*POSX,%1f*POSY", m_touchPoint.x, m_touchPoint.y);
+    eng::logDebug("\n%1f*POSX,%1f*POSY", m_touchPoint.x, m_touchPoint.y);
 }
 
 void Story_view::keyBackClicked() {

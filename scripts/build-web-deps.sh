@@ -20,19 +20,46 @@ mkdir -p "$SRC" "$WORK" "$PREFIX/include" "$PREFIX/lib"
 # Source package -> the library it holds (in build order: libpng needs zlib).
 PACKAGES=(zlib libpng1.6 libjpeg-turbo freetype harfbuzz pixman sqlite3 pugixml)
 
+# Runs a command as root: as it is for root, else through sudo (see setup-deps.sh).
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; return; fi
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "build-web-deps: adding Debian's source packages needs root: run this as root once" >&2
+    exit 1
+  fi
+  sudo "$@"
+}
+
+# Debian's source index for the release this machine runs (its name from /etc/os-release).
 enable_deb_src() {
   if grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then return; fi
-  local SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  echo "build-web-deps: enabling Debian source packages" >&2
-  $SUDO tee /etc/apt/sources.list.d/glimmerdale-deb-src.sources >/dev/null <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq >&2
+  local codename suites
+  codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+  if [ -z "$codename" ]; then
+    echo "build-web-deps: /etc/os-release names no Debian release; add a deb-src source by hand" >&2
+    exit 1
+  fi
+  suites="$codename"
+  if grep -rqs -- "$codename-updates" /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    suites="$suites $codename-updates"
+  fi
+  echo "build-web-deps: enabling Debian source packages ($suites)" >&2
+  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
+    "$suites" /usr/share/keyrings/debian-archive-keyring.gpg |
+    as_root tee /etc/apt/sources.list.d/glimmerdale-deb-src.sources >/dev/null
+  as_root apt-get -o DPkg::Lock::Timeout=600 update -qq >&2
+}
+
+# Downloads only the upstream tarball of a source package with apt's own downloader (checked
+# against the index's hash): the Debian diffs are not needed, and some are not on the mirror.
+download_orig() {
+  local pkg="$1" uri name hash
+  read -r uri name _ hash < <(apt-get source --print-uris "$pkg" 2>/dev/null | grep "^'.*\.orig\.tar\.[a-z0-9]*' " | head -1) || return 0
+  uri="${uri//\'/}"
+  local sandbox=()
+  # The build folder is ours, not apt's download user's: root downloads as root, quietly.
+  if [ "$(id -u)" -eq 0 ]; then sandbox=(-o APT::Sandbox::User=root); fi
+  /usr/lib/apt/apt-helper -qq "${sandbox[@]}" download-file "$uri" "$SRC/$name" "$hash" >/dev/null
 }
 
 # The upstream tarball of a source package, downloaded once. Only the original tarball is
@@ -42,8 +69,7 @@ orig_tarball() {
   found="$(ls "$SRC/${pkg}"_*.orig.tar.* 2>/dev/null | grep -v -- '-[a-z0-9]*\.tar\.\|\.asc$' | head -1 || true)"
   if [ -z "$found" ]; then
     enable_deb_src
-    # apt-get talks on stdout; this function's stdout is its answer, so the talk goes to stderr.
-    (cd "$SRC" && apt-get source --download-only "$pkg" >&2) || true
+    download_orig "$pkg" >&2 || true
     found="$(ls "$SRC/${pkg}"_*.orig.tar.* 2>/dev/null | grep -v -- '-[a-z0-9]*\.tar\.\|\.asc$' | head -1 || true)"
   fi
   if [ -z "$found" ]; then

@@ -5,18 +5,22 @@
 #                        of the window tests, and the web edition (emscripten; Chromium and npm
 #                        for its browser checks)
 #   setup-deps.sh play   only what building and playing the desktop game needs
+# Installing needs root and Debian's package registry: run it as root, or as a user who may use
+# sudo (the environment apt-get needs goes through sudo with it). Works on Debian 12 and 13: no
+# release name or versioned package is written in.
 set -euo pipefail
 PLAY=(
   build-essential cmake ninja-build pkg-config
   libpixman-1-dev libsdl2-dev libsdl2-mixer-dev libpng-dev libjpeg-dev libfreetype-dev
   libharfbuzz-dev libfontconfig-dev
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
-  libcairo2-dev libpango1.0-dev espeak-ng sox libsox-fmt-mp3 lame
+  libcairo2-dev libpango1.0-dev espeak-ng sox libsox-fmt-mp3 lame librsvg2-bin
   fonts-noto-color-emoji fonts-noto-core fonts-comic-neue fontconfig xdg-user-dirs
 )
 DEVELOP=(
-  git libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
-  python3 xvfb xauth xdotool x11-apps x11-utils openbox dpkg-dev desktop-file-utils
+  git libgtest-dev libgmock-dev libbenchmark-dev default-jdk-headless
+  python3 xvfb xauth xdotool x11-apps x11-utils openbox dpkg-dev desktop-file-utils lintian appstream
+  man-db
   emscripten tcl chromium
 )
 case "${1:-all}" in
@@ -32,9 +36,18 @@ done
 if [ "${1:-all}" = all ] && ! command -v npm >/dev/null 2>&1; then missing+=(nodejs npm); fi
 if ((${#missing[@]})); then
   echo "Installing ${#missing[@]} Debian packages: ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
+  # As root apt-get runs as it is; otherwise through sudo, with the environment passed by env
+  # (sudo drops a variable set before it).
+  AS_ROOT=(env DEBIAN_FRONTEND=noninteractive)
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "setup-deps.sh: installing packages needs root: run this as root (su -c 'bash scripts/setup-deps.sh')," >&2
+      echo "setup-deps.sh: or install them yourself: apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+    AS_ROOT=(sudo env DEBIAN_FRONTEND=noninteractive)
+  fi
+  "${AS_ROOT[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+  "${AS_ROOT[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
     "${missing[@]}" >/dev/null
 fi

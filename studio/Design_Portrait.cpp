@@ -437,7 +437,7 @@ namespace {
 // looking after the device, in the log and the message box; the treatment then shows its
 // fallback picture, never an older photo.
 void tellPhotoNotSaved(const char* file) {
-    eng::log("Design_Portrait: could not save %s", file);
+    eng::logError("Design_Portrait: could not save %s", file);
     static std::optional<std::string> toldFor;  // the writable folder it was told for
     const std::string& folder = FileUtils::instance().getWritablePath();
     if (toldFor == folder) return;

@@ -15,25 +15,12 @@
 namespace eng {
 namespace {
 
-std::unique_ptr<AudioEngine>& installed() {
-    static std::unique_ptr<AudioEngine> engine;
-    return engine;
-}
-
 float clamp01(float v) {
     if (!(v >= 0)) return 0;  // NaN too
     return v > 1 ? 1 : v;
 }
 
 }  // namespace
-
-AudioEngine& AudioEngine::getInstance() {
-    auto& engine = installed();
-    if (!engine) engine = createRecordingBackend();
-    return *engine;
-}
-
-void AudioEngine::install(std::unique_ptr<AudioEngine> engine) { installed() = std::move(engine); }
 
 namespace audio_detail {
 
@@ -67,7 +54,7 @@ float TracedAudio::storeMusicVolume(float v) {
 }
 
 void TracedAudio::reportUnplayable(const std::string& file, const char* why) {
-    log("cannot play sound %s: %s", file.c_str(), why);
+    logWarning("cannot play sound %s: %s", file.c_str(), why);
     trace::missing(file);
 }
 

@@ -4,6 +4,7 @@
 // its file, so "is it still playing" means the same in both.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,36 @@ public:
 
     // Advances the backend's notion of time (the recording backend uses the virtual clock).
     virtual void update(double now) { (void)now; }
+
+    // The music's level under the voice, 0..1, on top of its volume (1 when no line sounds);
+    // backends that make sound apply it (see "Voice lines" below).
+    virtual void setMusicDuck(float gain) { (void)gain; }
+
+    // ---- Voice lines: the effects that speak to the player. The installed engine treats
+    // every effect `isVoice` names as a line: while one sounds the music steps back by
+    // kDuckGain (ramps of kDuckDownSeconds and kDuckUpSeconds, each step traced as
+    // `music_level`); a line asked for while another sounds waits for it (`voice_wait`), at most
+    // kVoiceMaxWait seconds, after which the old line is stopped, so two lines never sound at
+    // once. A waiting line's id answers "playing" and can be stopped like any other.
+    static void setVoiceLines(std::function<bool(const std::string&)> isVoice);
+    static bool isVoiceLine(const std::string& file);
+    // A voice line sounds or waits to sound (the installed engine).
+    static bool isVoiceSounding();
+    // The music's level under the voice right now (1: full, kDuckGain: stepped back).
+    static float musicDuck();
+    // The last voice line asked for, and how many have been asked for so far.
+    static std::string lastVoiceLine();
+    static uint64_t voiceLinesAsked();
+
+    // Levels in the mix, applied by the backends that make sound: each kind keeps headroom, so
+    // a line, the stepped-back music and the effects that play with them stay under full scale.
+    static constexpr float kVoiceGain = 0.58f;
+    static constexpr float kEffectGain = 0.3f;
+    static constexpr float kMusicGain = 0.4f;
+    static constexpr float kDuckGain = 0.2f;  // -14 dB
+    static constexpr double kDuckDownSeconds = 0.05;
+    static constexpr double kDuckUpSeconds = 0.3;
+    static constexpr double kVoiceMaxWait = 4.0;
 };
 
 // Length in seconds of an mp3 file (frame headers walked), or 0 if unreadable.

@@ -71,7 +71,12 @@ public:
     bool isBackgroundMusicPlaying() const override { return m_clock->isBackgroundMusicPlaying(); }
     void setBackgroundMusicVolume(float volume) override {
         m_clock->setBackgroundMusicVolume(volume);
-        m_host->musicVolume(m_clock->getBackgroundMusicVolume());
+        m_host->musicVolume(m_clock->getBackgroundMusicVolume() * m_duck);
+    }
+    // The music steps back under a voice line: the host hears it as the music's volume.
+    void setMusicDuck(float gain) override {
+        m_duck = gain;
+        m_host->musicVolume(m_clock->getBackgroundMusicVolume() * m_duck);
     }
     float getBackgroundMusicVolume() const override { return m_clock->getBackgroundMusicVolume(); }
 
@@ -80,6 +85,7 @@ public:
 private:
     std::unique_ptr<HostSound> m_host;
     std::unique_ptr<AudioEngine> m_clock = AudioEngine::createRecordingBackend();
+    float m_duck = 1;
 };
 
 }  // namespace

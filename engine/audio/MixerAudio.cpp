@@ -23,7 +23,10 @@ constexpr int kChannels = 32;
 
 class MixerAudio final : public audio_detail::TracedAudio {
 public:
-    MixerAudio() : m_owner(kChannels, 0) {}
+    MixerAudio() : m_owner(kChannels, 0), m_gain(kChannels, kEffectGain) {
+        for (int ch = 0; ch < kChannels; ++ch) applyChannelVolume(ch);
+        applyMusicVolume();  // the music's level in the mix from its first note
+    }
 
     ~MixerAudio() override {
         Mix_HaltChannel(-1);
@@ -40,9 +43,15 @@ public:
         traceEffect(file, id, loop);
         Mix_Chunk* chunk = load(file);
         if (!chunk) return id;
-        int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        // The channel's level is set before it starts, so no buffer of it is mixed louder.
+        int channel = freeChannel();
+        if (channel >= 0) {
+            m_gain[static_cast<size_t>(channel)] = isVoiceLine(file) ? kVoiceGain : kEffectGain;
+            applyChannelVolume(channel);
+        }
+        channel = Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
         if (channel < 0 || channel >= kChannels) {
-            log("sound %s not played: %s", file.c_str(), Mix_GetError());
+            logWarning("sound %s not played: %s", file.c_str(), Mix_GetError());
             return id;
         }
         m_owner[static_cast<size_t>(channel)] = id;
@@ -90,8 +99,8 @@ public:
     }
 
     void setEffectsVolume(float volume) override {
-        float v = storeEffectsVolume(volume);
-        Mix_Volume(-1, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+        storeEffectsVolume(volume);
+        for (int ch = 0; ch < kChannels; ++ch) applyChannelVolume(ch);
     }
 
     void preloadEffect(const std::string& file) override { load(file); }
@@ -122,7 +131,7 @@ public:
             reportUnplayable(file, Mix_GetError());
             return;
         }
-        if (Mix_PlayMusic(m_music, loop ? -1 : 1) != 0) log("music %s not played: %s", file.c_str(), Mix_GetError());
+        if (Mix_PlayMusic(m_music, loop ? -1 : 1) != 0) logWarning("music %s not played: %s", file.c_str(), Mix_GetError());
     }
 
     void stopBackgroundMusic() override { Mix_HaltMusic(); }
@@ -131,11 +140,27 @@ public:
     bool isBackgroundMusicPlaying() const override { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
 
     void setBackgroundMusicVolume(float volume) override {
-        float v = storeMusicVolume(volume);
-        Mix_VolumeMusic(static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+        storeMusicVolume(volume);
+        applyMusicVolume();
+    }
+
+    void setMusicDuck(float gain) override {
+        m_duck = gain;
+        applyMusicVolume();
     }
 
 private:
+    static int level(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+    void applyChannelVolume(int ch) { Mix_Volume(ch, level(m_effectsVolume * m_gain[static_cast<size_t>(ch)])); }
+    void applyMusicVolume() { Mix_VolumeMusic(level(m_musicVolume * kMusicGain * m_duck)); }
+
+    // A channel that plays nothing, or -1 (the mixer then takes the oldest).
+    static int freeChannel() {
+        for (int ch = 0; ch < kChannels; ++ch)
+            if (!Mix_Playing(ch)) return ch;
+        return -1;
+    }
+
     Mix_Chunk* load(const std::string& file) {
         auto it = m_chunks.find(file);
         if (it != m_chunks.end()) return it->second;
@@ -171,21 +196,23 @@ private:
     }
 
     std::vector<uint32_t> m_owner;            // channel -> id of the effect it was last given
+    std::vector<float> m_gain;                // channel -> level of its kind of sound
     std::map<uint32_t, int> m_channelOf;      // id -> channel
     std::map<std::string, Mix_Chunk*> m_chunks;
     Mix_Music* m_music = nullptr;
+    float m_duck = 1;
 };
 
 }  // namespace
 
 std::unique_ptr<AudioEngine> AudioEngine::createMixerBackend() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("no sound: %s", SDL_GetError());
+        logWarning("no sound: %s", SDL_GetError());
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("no sound: %s", Mix_GetError());
+        logWarning("no sound: %s", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

@@ -3,6 +3,7 @@
 // window's mixer would. A sound that is missing or not a readable mp3 is a log line and a
 // `missing` event; playEffect still hands out its id (the game goes on), and that id is never
 // playing.
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -112,8 +113,10 @@ private:
         bool sounding(double t) const { return !paused && !finished(t); }
     };
 
-    // The director feeds its clock through update(); until it does, the trace clock serves.
-    double now() const { return m_clockFed ? m_now : trace::now(); }
+    // The director feeds its clock through update() after each frame; a sound started during a
+    // frame starts at that frame's time, which the trace clock already tells (until the director
+    // feeds it, the trace clock serves alone).
+    double now() const { return m_clockFed ? std::max(m_now, trace::now()) : trace::now(); }
 
     double lengthOf(const std::string& file) {
         auto it = m_lengths.find(file);

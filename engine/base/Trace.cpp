@@ -61,11 +61,18 @@ double now() { return state().clock ? state().clock() : 0.0; }
 void event(const char* kind, const Fields& fields) {
     State& s = state();
     if (!s.file && !s.memory) return;
-    std::string line = "{\"t\":" + formatTime(now()) + ",\"ev\":" + Fields(kind).dump();
+    std::string line = "{\"t\":";
+    line += formatTime(now());
+    line += ",\"ev\":";
+    line += Fields(kind).dump();
     if (fields.is_object()) {
         for (auto it = fields.begin(); it != fields.end(); ++it) {
-            line += "," + Fields(it.key()).dump() + ":" +
-                    it.value().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+            // Appended piece by piece: GCC 12 at -O3 takes `"," + temporary` for an overlapping
+            // copy (-Wrestrict), and it copies less.
+            line += ',';
+            line += Fields(it.key()).dump();
+            line += ':';
+            line += it.value().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         }
     }
     line += "}";

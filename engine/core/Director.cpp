@@ -112,7 +112,7 @@ Vec2 Director::convertToUI(const Vec2& glPoint) const { return getViewport().des
 void Director::requestScene(int kind, Scene* scene) {
     if (kind != Impl::Pop) {
         if (!scene) {
-            log("Director: no scene to show");
+            logWarning("Director: no scene to show");
             return;
         }
         // The game's hook sees every incoming scene, transitions included.

@@ -95,7 +95,7 @@ public:
 TransitionRoundFade* TransitionRoundFade::create(float duration, Scene* incoming) {
     auto* t = new RoundFade();
     if (!t->start(duration, incoming)) {
-        log("TransitionRoundFade: no incoming scene");
+        logWarning("TransitionRoundFade: no incoming scene");
         t->release();
         return nullptr;
     }

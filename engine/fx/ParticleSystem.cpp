@@ -71,7 +71,9 @@ bool readPlist(const std::string& text, std::map<std::string, std::string>& out,
         pugi::xml_node v = k.next_sibling();
         if (!v) break;
         std::string name = v.name();
-        if (name == "true" || name == "false") out[k.text().get()] = name == "true" ? "1" : "0";
+        // A std::string, not `cond ? "1" : "0"`: GCC 12 at -O3 warns (-Wrestrict) on assigning
+        // the literal.
+        if (name == "true" || name == "false") out[k.text().get()] = std::string(1, name == "true" ? '1' : '0');
         else out[k.text().get()] = v.text().get();
     }
     return true;
@@ -122,7 +124,7 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     std::map<std::string, std::string> d;
     std::string error = files.isFileExist(plistFile) ? "the file is empty" : "file not found";
     if (text.empty() || !readPlist(text, d, error)) {
-        log("particle file %s cannot be read: %s", plistFile.c_str(), error.c_str());
+        logWarning("particle file %s cannot be read: %s", plistFile.c_str(), error.c_str());
         trace::missing(plistFile);
         return false;
     }
@@ -188,7 +190,7 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     // The picture: beside the plist first, then as named; never outside the asset folders.
     std::string tex = d.count("textureFileName") ? d["textureFileName"] : std::string();
     if (!tex.empty() && !FileUtils::isConfinedAssetName(tex)) {
-        log("particle file %s: picture \"%s\" refused: it must name a file inside the asset folders",
+        logWarning("particle file %s: picture \"%s\" refused: it must name a file inside the asset folders",
             plistFile.c_str(), tex.c_str());
         tex.clear();
     }

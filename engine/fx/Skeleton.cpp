@@ -76,7 +76,7 @@ float SkeletonAnimation::durationOf(const std::string& animation) const {
 
 bool SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
     if (!m_data || !m_data->animations.count(name)) {
-        log("Skeleton animation not found: %s", name.c_str());
+        logWarning("Skeleton animation not found: %s", name.c_str());
         return false;
     }
     auto& entries = m_tracks[track];
@@ -87,7 +87,7 @@ bool SkeletonAnimation::setAnimation(int track, const std::string& name, bool lo
 
 bool SkeletonAnimation::addAnimation(int track, const std::string& name, bool loop, float delay) {
     if (!m_data || !m_data->animations.count(name)) {
-        log("Skeleton animation not found: %s", name.c_str());
+        logWarning("Skeleton animation not found: %s", name.c_str());
         return false;
     }
     if (!(delay >= 0)) delay = 0;

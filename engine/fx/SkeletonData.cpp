@@ -399,15 +399,15 @@ std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonFile, cons
     std::vector<uint8_t> bytes;
     if (!files.getData(atlasFile, bytes)) {
         trace::missing(atlasFile);
-        logText("Error reading atlas file.");
+        logText("Error reading atlas file.", LogLevel::Warning);
         return nullptr;
     }
     if (!parseSkeletonAtlas(std::string(bytes.begin(), bytes.end()), atlas, error)) {
-        logText(error);
+        logText(error, LogLevel::Warning);
         return nullptr;
     }
     if (!FileUtils::isConfinedAssetName(atlas.page)) {
-        log("atlas file %s: page picture \"%s\" refused: it must name a file inside the asset folders",
+        logWarning("atlas file %s: page picture \"%s\" refused: it must name a file inside the asset folders",
             atlasFile.c_str(), atlas.page.c_str());
         return nullptr;
     }
@@ -416,11 +416,11 @@ std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonFile, cons
 
     if (!files.getData(jsonFile, bytes)) {
         trace::missing(jsonFile);
-        logText("Error reading skeleton data file.");
+        logText("Error reading skeleton data file.", LogLevel::Warning);
         return nullptr;
     }
     auto data = parseSkeletonJson(std::string(bytes.begin(), bytes.end()), atlas, scale, error);
-    if (!data) logText(error);
+    if (!data) logText(error, LogLevel::Warning);
     return data;
 }
 

@@ -83,11 +83,11 @@ void FileUtils::setWritablePath(const std::string& folder) {
     std::error_code ec;
     const std::string named = m_writablePath.empty() ? m_writablePath : m_writablePath.substr(0, m_writablePath.size() - 1);
     if (!named.empty() && fs::exists(named, ec) && !fs::is_directory(named, ec)) {
-        log("writable folder %s is a file, not a folder: nothing can be saved", named.c_str());
+        logError("writable folder %s is a file, not a folder: nothing can be saved", named.c_str());
         return;
     }
     fs::create_directories(m_writablePath, ec);
-    if (ec) log("writable folder %s: %s", m_writablePath.c_str(), ec.message().c_str());
+    if (ec) logError("writable folder %s: %s", m_writablePath.c_str(), ec.message().c_str());
     if (!m_writablePath.empty()) removeLeftoverTemporaryFiles(m_writablePath);
 }
 
@@ -133,24 +133,24 @@ std::string FileUtils::getStringFromFile(const std::string& file) const {
 
 bool FileUtils::writeToWritableFolder(const std::string& name, const std::vector<uint8_t>& bytes) {
     if (!isPlainFileName(name)) {
-        log("refusing to write \"%s\": not a plain file name", name.c_str());
+        logError("refusing to write \"%s\": not a plain file name", name.c_str());
         return false;
     }
     if (m_writablePath.empty()) {
-        log("no writable folder set; \"%s\" not written", name.c_str());
+        logError("no writable folder set; \"%s\" not written", name.c_str());
         return false;
     }
     std::string finalPath = m_writablePath + name;
     std::string tempPath = m_writablePath + kTempPrefix + name + kTempSuffix;
     int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        log("cannot write %s: %s", tempPath.c_str(), std::strerror(errno));
+        logError("cannot write %s: %s", tempPath.c_str(), std::strerror(errno));
         return false;
     }
     bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (!ok || ::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
-        log("cannot write %s: %s", finalPath.c_str(), std::strerror(errno));
+        logError("cannot write %s: %s", finalPath.c_str(), std::strerror(errno));
         ::unlink(tempPath.c_str());
         return false;
     }

@@ -60,7 +60,7 @@ std::string keep(const std::vector<uint8_t>& png, std::time_t when) {
     std::string temp = dir + "/.Glimmerdale-XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        log("cannot keep the picture in the gallery %s: %s", dir.c_str(), std::strerror(errno));
+        logError("cannot keep the picture in the gallery %s: %s", dir.c_str(), std::strerror(errno));
         return {};
     }
     ::fchmod(fd, 0644);
@@ -75,7 +75,7 @@ std::string keep(const std::vector<uint8_t>& png, std::time_t when) {
     }
     const int error = errno;
     ::unlink(temp.c_str());
-    if (kept.empty()) log("cannot keep the picture in the gallery %s: %s", dir.c_str(), std::strerror(ok ? error : EIO));
+    if (kept.empty()) logError("cannot keep the picture in the gallery %s: %s", dir.c_str(), std::strerror(ok ? error : EIO));
     return kept;
 }
 

@@ -50,7 +50,7 @@ void moveAside(const std::string& path) {
         std::error_code ignored;
         if (fs::exists(path + suffix, ignored)) fs::rename(path + suffix, aside + suffix, ignored);
     }
-    log("settings store %s was damaged; moved aside to %s and started empty", path.c_str(), aside.c_str());
+    logWarning("settings store %s was damaged; moved aside to %s and started empty", path.c_str(), aside.c_str());
 }
 
 // Runs one statement without parameters; returns the SQLite result code.
@@ -107,13 +107,13 @@ bool KeyValueStore::open(const std::string& path) {
     bool damaged = rc != SQLITE_BUSY && rc != SQLITE_LOCKED && fs::exists(path, ec);
     if (!m_db && path != ":memory:" && damaged) {
         // Whatever is there (garbage, a torn file, a directory of that name) cannot be our store.
-        log("cannot open settings store %s: %s", path.c_str(), sqlite3_errstr(rc));
+        logError("cannot open settings store %s: %s", path.c_str(), sqlite3_errstr(rc));
         moveAside(path);
         m_db = tryOpen(path, &rc);
     }
     if (!m_db) {
         // The game never stops for its settings: keep them in memory for this run.
-        log("settings store %s unusable (%s); settings last only for this run", path.c_str(), sqlite3_errstr(rc));
+        logError("settings store %s unusable (%s); settings last only for this run", path.c_str(), sqlite3_errstr(rc));
         m_db = tryOpen(":memory:", &rc);
         return false;
     }
@@ -123,7 +123,7 @@ bool KeyValueStore::open(const std::string& path) {
 void KeyValueStore::close() {
     if (!m_db) return;
     if (m_inTransaction) {
-        if (exec(m_db, "COMMIT") != SQLITE_OK) log("settings store: commit failed: %s", sqlite3_errmsg(m_db));
+        if (exec(m_db, "COMMIT") != SQLITE_OK) logError("settings store: commit failed: %s", sqlite3_errmsg(m_db));
         m_inTransaction = false;
     }
     sqlite3_close_v2(m_db);
@@ -134,7 +134,7 @@ bool KeyValueStore::ensureOpen() {
     const std::string& writable = FileUtils::instance().getWritablePath();
     std::string defaultPath = writable.empty() ? std::string(":memory:") : writable + kDefaultName;
     if (m_db && !(g_usingDefaultPath && m_path != defaultPath)) return true;
-    if (writable.empty()) log("no writable folder; settings last only for this run");
+    if (writable.empty()) logWarning("no writable folder; settings last only for this run");
     open(defaultPath);
     g_usingDefaultPath = true;
     return m_db != nullptr;
@@ -147,7 +147,7 @@ template <typename Read>
 bool lookup(sqlite3* db, const std::string& key, Read read) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &stmt, nullptr) != SQLITE_OK) {
-        log("settings store: %s", sqlite3_errmsg(db));
+        logError("settings store: %s", sqlite3_errmsg(db));
         return false;
     }
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -157,7 +157,7 @@ bool lookup(sqlite3* db, const std::string& key, Read read) {
         found = true;
         read(stmt);
     } else if (rc != SQLITE_DONE) {
-        log("settings store: reading \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
+        logError("settings store: reading \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
     }
     sqlite3_finalize(stmt);
     return found;
@@ -232,7 +232,7 @@ template <typename Bind>
 void store(sqlite3* db, bool& inTransaction, const std::string& key, Bind bind) {
     if (!inTransaction) {
         if (exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
-            log("settings store: cannot begin: %s", sqlite3_errmsg(db));
+            logError("settings store: cannot begin: %s", sqlite3_errmsg(db));
             return;
         }
         inTransaction = true;
@@ -241,12 +241,12 @@ void store(sqlite3* db, bool& inTransaction, const std::string& key, Bind bind) 
     if (sqlite3_prepare_v2(db, "INSERT INTO kv(key, value) VALUES(?1, ?2) "
                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                            -1, &stmt, nullptr) != SQLITE_OK) {
-        log("settings store: %s", sqlite3_errmsg(db));
+        logError("settings store: %s", sqlite3_errmsg(db));
         return;
     }
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     bind(stmt);
-    if (sqlite3_step(stmt) != SQLITE_DONE) log("settings store: writing \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
+    if (sqlite3_step(stmt) != SQLITE_DONE) logError("settings store: writing \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
     sqlite3_finalize(stmt);
 }
 
@@ -282,7 +282,7 @@ void KeyValueStore::setStringForKey(const std::string& key, const std::string& v
 void KeyValueStore::flush() {
     if (!m_db || !m_inTransaction) return;
     if (exec(m_db, "COMMIT") != SQLITE_OK) {
-        log("settings store: commit failed: %s", sqlite3_errmsg(m_db));
+        logError("settings store: commit failed: %s", sqlite3_errmsg(m_db));
         exec(m_db, "ROLLBACK");
     } else {
         notifyStorageCommitted();

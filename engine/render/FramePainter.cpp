@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <tuple>
 
 #include "engine/base/BitCast.h"
 #include "engine/render/Renderer.h"
@@ -44,6 +45,23 @@ constexpr int kCoverCheckArea = 128 * 128;
 
 uint32_t bits(float v) { return bitCast<uint32_t>(v); }
 
+// The quad's rectangle (quad space) widened by a texel each way (the renderer rounds the texture
+// rectangle to whole texels, and filtering reaches one texel further), under its transform, in
+// pixels of a frame `frameH` high, with a margin for snapping.
+PixelRect framePixels(const AffineTransform& t, const Rect& quadSpace, int frameH) {
+    const Rect box = t.applyToRect(Rect(quadSpace.origin.x - 1, quadSpace.origin.y - 1, quadSpace.size.width + 2,
+                                        quadSpace.size.height + 2));
+    if (!std::isfinite(box.origin.x) || !std::isfinite(box.origin.y) || !std::isfinite(box.size.width) ||
+        !std::isfinite(box.size.height))
+        return PixelRect{-(1 << 20), -(1 << 20), 1 << 21, 1 << 21};
+    auto clampi = [](double v) { return int(std::clamp(v, -1e6, 1e6)); };
+    const int x0 = clampi(std::floor(box.getMinX())) - kBoundsMargin;
+    const int x1 = clampi(std::ceil(box.getMaxX())) + kBoundsMargin;
+    const int y0 = clampi(std::floor(double(frameH) - box.getMaxY())) - kBoundsMargin;
+    const int y1 = clampi(std::ceil(double(frameH) - box.getMinY())) + kBoundsMargin;
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
 bool contains(const PixelRect& outer, const PixelRect& inner) {
     return !outer.empty() && inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
            inner.bottom() <= outer.bottom();
@@ -62,8 +80,10 @@ struct FramePainter::Command {
     PixelRect clip;    // the pixels it is allowed to touch: the frame, or the design area
     PixelRect bounds;  // the pixels it may touch, inside `clip`
     PixelRect cover;   // pixels it paints opaque whatever was under them (often none)
+    bool blank = false;  // a picture with no colour yet (an empty canvas): kept to be matched, never drawn
     std::array<uint32_t, 23> key{};
     uint64_t hash = 0;
+    uint64_t picture = 0;  // the hash of the key without the texture's generation
 
     void seal() {
         key[0] = uint32_t(kind);
@@ -92,11 +112,23 @@ struct FramePainter::Command {
         } else {
             key[19] = bits(centre.x); key[20] = bits(centre.y); key[21] = bits(radius);
         }
-        uint64_t h = 1469598103934665603ull;  // FNV-1a
-        for (uint32_t w : key) h = (h ^ w) * 1099511628211ull;
+        uint64_t h = 1469598103934665603ull, p = h;  // FNV-1a
+        for (size_t i = 0; i < key.size(); ++i) {
+            h = (h ^ key[i]) * 1099511628211ull;
+            if (i != 7 && i != 8) p = (p ^ key[i]) * 1099511628211ull;
+        }
         hash = h;
+        picture = p;
     }
+    uint64_t generation() const { return uint64_t(key[7]) | uint64_t(key[8]) << 32; }
     bool operator==(const Command& o) const { return hash == o.hash && key == o.key; }
+    // The same texture drawn the same way, its pixels perhaps changed.
+    bool samePicture(const Command& o) const {
+        if (picture != o.picture || kind != Kind::Quad || !quad.texture || !(clip == o.clip)) return false;
+        for (size_t i = 0; i < key.size(); ++i)
+            if (i != 7 && i != 8 && key[i] != o.key[i]) return false;
+        return true;
+    }
 };
 
 // Records the frame's draw calls instead of drawing them.
@@ -128,12 +160,12 @@ public:
     }
     void drawQuad(const Quad& quad) override {
         if (quad.opacity == 0) return;
-        // An empty canvas draws nothing (the studio's, before anything is painted).
-        if (quad.texture && quad.texture->getPixelsWide() * quad.texture->getPixelsHigh() >= kCoverCheckArea &&
-            detail::isTransparent(*quad.texture))
-            return;
         Command c;
         c.quad = quad;
+        // An empty canvas draws nothing (the studio's, before anything is painted), but its first
+        // stroke then damages only the stroke.
+        c.blank = quad.texture && quad.texture->getPixelsWide() * quad.texture->getPixelsHigh() >= kCoverCheckArea &&
+                  detail::isTransparent(*quad.texture);
         c.bounds = boundsOf(quad);
         if (c.bounds.empty()) return;
         c.cover = coverOf(quad);
@@ -152,18 +184,8 @@ private:
     // The quad's rectangle widened by a texel each way (the renderer rounds the texture
     // rectangle to whole texels), under its transform, in frame pixels.
     PixelRect boundsOf(const Quad& q) const {
-        const float w = q.texRect.size.width, h = q.texRect.size.height;
-        const Rect box = q.transform.applyToRect(Rect(-1, -1, w + 2, h + 2));
-        const PixelRect frame{0, 0, m_w, m_h};
-        if (!std::isfinite(box.origin.x) || !std::isfinite(box.origin.y) || !std::isfinite(box.size.width) ||
-            !std::isfinite(box.size.height))
-            return frame;
-        auto clampi = [](double v) { return int(std::clamp(v, -1e6, 1e6)); };
-        const int x0 = clampi(std::floor(box.getMinX())) - kBoundsMargin;
-        const int x1 = clampi(std::ceil(box.getMaxX())) + kBoundsMargin;
-        const int y0 = clampi(std::floor(double(m_h) - box.getMaxY())) - kBoundsMargin;
-        const int y1 = clampi(std::ceil(double(m_h) - box.getMinY())) + kBoundsMargin;
-        return PixelRect{x0, y0, x1 - x0, y1 - y0}.intersection(frame);
+        return framePixels(q.transform, Rect(0, 0, q.texRect.size.width, q.texRect.size.height), m_h)
+            .intersection(PixelRect{0, 0, m_w, m_h});
     }
 
     // Where an upright, fully opaque picture (or colour) drawn normally hides what is under it:
@@ -191,6 +213,13 @@ private:
     PixelRect m_clip;
     std::vector<Command>& m_out;
 };
+
+namespace {
+int g_threads = 1;
+}
+
+void FramePainter::setThreads(int threads) { g_threads = std::clamp(threads, 1, 4); }
+int FramePainter::threads() { return g_threads; }
 
 FramePainter::FramePainter() = default;
 FramePainter::~FramePainter() = default;
@@ -221,6 +250,20 @@ void FramePainter::record(Node* root, const Viewport& viewport) {
     recorder.clear(Color4F{0, 0, 0, 1});
     recorder.clipTo(viewport.designArea());
     if (root) root->visit(recorder, viewport.designToTarget(), 255);
+}
+
+// Where the texels `changed` (top-left origin) of the command's picture land on the frame.
+PixelRect FramePainter::framePixelsOf(const Command& c, const PixelRect& changed, const PixelRect& frame) {
+    if (changed.empty()) return {};
+    const Quad& q = c.quad;
+    const float rx = q.texRect.origin.x, ry = q.texRect.origin.y, w = q.texRect.size.width, h = q.texRect.size.height;
+    // Texture pixel (x, y) -> quad space (flipX ? w - u : u, flipY ? v : h - v), u = x - rx, v = y - ry.
+    // A texel more each way: the texture rectangle may be rounded to whole texels when drawn.
+    float u0 = float(changed.x) - rx - 1, u1 = float(changed.right()) - rx + 1;
+    float v0 = float(changed.y) - ry - 1, v1 = float(changed.bottom()) - ry + 1;
+    if (q.flipX) std::tie(u0, u1) = std::pair{w - u1, w - u0};
+    if (!q.flipY) std::tie(v0, v1) = std::pair{h - v1, h - v0};
+    return framePixels(q.transform, Rect(u0, v0, u1 - u0, v1 - v0), frame.h).intersection(c.bounds);
 }
 
 void FramePainter::markChanged(std::vector<bool>& tiles, int cols, const PixelRect& r) const {
@@ -256,23 +299,45 @@ void FramePainter::findDamage(const Viewport& viewport) {
     byHash.reserve(prevEnd - head);
     for (size_t i = head; i < prevEnd; ++i) byHash.emplace_back(prev[i].hash, i);
     std::sort(byHash.begin(), byHash.end());
+    // A picture painted into since the last frame (a canvas, a mask being spread or wiped) that
+    // is otherwise drawn the same way, at the same place in the order, damages only where its
+    // pixels changed.
+    std::vector<std::pair<uint64_t, size_t>> byPicture;
+    for (size_t i = head; i < prevEnd; ++i)
+        if (prev[i].kind == Command::Kind::Quad && prev[i].quad.texture) byPicture.emplace_back(prev[i].picture, i);
+    std::sort(byPicture.begin(), byPicture.end());
     std::vector<bool> prevMatched(prevEnd - head, false);
     size_t after = head;  // matches must come after this index of the last frame
     for (size_t j = head; j < curEnd; ++j) {
-        auto it = std::lower_bound(byHash.begin(), byHash.end(), std::pair<uint64_t, size_t>{cur[j].hash, after});
+        const Command& c = cur[j];
+        auto it = std::lower_bound(byHash.begin(), byHash.end(), std::pair<uint64_t, size_t>{c.hash, after});
         bool matched = false;
-        for (; it != byHash.end() && it->first == cur[j].hash; ++it) {
-            if (prev[it->second] == cur[j]) {
+        for (; it != byHash.end() && it->first == c.hash; ++it) {
+            if (prev[it->second] == c) {
                 prevMatched[it->second - head] = true;
                 after = it->second + 1;
                 matched = true;
                 break;
             }
         }
-        if (!matched) markChanged(tiles, cols, cur[j].bounds);
+        if (matched) continue;
+        if (c.kind == Command::Kind::Quad && c.quad.texture) {
+            auto p = std::lower_bound(byPicture.begin(), byPicture.end(), std::pair<uint64_t, size_t>{c.picture, after});
+            PixelRect changed;
+            for (; p != byPicture.end() && p->first == c.picture; ++p) {
+                const Command& was = prev[p->second];
+                if (!c.samePicture(was) || !c.quad.texture->changedSince(was.generation(), changed)) continue;
+                prevMatched[p->second - head] = true;
+                after = p->second + 1;
+                matched = true;
+                markChanged(tiles, cols, framePixelsOf(c, changed, frame));
+                break;
+            }
+        }
+        if (!matched && !c.blank) markChanged(tiles, cols, c.bounds);
     }
     for (size_t i = head; i < prevEnd; ++i)
-        if (!prevMatched[i - head]) markChanged(tiles, cols, prev[i].bounds);
+        if (!prevMatched[i - head] && !prev[i].blank) markChanged(tiles, cols, prev[i].bounds);
 
     // Tiles to rectangles: runs along each row of tiles, grown downwards while the next row has
     // the same run.
@@ -319,7 +384,7 @@ void FramePainter::redraw(const PixelRect& r) {
     PixelRect clip;  // the renderer's, set only when it changes (the bars' clear, then the scene)
     for (size_t i = first; i < m_current.size(); ++i) {
         const Command& c = m_current[i];
-        if (!c.bounds.intersects(r)) continue;
+        if (c.blank || !c.bounds.intersects(r)) continue;
         if (const PixelRect want = r.intersection(c.clip); !(want == clip)) {
             clip = want;
             m_renderer->setClip(&clip);

@@ -45,6 +45,9 @@ public:
     void invalidate() { m_fullRedraw = true; }
 
     Texture* framebuffer() const { return m_framebuffer.get(); }
+    // How many threads draw a large frame's bands (1 to 4; 1 draws on the calling thread).
+    static void setThreads(int threads);
+    static int threads();
     // The framebuffer's renderer (made for `viewport` if there is none yet).
     Renderer* renderer(const Viewport& viewport);
 
@@ -54,6 +57,7 @@ private:
     void makeTarget(const Viewport& viewport);
     void record(Node* root, const Viewport& viewport);
     void findDamage(const Viewport& viewport);
+    static PixelRect framePixelsOf(const Command& c, const PixelRect& changed, const PixelRect& frame);
     void markChanged(std::vector<bool>& tiles, int cols, const PixelRect& r) const;
     void redraw(const PixelRect& r);
     void clearAround(size_t index, const PixelRect& r);

@@ -68,11 +68,11 @@ std::optional<Decoded> decodePNG(const std::vector<uint8_t>& bytes, uint64_t max
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) {
-        log("PNG: %s", img.message);
+        logWarning("PNG: %s", img.message);
         return std::nullopt;
     }
     if (!sizeAcceptable(img.width, img.height, maxPixels)) {
-        log("PNG: picture of %ux%u refused", img.width, img.height);
+        logWarning("PNG: picture of %ux%u refused", img.width, img.height);
         png_image_free(&img);
         return std::nullopt;
     }
@@ -80,7 +80,7 @@ std::optional<Decoded> decodePNG(const std::vector<uint8_t>& bytes, uint64_t max
     // Not zero-filled: a file that ends early costs no more than what it holds.
     std::unique_ptr<uint8_t[]> rgba(new uint8_t[PNG_IMAGE_SIZE(img)]);
     if (!png_image_finish_read(&img, nullptr, rgba.get(), 0, nullptr)) {
-        log("PNG: %s", img.message);
+        logWarning("PNG: %s", img.message);
         png_image_free(&img);
         return std::nullopt;
     }
@@ -134,7 +134,7 @@ bool decodeJPEGInto(const std::vector<uint8_t>& bytes, uint64_t maxPixels, Decod
     err.message[0] = 0;
     uint8_t* volatile row = nullptr;  // volatile: its value must survive the longjmp
     if (setjmp(err.jump)) {
-        log("JPEG: %s", err.message);
+        logWarning("JPEG: %s", err.message);
         jpeg_destroy_decompress(&cinfo);
         std::free(row);
         return false;
@@ -195,7 +195,7 @@ std::optional<Decoded> decode(const std::vector<uint8_t>& bytes, uint64_t maxPix
         if (decodeJPEGInto(bytes, maxPixels, d)) return d;
         return std::nullopt;
     }
-    log("image: unknown format (%zu bytes)", bytes.size());
+    logWarning("image: unknown format (%zu bytes)", bytes.size());
     return std::nullopt;
 }
 
@@ -258,12 +258,12 @@ std::vector<uint8_t> encodePNG(int width, int height, const uint32_t* pixels) {
     img.format = PNG_FORMAT_RGBA;
     png_alloc_size_t size = 0;
     if (!png_image_write_to_memory(&img, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
-        log("PNG: %s", img.message);
+        logError("PNG: %s", img.message);
         return {};
     }
     std::vector<uint8_t> out(size);
     if (!png_image_write_to_memory(&img, out.data(), &size, 0, rgba.data(), 0, nullptr)) {
-        log("PNG: %s", img.message);
+        logError("PNG: %s", img.message);
         return {};
     }
     out.resize(size);
@@ -281,7 +281,7 @@ bool encodeJPEGInto(int width, int height, const uint32_t* pixels, int quality, 
     err.mgr.emit_message = jpegSilent;
     uint8_t* volatile row = nullptr;  // volatile: its value must survive the longjmp
     if (setjmp(err.jump)) {
-        log("JPEG: %s", err.message);
+        logError("JPEG: %s", err.message);
         jpeg_destroy_compress(&cinfo);
         std::free(row);
         return false;

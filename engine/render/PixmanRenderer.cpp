@@ -38,6 +38,8 @@ using detail::VariantKind;
 constexpr double kNearestRotatedArea = 96.0 * 96.0;
 constexpr size_t kMaxVariantsPerTexture = 8;
 constexpr size_t kOpaqueCheckArea = 256 * 256;
+// A picture whose pixels changed within this many frames is not scaled into a copy.
+constexpr uint64_t kSettledFrames = 30;
 
 // A 2D affine map in double precision: x' = a x + c y + tx, y' = b x + d y + ty.
 struct M2 {
@@ -115,7 +117,7 @@ public:
             uint32_t* row = d + size_t(y) * W;
             std::fill(row + m_clip.x, row + m_clip.right(), p);
         }
-        m_target->markDirty();
+        m_target->markDirty(m_clip, false);
     }
 
     void applyCircleMask(Vec2 centre, float radius) override {
@@ -137,7 +139,7 @@ public:
             std::fill(row + left, row + x0, 0xFF000000u);
             std::fill(row + x1, row + right, 0xFF000000u);
         }
-        m_target->markDirty();
+        m_target->markDirty(m_clip, false);
     }
 
     void setClip(const PixelRect* clip) override {
@@ -175,7 +177,7 @@ pixman_op_t PixmanRenderer::operatorFor(const BlendFunc& b) {
     if (b.dst == BF::ONE && (b.src == BF::ONE || b.src == BF::SRC_ALPHA)) return PIXMAN_OP_ADD;
     static std::set<std::pair<unsigned, unsigned>> reported;
     if (reported.insert({b.src, b.dst}).second)
-        log("blend pair (0x%x, 0x%x) is not supported; drawing with normal blending", b.src, b.dst);
+        logWarning("blend pair (0x%x, 0x%x) is not supported; drawing with normal blending", b.src, b.dst);
     return PIXMAN_OP_OVER;
 }
 
@@ -265,6 +267,7 @@ void PixmanRenderer::drawSolid(const Quad& q, pixman_op_t op) {
     auto ch = [&](uint8_t v) { return uint16_t(((unsigned(v) * a) >> 8) * 257); };
     pixman_color_t c = {ch(q.color.r), ch(q.color.g), ch(q.color.b), uint16_t(q.opacity * 257)};
     pixman_image_t* src = pixman_image_create_solid_fill(&c);
+    PixelRect changed;  // what it may have touched
     const double scale = std::fabs(M.a) + std::fabs(M.b) + std::fabs(M.c) + std::fabs(M.d);
     if (std::fabs(M.b) <= 1e-6 * scale && std::fabs(M.c) <= 1e-6 * scale) {
         auto [x0f, y0f] = M.apply(0, 0);
@@ -275,6 +278,7 @@ void PixmanRenderer::drawSolid(const Quad& q, pixman_op_t op) {
         int y1 = std::clamp(roundi(std::max(y0f, y1f)), m_clip.y, m_clip.bottom());
         if (x1 > x0 && y1 > y0)
             pixman_image_composite32(op, src, nullptr, m_target->image(), 0, 0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+        changed = PixelRect{x0, y0, x1 - x0, y1 - y0};
     } else {
         auto pt = [&](double x, double y) {
             auto [px, py] = M.apply(x, y);
@@ -282,9 +286,19 @@ void PixmanRenderer::drawSolid(const Quad& q, pixman_op_t op) {
         };
         pixman_triangle_t tris[2] = {{pt(0, 0), pt(w, 0), pt(w, h)}, {pt(0, 0), pt(w, h), pt(0, h)}};
         pixman_composite_triangles(op, src, m_target->image(), PIXMAN_a8, 0, 0, 0, 0, 2, tris);
+        double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300;
+        for (auto [cx, cy] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
+            auto [px, py] = M.apply(cx, cy);
+            minx = std::min(minx, px); maxx = std::max(maxx, px);
+            miny = std::min(miny, py); maxy = std::max(maxy, py);
+        }
+        auto clampi = [](double v) { return int(std::clamp(v, -1e6, 1e6)); };
+        changed = PixelRect{clampi(std::floor(minx)) - 1, clampi(std::floor(miny)) - 1, 0, 0};
+        changed.w = clampi(std::ceil(maxx)) + 1 - changed.x;
+        changed.h = clampi(std::ceil(maxy)) + 1 - changed.y;
     }
     pixman_image_unref(src);
-    m_target->markDirty();
+    m_target->markDirty(changed.intersection(m_clip), op != PIXMAN_OP_OUT_REVERSE);
 }
 
 void PixmanRenderer::drawQuad(const Quad& q) {
@@ -338,10 +352,13 @@ void PixmanRenderer::drawQuad(const Quad& q) {
     // Where it lands.
     int x0, y0, x1, y1;
     if (axisAligned) {
+        // On whole pixels: a picture that moves is then the same picture, scaled once, moved.
         x0 = roundi(Mp.tx);
         y0 = roundi(Mp.ty);
-        x1 = roundi(Mp.tx + Mp.a * pw);
-        y1 = roundi(Mp.ty + Mp.d * ph);
+        x1 = x0 + roundi(Mp.a * pw);
+        y1 = y0 + roundi(Mp.d * ph);
+        Mp.tx = 0;  // from here on the map from the picture to its box
+        Mp.ty = 0;
     } else {
         double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300;
         for (auto [cx, cy] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
@@ -372,7 +389,7 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         const double area = double(x1 - x0) * double(y1 - y0);
         detail::drawAffine(target, source, map, spanOp, factor(q.color.r), factor(q.color.g), factor(q.color.b),
                            factor(q.opacity), area >= kNearestRotatedArea);
-        m_target->markDirty();
+        m_target->markDirty(PixelRect{cx0, cy0, cx1 - cx0, cy1 - cy0}, spanOp != detail::SpanOp::OutReverse);
         return;
     }
 
@@ -426,6 +443,8 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         pixman_image_set_transform(picture, &t);
         pixman_image_set_filter(picture, PIXMAN_FILTER_BILINEAR, nullptr, 0);
         pixman_image_set_repeat(picture, PIXMAN_REPEAT_PAD);
+        srcX = cx0 - x0;
+        srcY = cy0 - y0;
         // Drawn the same way before: composite the picture scaled once instead.
         detail::ScaledKey sk;
         sk.generation = tex.generation();
@@ -433,10 +452,16 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         sk.orientation = key.orientation;
         sk.kind = uint8_t(whiteBrush ? 3 : key.kind == VariantKind::Rgba ? 2 : key.kind == VariantKind::View ? 1 : 0);
         sk.color = key.kind == VariantKind::Rgba && tinted ? q.color : Color3B::WHITE;
-        sk.a = Mp.a; sk.d = Mp.d; sk.tx = Mp.tx; sk.ty = Mp.ty;
-        sk.targetW = W; sk.targetH = H;
-        const PixelRect box = PixelRect{x0, y0, x1 - x0, y1 - y0}.intersection(wholeTarget());
-        if (const auto scaled = detail::ScaledPictures::instance().lookup(sk, picture, box); scaled.found) {
+        sk.a = Mp.a; sk.d = Mp.d;
+        // The picture's box: the copy is made of all of it, wherever it lies.
+        const PixelRect box{0, 0, x1 - x0, y1 - y0};
+        // A picture being painted (a canvas) is drawn straight: a copy would last a frame. So is
+        // one far larger than the frame.
+        detail::ScaledPictures& cache = detail::ScaledPictures::instance();
+        const bool settled = tex.changedInFrame() == 0 || cache.frame() > tex.changedInFrame() + kSettledFrames;
+        const bool fits = box.area() <= 2 * (long long)W * H;
+        if (const auto scaled = settled && fits ? cache.lookup(sk, picture, box) : detail::ScaledPictures::Scaled{};
+            scaled.found) {
             pixman_image_set_transform(picture, nullptr);
             pixman_image_unref(picture);
             if (!scaled.image) {  // nothing of it shows
@@ -444,7 +469,7 @@ void PixmanRenderer::drawQuad(const Quad& q) {
                 return;
             }
             picture = pixman_image_ref(scaled.image);
-            scaledAt = scaled.at;
+            scaledAt = PixelRect{x0 + scaled.at.x, y0 + scaled.at.y, scaled.at.w, scaled.at.h};
             scaledWhole = scaled.at == box;
         }
     }
@@ -477,7 +502,7 @@ void PixmanRenderer::drawQuad(const Quad& q) {
     if (solid) pixman_image_unref(solid);
     pixman_image_set_transform(picture, nullptr);
     pixman_image_unref(picture);
-    m_target->markDirty();
+    m_target->markDirty(area, op != PIXMAN_OP_OUT_REVERSE);
 }
 
 }  // namespace

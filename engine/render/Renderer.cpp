@@ -23,7 +23,7 @@ void Renderer::pushCurrent(Renderer* renderer) {
 
 void Renderer::popCurrent() {
     if (stack().empty()) {
-        log("render target ended without a matching begin");
+        logWarning("render target ended without a matching begin");
         return;
     }
     stack().pop_back();

@@ -1,5 +1,7 @@
 #include "engine/render/ScaledPictures.h"
 
+#include <cstdlib>
+
 #include "engine/base/BitCast.h"
 
 namespace eng::detail {
@@ -21,17 +23,10 @@ size_t ScaledPictures::KeyHash::operator()(const ScaledKey& k) const {
         k.color.b);
     mix(bitCast<uint64_t>(k.a));
     mix(bitCast<uint64_t>(k.d));
-    mix(bitCast<uint64_t>(k.tx));
-    mix(bitCast<uint64_t>(k.ty));
-    mix(uint64_t(uint32_t(k.targetW)) << 32 | uint32_t(k.targetH));
     return size_t(h);
 }
 
-size_t ScaledPictures::pictures() const {
-    size_t n = 0;
-    for (const Entry& e : m_lru) n += e.scaled;
-    return n;
-}
+size_t ScaledPictures::pictures() const { return m_lru.size(); }
 
 void ScaledPictures::drop(Lru::iterator it) {
     if (it->image) pixman_image_unref(it->image);
@@ -42,6 +37,8 @@ void ScaledPictures::drop(Lru::iterator it) {
 
 void ScaledPictures::clear() {
     while (!m_lru.empty()) drop(m_lru.begin());
+    m_seen.clear();
+    m_seenIndex.clear();
 }
 
 bool ScaledPictures::makeRoom(size_t bytes) {
@@ -50,7 +47,6 @@ bool ScaledPictures::makeRoom(size_t bytes) {
     for (auto it = m_lru.end(); m_bytes + bytes > m_budget && it != m_lru.begin();) {
         --it;
         if (it->lastFrame == m_frame) break;  // everything newer was used this frame too
-        if (!it->scaled) continue;
         auto victim = it++;
         drop(victim);
     }
@@ -84,37 +80,52 @@ PixelRect visiblePart(pixman_image_t* image) {
 
 }  // namespace
 
+// A picture whose pixels are about to be written over: no zero-fill, freed with the image.
+pixman_image_t* ScaledPictures::blank(pixman_format_code_t format, int w, int h, int stride) {
+    void* bits = std::malloc(size_t(stride) * size_t(h));
+    if (!bits) return nullptr;
+    pixman_image_t* image = pixman_image_create_bits(format, w, h, static_cast<uint32_t*>(bits), stride);
+    if (!image) {
+        std::free(bits);
+        return nullptr;
+    }
+    pixman_image_set_destroy_function(image, [](pixman_image_t*, void* data) { std::free(data); }, bits);
+    return image;
+}
+
 ScaledPictures::Scaled ScaledPictures::lookup(const ScaledKey& key, pixman_image_t* source, const PixelRect& box) {
     if (box.empty()) return {};
     auto found = m_index.find(key);
-    if (found == m_index.end()) {
+    if (found != m_index.end()) {
+        Lru::iterator it = found->second;
+        it->lastFrame = m_frame;
+        if (it != m_lru.begin()) m_lru.splice(m_lru.begin(), m_lru, it);
+        return {true, it->image, it->at};
+    }
+    auto seen = m_seenIndex.find(key);
+    if (seen == m_seenIndex.end()) {
         // First sighting: remember the name only.
-        if (m_lru.size() >= kMaxEntries) drop(std::prev(m_lru.end()));
-        Entry seen;
-        seen.key = key;
-        seen.lastFrame = m_frame;
-        m_lru.push_front(seen);
-        m_index.emplace(key, m_lru.begin());
+        if (m_seen.size() >= kMaxEntries) {
+            m_seenIndex.erase(m_seen.back());
+            m_seen.pop_back();
+        }
+        m_seen.push_front(key);
+        m_seenIndex.emplace(key, m_seen.begin());
         return {};
     }
-    Lru::iterator it = found->second;
-    it->lastFrame = m_frame;
-    m_lru.splice(m_lru.begin(), m_lru, it);
-    if (it->scaled) return {true, it->image, it->at};
 
     // Second sighting: scale it once, then keep only the part that is not clear.
     const pixman_format_code_t format = pixman_image_get_format(source);
     const int bytesPerPixel = format == PIXMAN_a8 ? 1 : 4;
     auto strideFor = [&](int w) { return (size_t(w) * size_t(bytesPerPixel) + 3) & ~size_t(3); };
     if (!makeRoom(strideFor(box.w) * size_t(box.h))) return {};
-    pixman_image_t* scaled = pixman_image_create_bits(format, box.w, box.h, nullptr, int(strideFor(box.w)));
+    pixman_image_t* scaled = blank(format, box.w, box.h, int(strideFor(box.w)));
     if (!scaled) return {};
     pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, scaled, box.x, box.y, 0, 0, 0, 0, box.w, box.h);
     const PixelRect part = format == PIXMAN_a8 ? visiblePart<uint8_t>(scaled) : visiblePart<uint32_t>(scaled);
     if (!(part == PixelRect{0, 0, box.w, box.h})) {
         // A smaller copy, rows back to back: a composite then reads one straight run of memory.
-        pixman_image_t* cropped =
-            part.empty() ? nullptr : pixman_image_create_bits(format, part.w, part.h, nullptr, int(strideFor(part.w)));
+        pixman_image_t* cropped = part.empty() ? nullptr : blank(format, part.w, part.h, int(strideFor(part.w)));
         if (cropped)
             pixman_image_composite32(PIXMAN_OP_SRC, scaled, nullptr, cropped, part.x, part.y, 0, 0, 0, 0, part.w,
                                      part.h);
@@ -122,12 +133,18 @@ ScaledPictures::Scaled ScaledPictures::lookup(const ScaledKey& key, pixman_image
         scaled = cropped;
         if (!scaled && !part.empty()) return {};
     }
-    it->scaled = true;
-    it->image = scaled;
-    it->at = part.empty() ? PixelRect{} : PixelRect{box.x + part.x, box.y + part.y, part.w, part.h};
-    it->bytes = part.empty() ? 0 : strideFor(part.w) * size_t(part.h);  // a clear picture keeps nothing
-    m_bytes += it->bytes;
-    return {true, it->image, it->at};
+    m_seenIndex.erase(key);
+    m_seen.erase(seen->second);
+    Entry e;
+    e.key = key;
+    e.lastFrame = m_frame;
+    e.image = scaled;
+    e.at = part.empty() ? PixelRect{} : PixelRect{box.x + part.x, box.y + part.y, part.w, part.h};
+    e.bytes = part.empty() ? 0 : strideFor(part.w) * size_t(part.h);  // a clear picture keeps no pixels
+    m_bytes += e.bytes;
+    m_lru.push_front(e);
+    m_index.emplace(key, m_lru.begin());
+    return {true, e.image, e.at};
 }
 
 }  // namespace eng::detail

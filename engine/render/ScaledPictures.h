@@ -1,10 +1,11 @@
 // Pictures scaled once. Nearly every picture of a treatment is drawn scaled (the scene layer is
 // squeezed to the banner ratio, backgrounds are stretched, frames are drawn at the device's own
 // size), and bilinear scaling costs ten times a plain copy. The second time a picture is drawn
-// with exactly the same placement (scale and position on the target, tint, turn, part of the
-// texture), it is scaled once into a picture of its own covering its box on the target, and
-// from then on composited from there with no transform: a plain copy or OVER. pixman samples a
-// pixel from its position alone, so the copy holds the very pixels a direct draw makes.
+// the same way (scale, tint, turn, part of the texture), it is scaled once into a picture of
+// its own covering its box, and from then on composited from there with no transform: a plain
+// copy or OVER. Scaled pictures are placed on whole pixels, so one that moves (a panel sliding
+// in) keeps its copy. A direct draw samples the picture relative to its box exactly as the copy
+// was made, so the copy holds the very pixels a direct draw makes.
 //
 // Bounded: at most budget() bytes of scaled pixels: six frames' worth of the frame being drawn,
 // and never less than kMinBudgetBytes (96 MB); 134 MB at 2048 x 2732. The least recently used
@@ -35,8 +36,7 @@ struct ScaledKey {
     uint8_t orientation = 0;          // quarter turns and mirrors applied first
     uint8_t kind = 0;                 // whole texture, view, tinted copy or alpha mask
     Color3B color;                    // the tint of a tinted copy
-    double a = 1, d = 1, tx = 0, ty = 0;  // picture pixels to target pixels
-    int targetW = 0, targetH = 0;
+    double a = 1, d = 1;              // the scale from picture pixels to target pixels
     bool operator==(const ScaledKey&) const = default;
 };
 
@@ -66,6 +66,7 @@ public:
         m_budget = std::max(kMinBudgetBytes, kBudgetFrames * frameBytes);
     }
     size_t budget() const { return m_budget; }
+    uint64_t frame() const { return m_frame; }
     void clear();
     size_t bytes() const { return m_bytes; }
     size_t pictures() const;
@@ -78,18 +79,21 @@ private:
     };
     struct Entry {
         ScaledKey key;
-        bool scaled = false;              // false: drawn once so far
         pixman_image_t* image = nullptr;
         PixelRect at;
         size_t bytes = 0;
         uint64_t lastFrame = 0;
     };
     using Lru = std::list<Entry>;  // most recently used first
+    using Seen = std::list<ScaledKey>;  // names drawn once so far, most recent first
     bool makeRoom(size_t bytes);
+    static pixman_image_t* blank(pixman_format_code_t format, int w, int h, int stride);
     void drop(Lru::iterator it);
 
     Lru m_lru;
     std::unordered_map<ScaledKey, Lru::iterator, KeyHash> m_index;
+    Seen m_seen;
+    std::unordered_map<ScaledKey, Seen::iterator, KeyHash> m_seenIndex;
     size_t m_bytes = 0;
     size_t m_budget = kMinBudgetBytes;
     uint64_t m_frame = 1;

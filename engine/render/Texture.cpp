@@ -17,7 +17,7 @@ namespace eng {
 
 Texture* Texture::createWithPixels(int width, int height, std::vector<uint32_t> pixels) {
     if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height)) {
-        log("texture: %dx%d with %zu pixels refused", width, height, pixels.size());
+        logWarning("texture: %dx%d with %zu pixels refused", width, height, pixels.size());
         return nullptr;
     }
     auto* t = new Texture();
@@ -26,7 +26,7 @@ Texture* Texture::createWithPixels(int width, int height, std::vector<uint32_t> 
     t->m_pixels = std::move(pixels);
     t->m_image = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, t->m_pixels.data(), width * 4);
     if (!t->m_image) {
-        log("texture: cannot wrap %dx%d picture", width, height);
+        logWarning("texture: cannot wrap %dx%d picture", width, height);
         delete t;
         return nullptr;
     }
@@ -50,6 +50,39 @@ Texture* Texture::createPlaceholder() {
 uint64_t Texture::newGeneration() {
     static std::atomic<uint64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Texture::markDirty(const PixelRect& changed, bool addsPaint) {
+    const PixelRect r = changed.intersection(PixelRect{0, 0, m_width, m_height});
+    const uint64_t before = m_generation;
+    m_generation = newGeneration();
+    m_changedInFrame = detail::ScaledPictures::instance().frame();
+    // A long history is merged from its old end: the union still covers every change.
+    if (m_changes.size() >= kChanges) {
+        Change& a = m_changes[0];
+        const Change& b = m_changes[1];
+        a.rect = a.rect.united(b.rect);
+        a.after = b.after;
+        a.addsPaint = a.addsPaint && b.addsPaint;
+        m_changes.erase(m_changes.begin() + 1);
+    }
+    m_changes.push_back(Change{before, m_generation, r, addsPaint});
+}
+
+bool Texture::changedSince(uint64_t generation, PixelRect& changed, bool* addsPaint) const {
+    changed = {};
+    bool adds = true;
+    for (size_t i = m_changes.size(); i-- > 0;) {
+        const Change& c = m_changes[i];
+        changed = changed.united(c.rect);
+        adds = adds && c.addsPaint;
+        if (c.before == generation) {
+            if (addsPaint) *addsPaint = adds;
+            return true;
+        }
+    }
+    changed = {};
+    return generation == m_generation;
 }
 
 Texture::~Texture() {
@@ -110,7 +143,7 @@ Texture* TextureCache::addImage(const std::string& file) {
         m_textures.erase(it);
     }
     if (path.empty()) {
-        log("image not found: %s", file.c_str());
+        logWarning("image not found: %s", file.c_str());
         trace::missing(file);
         return sharedPlaceholder();
     }
@@ -118,7 +151,7 @@ Texture* TextureCache::addImage(const std::string& file) {
     Texture* texture = decoded ? Texture::createWithPixels(decoded->width, decoded->height, std::move(decoded->pixels))
                                : nullptr;
     if (!texture) {
-        log("image cannot be decoded: %s", file.c_str());
+        logWarning("image cannot be decoded: %s", file.c_str());
         trace::missing(file);
         return sharedPlaceholder();
     }

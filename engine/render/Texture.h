@@ -37,7 +37,16 @@ public:
     uint32_t pixelAt(int x, int y) const { return m_pixels[size_t(y) * size_t(m_width) + size_t(x)]; }  // top-left origin
     pixman_image_t* image() const { return m_image; }
     // The pixels changed (render textures): drop cached derived images such as tinted copies.
-    void markDirty() { m_generation = newGeneration(); }
+    void markDirty() { markDirty(PixelRect{0, 0, m_width, m_height}, false); }
+    // Only the pixels of `changed` (top-left origin) changed; `addsPaint`: by drawing over or
+    // adding to them only, which makes no pixel clearer.
+    void markDirty(const PixelRect& changed, bool addsPaint);
+    // Where the pixels changed since they were `generation`, through `changed`; false when that
+    // is not known (too long ago, or not this texture's). `addsPaint` (if given): every change
+    // since only added paint.
+    bool changedSince(uint64_t generation, PixelRect& changed, bool* addsPaint = nullptr) const;
+    // The number of the frame (ScaledPictures::frame) in which the pixels last changed; 0: never.
+    uint64_t changedInFrame() const { return m_changedInFrame; }
     // Names these pixels: unique across all textures of the process, so a frame drawn from the
     // same (texture, generation) pairs shows the same pictures even if a texture was freed and
     // another made at its address.
@@ -54,6 +63,15 @@ protected:
     bool m_placeholder = false;
     std::string m_fileName;
     uint64_t m_generation;
+    // The latest changes, oldest first: from generation `before` to `after`, the pixels of `rect`.
+    struct Change {
+        uint64_t before = 0, after = 0;
+        PixelRect rect;
+        bool addsPaint = false;
+    };
+    static constexpr size_t kChanges = 16;
+    std::vector<Change> m_changes;
+    uint64_t m_changedInFrame = 0;
     mutable detail::TextureVariants* m_variants = nullptr;
 };
 

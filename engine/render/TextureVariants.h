@@ -49,17 +49,29 @@ struct TextureVariants {
     }
 };
 
-// Whether `test` holds for every pixel of `t`, scanned once per generation of its pixels.
+// Whether `test` holds for every pixel of `t`, found once per generation of its pixels: where
+// it held before, only the pixels changed since are looked at; where it did not and
+// `falseWhilePainted`, it still does not after paint was only added (a canvas drawn on).
 template <typename Test>
-bool everyPixel(const Texture& t, PixelFact& fact, Test test) {
-    if (fact.generation != t.generation()) {
-        const uint32_t* p = t.data();
-        const size_t n = size_t(t.getPixelsWide()) * size_t(t.getPixelsHigh());
-        bool holds = true;
-        for (size_t i = 0; i < n && holds; ++i) holds = test(p[i]);
-        fact.holds = holds;
-        fact.generation = t.generation();
+bool everyPixel(const Texture& t, PixelFact& fact, Test test, bool falseWhilePainted = false) {
+    if (fact.generation == t.generation()) return fact.holds;
+    const PixelRect whole{0, 0, t.getPixelsWide(), t.getPixelsHigh()};
+    PixelRect part = whole;  // the pixels to look at
+    PixelRect changed;
+    bool addsPaint = false;
+    if (fact.generation != UINT64_MAX && t.changedSince(fact.generation, changed, &addsPaint)) {
+        if (fact.holds) part = changed;
+        else if (falseWhilePainted && addsPaint) part = {};
     }
+    if (fact.holds || !part.empty()) {
+        bool holds = true;
+        for (int y = part.y; y < part.bottom() && holds; ++y) {
+            const uint32_t* p = t.data() + size_t(y) * size_t(whole.w);
+            for (int x = part.x; x < part.right() && holds; ++x) holds = test(p[x]);
+        }
+        fact.holds = holds;
+    }
+    fact.generation = t.generation();
     return fact.holds;
 }
 
@@ -71,7 +83,7 @@ inline bool isOpaque(const Texture& t) {
 // Whether every pixel of the texture is fully transparent (an empty canvas). Such a picture
 // changes nothing, whatever it is drawn with.
 inline bool isTransparent(const Texture& t) {
-    return everyPixel(t, t.variants().transparent, [](uint32_t p) { return p == 0; });
+    return everyPixel(t, t.variants().transparent, [](uint32_t p) { return p == 0; }, true);
 }
 
 // Whether the texture is a white brush: every pixel grey at its own alpha (premultiplied

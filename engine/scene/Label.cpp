@@ -67,7 +67,7 @@ struct Fonts {
     Fonts() {
         if (FT_Init_FreeType(&library) != 0) {
             library = nullptr;
-            log("FreeType cannot start; labels stay empty");
+            logWarning("FreeType cannot start; labels stay empty");
         }
     }
 
@@ -116,7 +116,7 @@ struct Fonts {
             if (face) break;
             face = open(sys);
         }
-        if (reported.insert(name).second) log("font \"%s\" not found; using a fallback font", name.c_str());
+        if (reported.insert(name).second) logWarning("font \"%s\" not found; using a fallback font", name.c_str());
         return face;
     }
 
@@ -337,7 +337,7 @@ void Label::rebuild() {
         }
     lineHeight = std::max(1.0f, lineHeight);
     if (m_missingGlyphs > 0 && fonts().reported.insert("\x01" + m_text).second)
-        log("label \"%s\": %d characters no installed font can draw", m_text.c_str(), m_missingGlyphs);
+        logWarning("label \"%s\": %d characters no installed font can draw", m_text.c_str(), m_missingGlyphs);
 
     float maxWidth = 0;
     for (const ShapedLine& line : lines) maxWidth = std::max(maxWidth, line.width);

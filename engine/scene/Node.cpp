@@ -70,11 +70,11 @@ void Node::addChild(Node* child, int localZOrder) {
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!child) {
-        log("addChild: no child given");
+        logWarning("addChild: no child given");
         return;
     }
     if (child->m_parent || child == this) {
-        log("addChild: the node already has a parent");
+        logWarning("addChild: the node already has a parent");
         return;
     }
     child->retain();

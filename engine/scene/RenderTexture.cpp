@@ -27,7 +27,7 @@ RenderTexture* RenderTexture::create(int width, int height) {
 bool RenderTexture::initWithSize(int width, int height) {
     if (!Node::init()) return false;
     if (width <= 0 || height <= 0 || width > kMaxCanvasSide || height > kMaxCanvasSide) {
-        log("render texture of %dx%d refused", width, height);
+        logWarning("render texture of %dx%d refused", width, height);
         return false;
     }
     Texture* texture = Texture::createWithPixels(width, height, std::vector<uint32_t>(size_t(width) * size_t(height), 0));
@@ -59,12 +59,11 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 void RenderTexture::end() {
     if (!m_canvas) return;
     if (!m_drawing || Renderer::current() != m_canvas) {
-        log("render texture end() without its begin()");
+        logWarning("render texture end() without its begin()");
         return;
     }
     Renderer::popCurrent();
-    m_drawing = false;
-    m_canvas->target()->markDirty();
+    m_drawing = false;  // what was drawn marked the pixels it changed
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {
@@ -91,14 +90,14 @@ std::vector<uint8_t> RenderTexture::readPixelsRGBA() const {
 bool RenderTexture::saveToFile(const std::string& fileName, Format format) {
     const Texture* t = getTexture();
     if (!t) {
-        log("render texture: nothing to save as %s", fileName.c_str());
+        logError("render texture: nothing to save as %s", fileName.c_str());
         return false;
     }
     std::vector<uint8_t> bytes = format == Format::JPEG
                                      ? image::encodeJPEG(t->getPixelsWide(), t->getPixelsHigh(), t->data())
                                      : image::encodePNG(t->getPixelsWide(), t->getPixelsHigh(), t->data());
     if (bytes.empty()) {
-        log("render texture: cannot encode %s", fileName.c_str());
+        logError("render texture: cannot encode %s", fileName.c_str());
         return false;
     }
     if (!FileUtils::instance().writeToWritableFolder(fileName, bytes)) return false;

@@ -30,7 +30,7 @@ jmethodID bridgeMethod(JNIEnv* env, const char* name, const char* signature) {
         id = env->GetStaticMethodID(bridgeClass(), name, signature);
         if (!id) {
             clearPendingException(env);
-            eng::log("Host bridge has no %s%s: that sound call is skipped", name, signature);
+            eng::logWarning("Host bridge has no %s%s: that sound call is skipped", name, signature);
         }
     }
     cache[key] = id;
@@ -44,7 +44,7 @@ void callHost(const char* name, const char* signature, Args... args) {
     jmethodID id = bridgeMethod(env, name, signature);
     if (!id) return;
     env->CallStaticVoidMethod(bridgeClass(), id, args...);
-    if (clearPendingException(env)) eng::log("Host sound method %s threw; ignored", name);
+    if (clearPendingException(env)) eng::logWarning("Host sound method %s threw; ignored", name);
 }
 
 // Calls name(String file, String path, rest...) with two fresh local strings.

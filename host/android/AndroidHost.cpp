@@ -55,12 +55,12 @@ std::string withSlash(std::string folder) {
 bool usableAssetFolder(const std::string& folder) {
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
-        eng::log("Android host: the asset folder \"%s\" is not a folder; pictures and sounds stay placeholders",
+        eng::logWarning("Android host: the asset folder \"%s\" is not a folder; pictures and sounds stay placeholders",
                  folder.c_str());
         return false;
     }
     if (::access(folder.c_str(), R_OK | X_OK) != 0) {
-        eng::log("Android host: the asset folder \"%s\" cannot be read", folder.c_str());
+        eng::logWarning("Android host: the asset folder \"%s\" cannot be read", folder.c_str());
         return false;
     }
     return true;
@@ -69,12 +69,12 @@ bool usableAssetFolder(const std::string& folder) {
 bool usableWritableFolder(const std::string& folder) {
     std::error_code ec;
     if (folder.empty()) {
-        eng::log("Android host: no writable folder given; settings and photos are not kept");
+        eng::logWarning("Android host: no writable folder given; settings and photos are not kept");
         return false;
     }
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK | X_OK) != 0) {
-        eng::log("Android host: the writable folder \"%s\" cannot be written; settings and photos are not kept",
+        eng::logWarning("Android host: the writable folder \"%s\" cannot be written; settings and photos are not kept",
                  folder.c_str());
         return false;
     }
@@ -89,7 +89,7 @@ bool writeFrame() {
     const int w = frame->getPixelsWide(), h = frame->getPixelsHigh();
     if (g_capacity < size_t(w) * size_t(h) * 4) {
         static bool told = false;
-        if (!told) eng::log("Android host: the frame buffer holds %zu bytes, a %dx%d frame needs %zu", g_capacity,
+        if (!told) eng::logWarning("Android host: the frame buffer holds %zu bytes, a %dx%d frame needs %zu", g_capacity,
                             w, h, size_t(w) * size_t(h) * 4);
         told = true;
         return false;
@@ -128,7 +128,7 @@ extern "C" {
 JNIEXPORT jboolean JNICALL Java_com_glimmerdale_spa_Bridge_nativeSetFolders(JNIEnv* env, jclass, jstring assets,
                                                                            jstring writable) {
     if (gameApplication()) {
-        eng::log("Android host: folders must be given before the renderer starts; ignored");
+        eng::logWarning("Android host: folders must be given before the renderer starts; ignored");
         return JNI_FALSE;
     }
     const std::string assetFolder = withSlash(toString(env, assets));
@@ -157,7 +157,7 @@ JNIEXPORT void JNICALL Java_com_glimmerdale_spa_Bridge_nativeSetAnalytics(JNIEnv
 // the game plays in that language when it ships it, in English otherwise.
 JNIEXPORT void JNICALL Java_com_glimmerdale_spa_Bridge_nativeSetLocale(JNIEnv* env, jclass, jstring locale) {
     if (gameApplication()) {
-        eng::log("Android host: the locale must be given before the renderer starts; ignored");
+        eng::logWarning("Android host: the locale must be given before the renderer starts; ignored");
         return;
     }
     gameOnDeviceLocale(toString(env, locale));
@@ -173,7 +173,7 @@ JNIEXPORT jboolean JNICALL Java_com_glimmerdale_spa_Bridge_nativeSetFrameBuffer(
     void* address = env->GetDirectBufferAddress(buffer);
     const jlong capacity = env->GetDirectBufferCapacity(buffer);
     if (!address || capacity <= 0) {
-        eng::log("Android host: the frame buffer is not a direct buffer");
+        eng::logWarning("Android host: the frame buffer is not a direct buffer");
         return JNI_FALSE;
     }
     g_buffer = env->NewGlobalRef(buffer);
@@ -186,7 +186,7 @@ JNIEXPORT jboolean JNICALL Java_com_glimmerdale_spa_Bridge_nativeSetFrameBuffer(
 // The host's GL surface exists (again): the first call launches the game.
 JNIEXPORT void JNICALL Java_com_glimmerdale_spa_Bridge_nativeInit(JNIEnv*, jclass, jint width, jint height) {
     if (!g_foldersSet && !gameApplication())
-        eng::log("Android host: no folders were given (nativeSetFolders); pictures and sounds are placeholders");
+        eng::logWarning("Android host: no folders were given (nativeSetFolders); pictures and sounds are placeholders");
     gameOnRendererInit(width, height);
     g_bufferFresh = true;
 }

@@ -59,7 +59,7 @@ public:
         } else {
             env->CallStaticVoidMethod(cls, id);
         }
-        if (clearPendingException(env)) eng::log("Host method %s threw; ignored", method.c_str());
+        if (clearPendingException(env)) eng::logWarning("Host method %s threw; ignored", method.c_str());
         return true;
     }
 };

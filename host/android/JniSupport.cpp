@@ -14,7 +14,7 @@ jclass findGlobalClass(JNIEnv* env, const char* path) {
     jclass local = env->FindClass(path);
     if (!local) {
         clearPendingException(env);
-        eng::log("Host class %s not found", path);
+        eng::logWarning("Host class %s not found", path);
         return nullptr;
     }
     auto global = static_cast<jclass>(env->NewGlobalRef(local));
@@ -68,7 +68,7 @@ void registerNative(JNIEnv* env, jclass cls, const char* name, const char* signa
     const JNINativeMethod method{const_cast<char*>(name), const_cast<char*>(signature), function};
     if (env->RegisterNatives(cls, &method, 1) != JNI_OK) {
         clearPendingException(env);
-        eng::log("Host bridge has no native %s%s", name, signature);
+        eng::logWarning("Host bridge has no native %s%s", name, signature);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 
+#include "app/Language.h"
 #include "app/demoClass.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -32,7 +33,7 @@ constexpr double kLeaveConfirmSeconds = 3.0;
 constexpr int kLeaveHintZ = 200000;  // over everything, the message box included
 double g_leaveAskedAt = -1;
 
-// "Press again to leave" in a dark band over the running scene, gone when the time is up.
+// "Press Escape again to leave", in the child's language, in a dark band over the running scene, gone when the time is up.
 void showLeaveHint() {
     eng::Scene* scene = eng::Director::getInstance().getRunningScene();
     if (!scene) return;
@@ -41,8 +42,11 @@ void showLeaveHint() {
     eng::LayerColor* band = eng::LayerColor::create(eng::Color4B{20, 24, 40, 210}, w, h);
     if (!band) return;
     band->setPosition((win.width - w) / 2, win.height - h - 24);
-    if (eng::Label* text = eng::Label::createWithTTF("Press Escape again to leave", "default", 40)) {
+    if (eng::Label* text = eng::Label::createWithTTF(localizedText("Press Escape again to leave"), "default", 40)) {
         text->setPosition(w / 2, h / 2);
+        // Some languages say it at greater length: the line shrinks to fit the band.
+        const float textW = text->getContentSize().width;
+        if (textW > w - 32) text->setScale((w - 32) / textW);
         band->addChild(text);
     }
     band->runAction(eng::Sequence::create({eng::DelayTime::create(float(kLeaveConfirmSeconds)), eng::RemoveSelf::create()}));

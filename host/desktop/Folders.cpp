@@ -1,6 +1,10 @@
 #include "host/desktop/Folders.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 
@@ -64,4 +68,46 @@ std::string defaultAssetsFolder() {
         }
     }
     return "assets";
+}
+
+std::string folderProblem(const std::string& folder) {
+    std::error_code ec;
+    fs::path p = fs::absolute(folder, ec);
+    if (ec) return ec.message();
+    // The folder itself, else the nearest parent that exists (the folder will be made there).
+    for (bool self = true;; self = false) {
+        const fs::file_status st = fs::status(p, ec);
+        if (fs::exists(st)) {
+            if (!fs::is_directory(st)) return self ? "it is a file, not a folder" : p.string() + " is a file, not a folder";
+            if (::access(p.c_str(), W_OK | X_OK) != 0) {
+                const std::string why = std::strerror(errno);
+                return self ? why : "cannot make it in " + p.string() + ": " + why;
+            }
+            return "";
+        }
+        if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) return ec.message();
+        if (!p.has_parent_path() || p.parent_path() == p) return "no folder of its path exists";
+        p = p.parent_path();
+    }
+}
+
+bool ScratchFolder::make(std::string& error) {
+    remove();
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "glimmerdale-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        error = "cannot make a folder in " + base.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    m_path = pattern + "/";
+    return true;
+}
+
+void ScratchFolder::remove() {
+    if (m_path.empty()) return;
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+    m_path.clear();
 }

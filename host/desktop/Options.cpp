@@ -1,8 +1,15 @@
 #include "host/desktop/Options.h"
 
+#include <getopt.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app/Language.h"
 
 namespace {
 
@@ -40,115 +47,227 @@ bool parseFrame(const std::string& s, int& w, int& h) {
 
 }  // namespace
 
-std::string usageText(const std::string& defaultAssets) {
-    return "usage: glimmerdale [--headless] [--replay FILE] [--trace FILE] [--screenshot T:FILE.png]...\n"
-           "                   [--seconds N] [--seed N] [--frame WxH] [--writable DIR] [--assets DIR]\n"
-           "                   [--autoplay LEVEL|all] [--clock virtual|jitter] [--language CODE]\n"
-           "                   [--analytics-endpoint URL]\n"
-           "                   [--analytics-tracking-id ID] [--gallery DIR] [--fullscreen] [--mute]\n"
-           "                   [--verbose] [--version] [--help]\n"
-           "Without --headless the game opens a window (F11 switches fullscreen). --headless runs on a\n"
-           "virtual clock of 1/60 s a frame, with no window and no sound device, for --seconds N, else\n"
-           "to the replay's end, else until the autoplay is done, else for 10 s. --clock jitter gives\n"
-           "each headless frame an uneven length instead (8 to 50 ms, now and then 100 ms), drawn\n"
-           "from --seed. --autoplay without --headless plays through the window, in real time.\n"
-           "Every picture the painting studio saves is also kept in the gallery folder: --gallery DIR,\n"
-           "else (in the window) Glimmerdale in the user's Pictures folder.\n"
-           "Assets are read from " + defaultAssets + " unless --assets says otherwise.\n";
+std::string environmentLocale() {
+    std::string locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) {
+            locale = v;
+            break;
+        }
+    }
+    // As gettext does: LANGUAGE comes first, unless the locale is C (the user asked for none).
+    const std::string base = locale.substr(0, locale.find_first_of(".@"));
+    if (locale.empty() || base == "C" || base == "POSIX") return locale;
+    const char* list = std::getenv("LANGUAGE");
+    std::string entries = list ? list : "";
+    for (size_t start = 0; start <= entries.size();) {
+        const size_t colon = std::min(entries.find(':', start), entries.size());
+        const std::string entry = entries.substr(start, colon - start);
+        if (!entry.empty() && languageOfLocale(entry)) return entry;
+        start = colon + 1;
+    }
+    return locale;
 }
+
+std::string usageText(const std::string& defaultAssets) {
+    return "usage: glimmerdale [OPTION]...\n"
+           "Without --headless the game opens a window (F11 switches fullscreen).\n"
+           "  -h, --help                   this text\n"
+           "      --version                the version\n"
+           "  -f, --fullscreen             start fullscreen\n"
+           "      --mute                   play without sound\n"
+           "  -v, --verbose                also the info and debug lines of the log (warnings and errors\n"
+           "                               always go to stderr)\n"
+           "      --debug-keys             F1-F4 send the host's callbacks (banner, share, video ad)\n"
+           "      --language=CODE          en, es, fr, de, pt-br or hi (default: LANGUAGE, LC_ALL,\n"
+           "                               LC_MESSAGES, LANG)\n"
+           "      --gallery=DIR            where saved pictures are also kept (in the window: Glimmerdale\n"
+           "                               in the Pictures folder)\n"
+           "      --writable=DIR           the game's own files (window: ~/.local/share/glimmerdale;\n"
+           "                               headless: a fresh temporary folder, removed at exit)\n"
+           "      --assets=DIR             the content (default: " + defaultAssets + ")\n"
+           "      --analytics-endpoint=URL, --analytics-tracking-id=ID\n"
+           "Headless runs (a virtual clock of 1/60 s a frame, no window, no sound device):\n"
+           "      --headless               run for --seconds N, else to the replay's end, else until\n"
+           "                               the autoplay is done, else for 10 s\n"
+           "      --replay=FILE, --trace=FILE, --screenshot=T:FILE.png (repeatable), --seconds=N,\n"
+           "      --seed=N, --frame=WxH, --autoplay=LEVEL|all\n"
+           "      --clock=virtual|jitter   jitter: each frame 8 to 50 ms, now and then 100 ms, from --seed\n"
+           "--autoplay without --headless plays through the window at real time, the window --frame's size.\n"
+           "A value may follow its option after '=' or as the next argument; '--' ends the options.\n";
+}
+
+namespace {
+
+enum LongOnly {
+    kHeadless = 256, kVersion, kMute, kDebugKeys, kGallery, kReplay, kTrace, kScreenshot, kSeconds, kSeed,
+    kFrame, kWritable, kAssets, kAutoplay, kLanguage, kAnalyticsEndpoint, kAnalyticsTrackingId, kClock
+};
+
+const option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"fullscreen", no_argument, nullptr, 'f'},
+    {"mute", no_argument, nullptr, kMute},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"debug-keys", no_argument, nullptr, kDebugKeys},
+    {"headless", no_argument, nullptr, kHeadless},
+    {"gallery", required_argument, nullptr, kGallery},
+    {"replay", required_argument, nullptr, kReplay},
+    {"trace", required_argument, nullptr, kTrace},
+    {"screenshot", required_argument, nullptr, kScreenshot},
+    {"seconds", required_argument, nullptr, kSeconds},
+    {"seed", required_argument, nullptr, kSeed},
+    {"frame", required_argument, nullptr, kFrame},
+    {"writable", required_argument, nullptr, kWritable},
+    {"assets", required_argument, nullptr, kAssets},
+    {"autoplay", required_argument, nullptr, kAutoplay},
+    {"clock", required_argument, nullptr, kClock},
+    {"language", required_argument, nullptr, kLanguage},
+    {"analytics-endpoint", required_argument, nullptr, kAnalyticsEndpoint},
+    {"analytics-tracking-id", required_argument, nullptr, kAnalyticsTrackingId},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The option's name as the user would write it, for messages.
+std::string optionName(int code) {
+    for (const option& o : kLongOptions) {
+        if (o.name && o.val == code) return std::string("--") + o.name;
+    }
+    if (code > 0 && code < 256) return std::string("-") + char(code);
+    return "an option";
+}
+
+// One option's value into `out`; false, with `error` set, when it does not fit.
+bool applyValue(int code, const std::string& v, Options& out, std::string& error) {
+    switch (code) {
+    case kGallery:
+        if (v.empty()) {
+            error = "--gallery wants a folder";
+            return false;
+        }
+        out.gallery = v;
+        return true;
+    case kReplay: out.replay = v; return true;
+    case kTrace: out.trace = v; return true;
+    case kScreenshot: {
+        size_t colon = v.find(':');
+        Screenshot shot;
+        if (colon == std::string::npos || !parseDouble(v.substr(0, colon), shot.time) || shot.time < 0 ||
+            colon + 1 >= v.size()) {
+            error = "--screenshot wants T:FILE.png, got '" + v + "'";
+            return false;
+        }
+        shot.path = v.substr(colon + 1);
+        out.screenshots.push_back(shot);
+        return true;
+    }
+    case kSeconds:
+        if (!parseDouble(v, out.seconds) || out.seconds < 0) {
+            error = "--seconds wants a number of seconds, got '" + v + "'";
+            return false;
+        }
+        return true;
+    case kSeed:
+        if (!parseUnsigned(v, out.seed)) {
+            error = "--seed wants a whole number, got '" + v + "'";
+            return false;
+        }
+        return true;
+    case kFrame:
+        if (!parseFrame(v, out.frameWidth, out.frameHeight)) {
+            error = "--frame wants WxH in pixels, got '" + v + "'";
+            return false;
+        }
+        return true;
+    case kWritable:
+        if (v.empty()) {
+            error = "--writable wants a folder";
+            return false;
+        }
+        out.writable = v;
+        return true;
+    case kAssets:
+        if (v.empty()) {
+            error = "--assets wants a folder";
+            return false;
+        }
+        out.assets = v;
+        return true;
+    case kAutoplay: out.autoplay = v; return true;
+    case kClock:
+        if (v != "virtual" && v != "jitter") {
+            error = "--clock wants virtual or jitter, got '" + v + "'";
+            return false;
+        }
+        out.jitterClock = v == "jitter";
+        out.clockGiven = true;
+        return true;
+    case kLanguage: out.language = v; return true;
+    case kAnalyticsEndpoint:
+        out.analyticsEndpoint = v;
+        out.analyticsEndpointGiven = true;
+        return true;
+    case kAnalyticsTrackingId:
+        out.analyticsTrackingId = v;
+        out.analyticsTrackingIdGiven = true;
+        return true;
+    default: error = "internal: option " + std::to_string(code) + " has no handler"; return false;
+    }
+}
+
+}  // namespace
 
 bool parseOptions(int argc, const char* const* argv, const std::string& defaultAssets, Options& out,
                   std::string& error) {
     out = Options();
     out.assets = defaultAssets;
-    for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
-        auto value = [&](std::string& v) {
-            if (i + 1 >= argc) {
-                error = flag + " needs a value";
-                return false;
+    // getopt_long reorders the arguments it is given: it works on a copy, so the caller's stay
+    // as they are (and tests can parse twice).
+    std::vector<std::string> copies(argv, argv + argc);
+    std::vector<char*> args;
+    for (std::string& a : copies) args.push_back(a.data());
+    args.push_back(nullptr);
+    // Messages are ours (one line, then the usage); optind 0 starts a fresh scan.
+    opterr = 0;
+    optind = 0;
+    for (;;) {
+        const int code = getopt_long(argc, args.data(), ":hfv", kLongOptions, nullptr);
+        if (code == -1) break;
+        if (code == '?') {
+            // optopt: 0 for an unknown long option, a short letter we do not have, or the code
+            // of a known option given a value ("--mute=1") that it does not take.
+            if (optopt >= 256 || (optopt && std::strchr("hfv", optopt))) {
+                error = optionName(optopt) + " takes no value";
+            } else if (optopt) {
+                error = std::string("unknown option '-") + char(optopt) + "'";
+            } else {
+                const std::string given = args[size_t(optind - 1)];
+                error = "unknown or ambiguous option '" + given.substr(0, given.find('=')) + "'";
             }
-            v = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (flag == "--headless") {
-            out.headless = true;
-        } else if (flag == "--help" || flag == "-h") {
-            out.help = true;
-        } else if (flag == "--version") {
-            out.version = true;
-        } else if (flag == "--fullscreen" || flag == "-f") {
-            out.fullscreen = true;
-        } else if (flag == "--mute") {
-            out.mute = true;
-        } else if (flag == "--verbose") {
-            out.verbose = true;
-        } else if (flag == "--gallery") {
-            if (!value(out.gallery)) return false;
-            if (out.gallery.empty()) {
-                error = "--gallery wants a folder";
-                return false;
-            }
-        } else if (flag == "--replay") {
-            if (!value(out.replay)) return false;
-        } else if (flag == "--trace") {
-            if (!value(out.trace)) return false;
-        } else if (flag == "--screenshot") {
-            if (!value(v)) return false;
-            size_t colon = v.find(':');
-            Screenshot shot;
-            if (colon == std::string::npos || !parseDouble(v.substr(0, colon), shot.time) || shot.time < 0 ||
-                colon + 1 >= v.size()) {
-                error = "--screenshot wants T:FILE.png, got '" + v + "'";
-                return false;
-            }
-            shot.path = v.substr(colon + 1);
-            out.screenshots.push_back(shot);
-        } else if (flag == "--seconds") {
-            if (!value(v)) return false;
-            if (!parseDouble(v, out.seconds) || out.seconds < 0) {
-                error = "--seconds wants a number of seconds, got '" + v + "'";
-                return false;
-            }
-        } else if (flag == "--seed") {
-            if (!value(v)) return false;
-            if (!parseUnsigned(v, out.seed)) {
-                error = "--seed wants a whole number, got '" + v + "'";
-                return false;
-            }
-        } else if (flag == "--frame") {
-            if (!value(v)) return false;
-            if (!parseFrame(v, out.frameWidth, out.frameHeight)) {
-                error = "--frame wants WxH in pixels, got '" + v + "'";
-                return false;
-            }
-        } else if (flag == "--writable") {
-            if (!value(out.writable)) return false;
-        } else if (flag == "--assets") {
-            if (!value(out.assets)) return false;
-        } else if (flag == "--autoplay") {
-            if (!value(out.autoplay)) return false;
-        } else if (flag == "--clock") {
-            if (!value(v)) return false;
-            if (v != "virtual" && v != "jitter") {
-                error = "--clock wants virtual or jitter, got '" + v + "'";
-                return false;
-            }
-            out.jitterClock = v == "jitter";
-            out.clockGiven = true;
-        } else if (flag == "--language") {
-            if (!value(out.language)) return false;
-        } else if (flag == "--analytics-endpoint") {
-            if (!value(out.analyticsEndpoint)) return false;
-            out.analyticsEndpointGiven = true;
-        } else if (flag == "--analytics-tracking-id") {
-            if (!value(out.analyticsTrackingId)) return false;
-            out.analyticsTrackingIdGiven = true;
-        } else {
-            error = "unknown option '" + flag + "'";
             return false;
         }
+        if (code == ':') {
+            error = optionName(optopt) + " needs a value";
+            return false;
+        }
+        switch (code) {
+        case 'h': out.help = true; break;
+        case 'f': out.fullscreen = true; break;
+        case 'v': out.verbose = true; break;
+        case kVersion: out.version = true; break;
+        case kMute: out.mute = true; break;
+        case kDebugKeys: out.debugKeys = true; break;
+        case kHeadless: out.headless = true; break;
+        default:
+            if (!applyValue(code, optarg ? optarg : "", out, error)) return false;
+            break;
+        }
+    }
+    if (optind < argc) {
+        error = std::string("unexpected argument '") + args[size_t(optind)] + "' (every option starts with --)";
+        return false;
     }
     return true;
 }

@@ -23,7 +23,7 @@ struct Options {
     std::string autoplay;
     bool jitterClock = false;   // --clock jitter: uneven frame times, drawn from the seed
     bool clockGiven = false;
-    std::string language;       // empty: the device's (LC_ALL, LC_MESSAGES, LANG)
+    std::string language;       // empty: the device's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)
     std::string analyticsEndpoint;
     bool analyticsEndpointGiven = false;
     std::string analyticsTrackingId;  // the account screen views are sent to (none: not sent)
@@ -31,14 +31,21 @@ struct Options {
     std::string gallery;        // where saved pictures are also kept; empty: the default
     bool fullscreen = false;
     bool mute = false;          // no sound device: the game plays silently
-    bool verbose = false;       // the engine's log lines on stderr
+    bool verbose = false;       // the log's info and debug lines on stderr too
+    bool debugKeys = false;     // F1-F4 send the host's callbacks in the window
     bool help = false;
     bool version = false;
 };
 
-// Parses argv into `out` (assets defaults to `defaultAssets`). On failure returns false and
-// sets `error` to one line saying what is wrong.
+// Parses argv with getopt_long (`--opt=value` or `--opt value`, `-h`, `--` ends the options)
+// into `out` (assets defaults to `defaultAssets`). On failure returns false and sets `error` to
+// one line saying what is wrong.
 bool parseOptions(int argc, const char* const* argv, const std::string& defaultAssets, Options& out,
                   std::string& error);
 // The help text; it names the asset folder used when --assets is not given.
 std::string usageText(const std::string& defaultAssets);
+
+// The locale the game's language follows, read as gettext does: the first entry of LANGUAGE
+// (a colon-separated list) that names a language we ship, unless the locale is C or POSIX;
+// else LC_ALL, LC_MESSAGES, LANG, the first one set.
+std::string environmentLocale();

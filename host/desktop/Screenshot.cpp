@@ -21,18 +21,18 @@ bool writeScreenshot(const std::string& path) {
     director.drawFrame();
     Texture* fb = director.getFramebuffer();
     if (!fb) {
-        log("screenshot %s: no frame to capture", path.c_str());
+        logError("screenshot %s: no frame to capture", path.c_str());
         return false;
     }
     std::vector<uint8_t> png = image::encodePNG(fb->getPixelsWide(), fb->getPixelsHigh(), fb->data());
     if (png.empty()) {
-        log("screenshot %s: cannot encode", path.c_str());
+        logError("screenshot %s: cannot encode", path.c_str());
         return false;
     }
     const std::string temp = path + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        log("screenshot %s: %s", path.c_str(), std::strerror(errno));
+        logError("screenshot %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     size_t done = 0;
@@ -48,7 +48,7 @@ bool writeScreenshot(const std::string& path) {
     }
     ok = (::close(fd) == 0) && ok;
     if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        log("screenshot %s: %s", path.c_str(), std::strerror(errno));
+        logError("screenshot %s: %s", path.c_str(), std::strerror(errno));
         ::unlink(temp.c_str());
         return false;
     }

@@ -18,8 +18,26 @@ constexpr int64_t kMouseSource = -1;     // SDL finger ids are never negative
 
 using Phase = eng::Touch::Phase;
 
+// F1-F4 stand in for a phone's host callbacks; a child pressing them by chance would squash
+// the picture for the rest of the session, so they answer only with --debug-keys.
+bool g_debugKeys = false;
+
 void post(void (*callback)()) {
     if (callback) eng::Director::getInstance().performInMainThread([callback] { callback(); });
+}
+
+// F1 a banner report ("89"), F2 the share sheet done, F3 a video ad available, F4 it shown.
+void debugKey(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_F1:
+        if (hostCallback_ScaleMyView)
+            eng::Director::getInstance().performInMainThread([] { hostCallback_ScaleMyView("89"); });
+        break;
+    case SDLK_F2: post(hostCallback_saveShareCallback); break;
+    case SDLK_F3: post(hostCallback_isAdColonyAdAvailable); break;
+    case SDLK_F4: post(hostCallback_AdColonyVideoShown); break;
+    default: break;
+    }
 }
 
 // Mouse positions are window coordinates; on a high-density screen the frame has more pixels.
@@ -31,6 +49,8 @@ eng::Vec2 mouseToFrame(SDL_Window* window, int x, int y) {
 }
 
 }  // namespace
+
+void setDebugKeys(bool on) { g_debugKeys = on; }
 
 std::optional<int> TouchIds::press(int64_t source) {
     if (find(source)) return std::nullopt;  // already down: a repeated press is not a new finger
@@ -100,11 +120,11 @@ WindowInput::WindowRequest WindowInput::handle(const SDL_Event& e, SDL_Window* w
         case SDLK_UP: m_tiltY = 1; m_tiltChanged = true; break;
         case SDLK_DOWN: m_tiltY = -1; m_tiltChanged = true; break;
         case SDLK_F1:
-            if (hostCallback_ScaleMyView) director.performInMainThread([] { hostCallback_ScaleMyView("89"); });
+        case SDLK_F2:
+        case SDLK_F3:
+        case SDLK_F4:
+            if (g_debugKeys) debugKey(e.key.keysym.sym);
             break;
-        case SDLK_F2: post(hostCallback_saveShareCallback); break;
-        case SDLK_F3: post(hostCallback_isAdColonyAdAvailable); break;
-        case SDLK_F4: post(hostCallback_AdColonyVideoShown); break;
         default: break;
         }
         break;

@@ -24,6 +24,9 @@ private:
     std::array<std::optional<int64_t>, kMax> m_sources{};
 };
 
+// F1-F4 send the host's callbacks (--debug-keys); off, they do nothing.
+void setDebugKeys(bool on);
+
 class WindowInput final {
 public:
     // What a key asks of the window itself rather than of the game.

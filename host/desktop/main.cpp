@@ -2,6 +2,7 @@
 // replays input, writes the trace and takes screenshots.
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Gallery.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/Texture.h"
 #include "host/desktop/Folders.h"
@@ -24,21 +26,13 @@
 #include "host/desktop/Options.h"
 #include "host/desktop/Replay.h"
 #include "host/desktop/Runner.h"
+#include "host/desktop/WindowInput.h"
 
 #ifndef GD_VERSION
 #define GD_VERSION "unknown"
 #endif
 
 namespace {
-
-// The locale the desktop speaks for messages, the way the C library reads it.
-std::string desktopLocale() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(name);
-        if (v && *v) return v;
-    }
-    return "";
-}
 
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -56,7 +50,7 @@ int main(int argc, char** argv) {
     std::string error;
     const std::string defaultAssets = defaultAssetsFolder();
     if (!parseOptions(argc, argv, defaultAssets, options, error)) {
-        std::fprintf(stderr, "glimmerdale: %s\n%s", error.c_str(), usageText(defaultAssets).c_str());
+        std::fprintf(stderr, "glimmerdale: %s (glimmerdale --help lists the options)\n", error.c_str());
         return 2;
     }
     if (options.help) {
@@ -87,10 +81,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glimmerdale: %s\n", error.c_str());
         return 1;
     }
-    // The engine's log (every voice line, every request) is for whoever asks for it.
-    eng::setLogToStderr(options.verbose);
+    // Warnings and errors always reach stderr; the rest of the log (every voice line, every
+    // request, touch positions) is for whoever asks for it.
+    eng::setLogProgramName("glimmerdale");
+    eng::setLogLevel(options.verbose ? eng::LogLevel::Debug : eng::LogLevel::Warning);
+    setDebugKeys(options.debugKeys);
 
-    gameOnDeviceLocale(desktopLocale());
+    gameOnDeviceLocale(environmentLocale());
     if (!options.language.empty() && !gameForceLanguage(options.language)) {
         std::string codes;
         for (const std::string& c : shippedLanguages()) codes += (codes.empty() ? "" : ", ") + c;
@@ -113,14 +110,36 @@ int main(int argc, char** argv) {
         }
     }
     std::error_code ec;
+    for (const auto& [flag, folder] : {std::pair<const char*, const std::string&>{"--writable", options.writable},
+                                       {"--gallery", options.gallery}}) {
+        const std::string problem = folder.empty() ? "" : folderProblem(folder);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "glimmerdale: %s %s: %s\n", flag, folder.c_str(), problem.c_str());
+            return 2;
+        }
+    }
     if (!std::filesystem::is_directory(options.assets, ec)) {
         std::fprintf(stderr, "glimmerdale: the assets folder %s does not exist\n", options.assets.c_str());
         return 2;
     }
-    if (!options.writable.empty() && std::filesystem::exists(options.writable, ec) &&
-        !std::filesystem::is_directory(options.writable, ec)) {
-        std::fprintf(stderr, "glimmerdale: --writable %s is a file, not a folder\n", options.writable.c_str());
-        return 2;
+
+    // A headless run (a test, a look without a display) keeps its settings and photos in a
+    // fresh folder of its own, gone at exit, unless --writable names one: the player's own
+    // files are never read or changed by it.
+    ScratchFolder scratch;
+    if (options.headless && options.writable.empty()) {
+        if (!scratch.make(error)) {
+            std::fprintf(stderr, "glimmerdale: no folder for the headless run's files: %s\n", error.c_str());
+            return 2;
+        }
+        options.writable = scratch.path();
+        // Ctrl-C ends the run the way its end does, so the folder goes too; a second one kills.
+        for (int sig : {SIGINT, SIGTERM})
+            std::signal(sig, [](int) {
+                std::signal(SIGINT, SIG_DFL);
+                std::signal(SIGTERM, SIG_DFL);
+                requestQuit();
+            });
     }
 
     eng::Director& director = eng::Director::getInstance();
@@ -156,6 +175,7 @@ int main(int argc, char** argv) {
     eng::Director::reset();
     eng::TextureCache::instance().removeAllTextures();
     eng::trace::close();
+    eng::KeyValueStore::getInstance().close();  // before its folder goes
     // The sound device closed, then SDL itself, with the desktop connections (D-Bus) its window
     // opened: only SDL_Quit lets those go.
     eng::AudioEngine::install(eng::AudioEngine::createRecordingBackend());

@@ -42,6 +42,59 @@ TEST(DesktopOptions, WindowAndGalleryFlags) {
     EXPECT_NE(error.find("folder"), std::string::npos);
 }
 
+// getopt_long's ways of giving a value all mean the same; `--` ends the options.
+TEST(DesktopOptions, ValuesAfterAnEqualsSignOrAsTheNextArgument) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--seed=7", "--frame", "400x300", "--screenshot=1.5:a.png", "--screenshot", "2:b.png",
+                       "--headless", "-v", "--debug-keys", "--"},
+                      o, error))
+        << error;
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.frameWidth, 400);
+    EXPECT_EQ(o.frameHeight, 300);
+    ASSERT_EQ(o.screenshots.size(), 2u);
+    EXPECT_EQ(o.screenshots[0].path, "a.png");
+    EXPECT_DOUBLE_EQ(o.screenshots[1].time, 2.0);
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.verbose);
+    EXPECT_TRUE(o.debugKeys);
+    EXPECT_EQ(o.assets, "/assets");
+
+    ASSERT_TRUE(parse({"-h"}, o, error));
+    EXPECT_TRUE(o.help);
+    EXPECT_FALSE(o.debugKeys);  // a fresh parse forgets the last one's options
+    ASSERT_TRUE(parse({"--replay=-odd name.replay", "--writable", "--looks-like-a-flag"}, o, error)) << error;
+    EXPECT_EQ(o.replay, "-odd name.replay");
+    EXPECT_EQ(o.writable, "--looks-like-a-flag");
+}
+
+// Every refusal names the option and why, in one line.
+TEST(DesktopOptions, BadFlagsSayWhatIsWrong) {
+    const std::vector<std::pair<std::vector<const char*>, std::string>> cases = {
+        {{"--nonsense"}, "unknown or ambiguous option '--nonsense'"},
+        {{"--nonsense=3"}, "unknown or ambiguous option '--nonsense'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"--mute=yes"}, "--mute takes no value"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--seed=-1"}, "--seed wants a whole number, got '-1'"},
+        {{"--frame=0x10"}, "--frame wants WxH in pixels, got '0x10'"},
+        {{"--seconds", "soon"}, "--seconds wants a number of seconds, got 'soon'"},
+        {{"--screenshot=2"}, "--screenshot wants T:FILE.png, got '2'"},
+        {{"--writable="}, "--writable wants a folder"},
+        {{"--gallery="}, "--gallery wants a folder"},
+        {{"play.replay"}, "unexpected argument 'play.replay' (every option starts with --)"},
+        {{"--", "--headless"}, "unexpected argument '--headless' (every option starts with --)"},
+    };
+    for (const auto& [args, expected] : cases) {
+        Options o;
+        std::string error;
+        EXPECT_FALSE(parse(args, o, error)) << args[0];
+        EXPECT_EQ(error, expected) << args[0];
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
 // Runs with HOME, XDG_DATA_HOME and PATH pointed into a scratch folder, where a stand-in
 // xdg-user-dir says what the desktop's settings would.
 class DesktopFolders : public ::testing::Test {
@@ -96,6 +149,45 @@ TEST_F(DesktopFolders, TheGamesOwnFilesStayInTheUsersDataFolder) {
     EXPECT_EQ(defaultWritableFolder(), home() + "/.local/share/glimmerdale/");
     ::setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
     EXPECT_EQ(defaultWritableFolder(), (m_root / "data").string() + "/glimmerdale/");
+}
+
+// A folder flag is refused up front, with the reason, when nothing could be kept there.
+TEST_F(DesktopFolders, AFolderFlagIsCheckedBeforeTheRun) {
+    const fs::path file = m_root / "a file";
+    std::ofstream(file) << "x";
+    EXPECT_EQ(folderProblem(home()), "");
+    EXPECT_EQ(folderProblem((m_root / "new" / "deeper").string()), "");  // made when needed
+    EXPECT_EQ(folderProblem(file.string()), "it is a file, not a folder");
+    EXPECT_EQ(folderProblem((file / "sub").string()), file.string() + " is a file, not a folder");
+    EXPECT_FALSE(fs::exists(m_root / "new"));  // looking made nothing
+}
+
+// The language follows the environment as gettext reads it.
+TEST(DesktopLocale, LanguageComesFirstUnlessTheLocaleIsC) {
+    const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* n : names) saved.push_back(std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt);
+    struct Case {
+        const char *language, *lcAll, *lcMessages, *lang, *expected;
+    };
+    const Case cases[] = {
+        {"fr", "", "", "en_US.UTF-8", "fr"},
+        {"sv:de_AT:es", "", "", "en_US.UTF-8", "de_AT"},  // the first one we ship
+        {"sv:nb", "", "", "es_ES.UTF-8", "es_ES.UTF-8"},  // none we ship: the locale
+        {"fr", "", "", "C.UTF-8", "C.UTF-8"},             // C: LANGUAGE is ignored
+        {"fr", "", "", "", ""},
+        {"", "de_DE", "hi_IN", "es_ES", "de_DE"},         // LC_ALL, LC_MESSAGES, LANG
+        {"", "", "hi_IN", "es_ES", "hi_IN"},
+    };
+    for (const Case& c : cases) {
+        const char* values[] = {c.language, c.lcAll, c.lcMessages, c.lang};
+        for (size_t i = 0; i < 4; ++i) ::setenv(names[i], values[i], 1);
+        EXPECT_EQ(environmentLocale(), c.expected) << "LANGUAGE=" << c.language << " LANG=" << c.lang;
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        if (saved[i]) ::setenv(names[i], saved[i]->c_str(), 1);
+        else ::unsetenv(names[i]);
+    }
 }
 
 TEST(DesktopTouchIds, FingersGetTheLowestFreeIdAsOnAPhone) {

@@ -9,6 +9,10 @@ if(Python3_FOUND AND TARGET assetgen)
             --manifest ${ASSETGEN_MANIFEST} --translations ${ASSETGEN_TRANSLATIONS} --sources ${PROJECT_SOURCE_DIR}
             --assets ${GD_ASSET_DIR})
   set_tests_properties(assets_cover_the_game PROPERTIES FIXTURES_REQUIRED gd_assets TIMEOUT 120)
+  add_test(NAME assets_sounds_end_quietly_and_loop
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/assetgen/check_sound.py
+            --manifest ${ASSETGEN_MANIFEST} --assets ${GD_ASSET_DIR})
+  set_tests_properties(assets_sounds_end_quietly_and_loop PROPERTIES FIXTURES_REQUIRED gd_assets TIMEOUT 120)
   add_test(NAME assets_characters_fit_their_overlays
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/assetgen/check_layout.py $<TARGET_FILE:assetgen> ${GD_ASSET_DIR})
   set_tests_properties(assets_characters_fit_their_overlays PROPERTIES FIXTURES_REQUIRED gd_assets TIMEOUT 120)

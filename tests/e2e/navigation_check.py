@@ -79,11 +79,11 @@ def check_launch_to_hands(c):
 
     # Host calls of the splash, the main screen and the level screen.
     c.at("splash hides the more button", ev("host", call="hideMore"), 0.0)
-    c.at("main screen shows the more button", ev("host", call="showMore"), 1.55)
-    c.at("main screen shows the home popup", ev("host", call="mainScreenTrue"), 1.55)
+    # More games and the promotion leave the game: nobody passed the grown-ups' gate in this run.
+    c.never("no more-games button", ev("host", call="showMore"))
+    c.never("no home popup", ev("host", call="mainScreenTrue"))
     c.at("play hides the more button", ev("host", call="hideMore"), 4.0)
     c.at("level screen hides the home popup", ev("host", call="mainScreenFalse"), 4.15)
-    c.at("level screen shows the more button", ev("host", call="showMore"), 5.65)
     c.at("level screen asks for a full-screen ad", ev("host", call="showInterstitialAd"), 5.65)
     c.at("sign hides the more button", ev("host", call="hideMore"), 6.5)
     c.never("no share sheet", ev("host", call="SaveImageAndroidJNI"))

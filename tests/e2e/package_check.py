@@ -54,8 +54,10 @@ def main():
                 failures.append(f"the menu entry is not valid: {v.stdout}{v.stderr}")
 
         home = os.path.join(work, "home")
+        tmp = os.path.join(work, "tmp")
         os.makedirs(home)
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home}
+        os.makedirs(tmp)
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "TMPDIR": tmp}
         version = subprocess.run([exe, "--version"], capture_output=True, text=True, env=env, timeout=30)
         if version.stdout.strip() != f"glimmerdale {args.version}":
             failures.append(f"--version says {version.stdout!r}")
@@ -77,8 +79,14 @@ def main():
             failures.append(f"missing content: {missing[:10]}")
         if not any(e["ev"] == "milestone" and e.get("what") == "complete" for e in events):
             failures.append("the leg treatment was not completed")
-        if not os.path.isfile(os.path.join(home, ".local", "share", "glimmerdale", "paint_Save3.png")):
-            failures.append("the studio's photo is not in ~/.local/share/glimmerdale")
+        # The studio's photo was kept for the run, in a folder of the run's own: the player's
+        # data folder is not touched, and nothing is left behind.
+        if not any(e["ev"] == "save" and e.get("file") == "paint_Save3.png" for e in events):
+            failures.append("the studio's photo was not saved")
+        if os.path.exists(os.path.join(home, ".local")):
+            failures.append("a headless run wrote into ~/.local")
+        if os.listdir(tmp):
+            failures.append(f"a headless run left {os.listdir(tmp)} in the temporary folder")
         if os.path.exists(os.path.join(home, "Pictures")):
             failures.append("a headless run without --gallery made a gallery")
 

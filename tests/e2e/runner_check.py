@@ -72,9 +72,15 @@ def check_bad_input(exe, assets, work):
         lines = [l for l in r.stderr.splitlines() if l.strip()]
         if r.returncode != 2 or len(lines) != 1 or not lines[0].startswith(f"replay:{line}: ") or words not in lines[0]:
             failures.append(f"{text!r}: exit {r.returncode}, stderr {r.stderr!r}")
-    r = run(exe, ["--headless", "--no-such-flag"], work)
-    if r.returncode != 2 or "usage" not in r.stderr:
-        failures.append(f"unknown flag: exit {r.returncode}, stderr {r.stderr!r}")
+    # A refused flag: one line that names it and says why, exit 2, with or without --verbose.
+    for args, why in ((["--no-such-flag"], "unknown or ambiguous option '--no-such-flag'"),
+                      (["--seed=seven"], "--seed wants a whole number, got 'seven'"),
+                      (["--mute=on"], "--mute takes no value"),
+                      (["stray"], "unexpected argument 'stray'")):
+        r = run(exe, ["--headless"] + args, work)
+        lines = [l for l in r.stderr.splitlines() if l.strip()]
+        if r.returncode != 2 or len(lines) != 1 or why not in lines[0] or "--help" not in lines[0]:
+            failures.append(f"{args}: exit {r.returncode}, stderr {r.stderr!r}")
     r = run(exe, ["--headless", "--seconds"], work)
     if r.returncode != 2:
         failures.append(f"flag without value: exit {r.returncode}")
@@ -87,6 +93,14 @@ def check_bad_input(exe, assets, work):
     r = run(exe, ["--headless", "--assets", assets, "--writable", a_file], work)
     if r.returncode != 2 or "is a file, not a folder" not in r.stderr:
         failures.append(f"--writable a file: exit {r.returncode}, stderr {r.stderr!r}")
+    r = run(exe, ["--headless", "--assets", assets, "--gallery", os.path.join(a_file, "pictures")], work)
+    if r.returncode != 2 or "--gallery" not in r.stderr or "is a file, not a folder" not in r.stderr:
+        failures.append(f"--gallery under a file: exit {r.returncode}, stderr {r.stderr!r}")
+    # A screenshot that cannot be written fails the run and says why without --verbose.
+    r = run(exe, ["--headless", "--assets", assets, "--seconds=0.5",
+                  "--screenshot=0.2:" + os.path.join(work, "no_such_folder", "x.png")], work)
+    if r.returncode != 1 or "No such file or directory" not in r.stderr or len(r.stderr.splitlines()) != 1:
+        failures.append(f"unwritable screenshot: exit {r.returncode}, stderr {r.stderr!r}")
     r = run(exe, ["--headless", "--clock", "wobbly", "--assets", assets], work)
     if r.returncode != 2 or "--clock wants virtual or jitter" not in r.stderr:
         failures.append(f"bad clock: exit {r.returncode}, stderr {r.stderr!r}")

@@ -5,10 +5,18 @@ if(GD_WEB_DIR AND TARGET glimmerdale)
   find_program(NODE_EXECUTABLE node)
   if(NOT NODE_EXECUTABLE)
     message(FATAL_ERROR "GD_WEB_DIR is set but node is not installed (scripts/setup-deps.sh installs it)")
-  endif()
+    add_test(NAME web_music_loops
+           COMMAND ${NODE_EXECUTABLE} --test ${PROJECT_SOURCE_DIR}/tests/web/sound.test.mjs)
+  set_tests_properties(web_music_loops PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED gd_assets
+    ENVIRONMENT "GD_ASSET_DIR=${GD_ASSET_DIR}")
+endif()
   add_test(NAME web_browser
            COMMAND ${NODE_EXECUTABLE} --test --test-concurrency=1 ${PROJECT_SOURCE_DIR}/tests/web/web.test.mjs)
   set_tests_properties(web_browser PROPERTIES TIMEOUT 900
     # One language on both sides: the browser's and the desktop's follow these.
     ENVIRONMENT "GD_WEB_DIR=${GD_WEB_DIR};GD_DESKTOP=$<TARGET_FILE:glimmerdale>;LANG=C.UTF-8;LC_ALL=;LC_MESSAGES=;LANGUAGE=")
+  add_test(NAME web_music_loops
+           COMMAND ${NODE_EXECUTABLE} --test ${PROJECT_SOURCE_DIR}/tests/web/sound.test.mjs)
+  set_tests_properties(web_music_loops PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED gd_assets
+    ENVIRONMENT "GD_ASSET_DIR=${GD_ASSET_DIR}")
 endif()

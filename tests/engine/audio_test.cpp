@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -191,8 +192,11 @@ class ToldHost final : public eng::HostSound {
 public:
     explicit ToldHost(std::vector<std::string>& told) : m_told(told) {}
     void playEffect(uint32_t id, const std::string& file, const std::string& path, bool loop) override {
-        say("effect " + std::to_string(id) + " " + file + (path.empty() ? " (no path)" : " " + leaf(path)) +
-            (loop ? " loop" : ""));
+        std::string line = "effect " + std::to_string(id) + " " + file;
+        if (path.empty()) line += " (no path)";
+        else line += ' ' + leaf(path);
+        if (loop) line += " loop";
+        say(line);
     }
     void effect(Call call, uint32_t id) override { say(name(call) + " " + std::to_string(id)); }
     void allEffects(Call call) override { say(name(call) + " all"); }
@@ -255,8 +259,131 @@ TEST_F(AudioTest, InstalledBackendIsTheOneTheGameGets) {
     auto mine = AudioEngine::createRecordingBackend();
     AudioEngine* raw = mine.get();
     AudioEngine::install(std::move(mine));
-    EXPECT_EQ(&AudioEngine::getInstance(), raw);
+    // The game's engine is the installed backend under the voice rules: every call reaches it.
+    AudioEngine::getInstance().setEffectsVolume(0.25f);
+    AudioEngine::getInstance().setBackgroundMusicVolume(0.5f);
+    EXPECT_FLOAT_EQ(raw->getEffectsVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(raw->getBackgroundMusicVolume(), 0.5f);
+    const uint32_t id = AudioEngine::getInstance().playEffect("long.mp3");
+    EXPECT_TRUE(raw->isEffectPlaying(id));
     AudioEngine::install(nullptr);
+}
+
+// Voice lines: a second line waits for the first (and then starts), the music steps back under
+// them in short ramps and comes back after, a waiting line can be stopped, and a line that
+// would wait longer than the cap stops the one sounding.
+class VoiceRulesTest : public AudioTest {
+protected:
+    void SetUp() override {
+        AudioTest::SetUp();
+        AudioEngine::setVoiceLines([](const std::string& f) { return f.rfind("line", 0) == 0; });
+        gdtest::writeFile((dir / "line1.mp3").string(), gdtest::silentMp3(40));  // 1.04 s
+        gdtest::writeFile((dir / "line2.mp3").string(), gdtest::silentMp3(40));
+        gdtest::writeFile((dir / "line3.mp3").string(), gdtest::silentMp3(200)); // 5.22 s
+        AudioEngine::install(AudioEngine::createRecordingBackend());
+        eng::trace::setClock([this] { return m_t; });
+        tick(0);
+    }
+    void TearDown() override {
+        AudioEngine::install(nullptr);
+        AudioEngine::setVoiceLines(nullptr);
+        AudioTest::TearDown();
+    }
+    void tick(double t) {
+        m_t = t;
+        AudioEngine::getInstance().update(t);
+    }
+    // Plays on at 60 frames a second up to `until`.
+    void runTo(double until) {
+        while (m_t + 1e-9 < until) tick(m_t + 1.0 / 60);
+    }
+    size_t started(const std::string& file) {
+        size_t n = 0;
+        for (const auto& line : eng::trace::memoryLines()) {
+            auto j = nlohmann::json::parse(line);
+            n += j["ev"] == "effect" && j["file"] == file;
+        }
+        return n;
+    }
+    double m_t = 0;
+};
+
+TEST_F(VoiceRulesTest, ASecondLineWaitsAndTheMusicStepsBackUnderBoth) {
+    AudioEngine& audio = AudioEngine::getInstance();
+    audio.playBackgroundMusic("long.mp3", true);
+    const uint32_t first = audio.playEffect("line1.mp3");
+    const uint32_t sfx = audio.playEffect("short.mp3");  // effects never wait
+    runTo(0.3);
+    const uint32_t second = audio.playEffect("line2.mp3");
+    EXPECT_TRUE(audio.isEffectPlaying(first));
+    EXPECT_TRUE(audio.isEffectPlaying(second)) << "a waiting line counts as playing";
+    EXPECT_EQ(started("line2.mp3"), 0u);
+    EXPECT_EQ(started("short.mp3"), 1u);
+    (void)sfx;
+    EXPECT_FLOAT_EQ(AudioEngine::musicDuck(), AudioEngine::kDuckGain);
+    runTo(1.0);
+    EXPECT_EQ(started("line2.mp3"), 0u);
+    runTo(1.1);  // the first ended at 1.045 s
+    EXPECT_FALSE(audio.isEffectPlaying(first));
+    EXPECT_EQ(started("line2.mp3"), 1u);
+    EXPECT_TRUE(audio.isEffectPlaying(second));
+    EXPECT_FLOAT_EQ(AudioEngine::musicDuck(), AudioEngine::kDuckGain) << "the music stays back between the lines";
+    runTo(2.2);
+    EXPECT_FALSE(audio.isEffectPlaying(second));
+    EXPECT_FALSE(AudioEngine::isVoiceSounding());
+    EXPECT_GT(AudioEngine::musicDuck(), AudioEngine::kDuckGain) << "coming back";
+    EXPECT_LT(AudioEngine::musicDuck(), 1.0f) << "in a ramp, not a jump";
+    runTo(2.2 + AudioEngine::kDuckUpSeconds + 0.05);
+    EXPECT_FLOAT_EQ(AudioEngine::musicDuck(), 1.0f);
+}
+
+TEST_F(VoiceRulesTest, TheMusicRampsDownWithinItsShortRamp) {
+    AudioEngine& audio = AudioEngine::getInstance();
+    audio.playEffect("line1.mp3");
+    tick(1.0 / 60);
+    EXPECT_LT(AudioEngine::musicDuck(), 1.0f);
+    EXPECT_GT(AudioEngine::musicDuck(), AudioEngine::kDuckGain);
+    runTo(AudioEngine::kDuckDownSeconds + 1e-6);
+    EXPECT_FLOAT_EQ(AudioEngine::musicDuck(), AudioEngine::kDuckGain);
+    EXPECT_LE(20 * std::log10(AudioEngine::kDuckGain), -12.0f);
+}
+
+TEST_F(VoiceRulesTest, AWaitingLineCanBeStoppedAndStopAllForgetsIt) {
+    AudioEngine& audio = AudioEngine::getInstance();
+    audio.playEffect("line1.mp3");
+    const uint32_t waiting = audio.playEffect("line2.mp3");
+    audio.stopEffect(waiting);
+    EXPECT_FALSE(audio.isEffectPlaying(waiting));
+    audio.playEffect("line3.mp3");
+    audio.stopAllEffects();
+    runTo(8);
+    EXPECT_EQ(started("line2.mp3"), 0u);
+    EXPECT_EQ(started("line3.mp3"), 0u);
+}
+
+TEST_F(VoiceRulesTest, ALineWaitsAtMostTheCapThenTheOldOneStops) {
+    AudioEngine& audio = AudioEngine::getInstance();
+    const uint32_t longLine = audio.playEffect("line3.mp3");  // 5.22 s
+    const uint32_t next = audio.playEffect("line1.mp3");
+    runTo(AudioEngine::kVoiceMaxWait - 0.05);
+    EXPECT_EQ(started("line1.mp3"), 0u);
+    runTo(AudioEngine::kVoiceMaxWait + 0.05);
+    EXPECT_EQ(started("line1.mp3"), 1u);
+    EXPECT_FALSE(audio.isEffectPlaying(longLine));
+    EXPECT_TRUE(audio.isEffectPlaying(next));
+    audio.stopEffect(next);  // the id the game holds reaches the line that started late
+    EXPECT_FALSE(audio.isEffectPlaying(next));
+}
+
+TEST_F(VoiceRulesTest, OneEffectAskedTwiceAtOneMomentSoundsOnce) {
+    AudioEngine& audio = AudioEngine::getInstance();
+    const uint32_t a = audio.playEffect("short.mp3");
+    const uint32_t b = audio.playEffect("short.mp3");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(started("short.mp3"), 1u);
+    tick(1.0 / 60);
+    audio.playEffect("short.mp3");
+    EXPECT_EQ(started("short.mp3"), 2u);
 }
 
 // Both backends hand out the same ids, write the same trace and agree on what is playing and

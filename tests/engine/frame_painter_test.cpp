@@ -102,6 +102,42 @@ TEST_F(FramePainterTest, PaintingIntoAShownCanvasRedrawsTheCanvas) {
     EXPECT_EQ(pixel(500, 724), 0xFFFFFFFFu);
 }
 
+TEST_F(FramePainterTest, AStrokeOnAShownCanvasRedrawsOnlyAroundTheStroke) {
+    // A canvas of 256 x 256 shown at twice its size (512 x 512 px of the frame), mirrored one
+    // way and then the other: each stamp redraws about its own 8 x 8 texels, placed mirrored,
+    // and the result equals a full redraw.
+    for (const bool flip : {false, true}) {
+        RenderTexture* canvas = RenderTexture::create(256, 256);
+        canvas->setPosition(384, 512);  // covers x 128..640, y from the top 256..768
+        canvas->setScale(2);
+        canvas->getSprite()->setFlippedX(flip);
+        canvas->getSprite()->setFlippedY(flip);
+        Director::getInstance().getRunningScene()->addChild(canvas);
+        draw();
+        Sprite* brush = Sprite::createWithTexture(solid(8, 8, 0xFF00FF00u));
+        brush->retain();
+        // Texel (40..48, 40..48) from the canvas's top-left: frame x 208..224, y 336..352, or
+        // mirrored x 544..560, y 672..688.
+        brush->setPosition(44, 256 - 44);
+        canvas->begin();
+        brush->visit();
+        canvas->end();
+        const FrameDamage& d = draw();
+        long long area = 0;
+        for (const PixelRect& r : d.rects) area += r.area();
+        const int x = flip ? 552 : 216, y = flip ? 680 : 344;
+        EXPECT_TRUE(covers(d, x, y)) << flip;
+        EXPECT_EQ(pixel(x, y), 0xFF00FF00u) << flip;
+        EXPECT_FALSE(covers(d, flip ? 216 : 552, flip ? 344 : 680)) << flip;
+        EXPECT_LE(area, 64 * 64) << flip;  // a tile or four, not the canvas's 512 x 512
+        // Unchanged since: nothing to draw.
+        EXPECT_FALSE(draw().changed) << flip;
+        brush->release();
+        canvas->removeFromParent();
+        draw();
+    }
+}
+
 TEST_F(FramePainterTest, ALargeFrameRedrawnInBandsEqualsOneDrawnWhole) {
     // At 2048 x 2732 a whole redraw goes band by band (256 rows each here). A picture that
     // reaches a band by a few rows, turned, scaled, faded or added, must come out exactly as

@@ -103,7 +103,7 @@ TEST_P(FrameDamageTest, EveryFrameEqualsAFullRedraw) {
     ASSERT_TRUE(startAutoplay(c.level));
     Director& d = Director::getInstance();
     FullRedraw reference;
-    int partial = 0, unchanged = 0, checked = 0;
+    int partial = 0, unchanged = 0, checked = 0, whole = 0, steady = 0;
     for (int f = 0; f < int(c.to * 60) && autoplayTick() == AutoplayState::Playing; ++f) {
         const bool check = f >= int(c.from * 60);
         d.step(gdtest::kFrame, check);
@@ -113,6 +113,12 @@ TEST_P(FrameDamageTest, EveryFrameEqualsAFullRedraw) {
         for (const PixelRect& r : damage.rects) area += r.area();
         if (!damage.changed) ++unchanged;
         else if (area < (long long)c.frameW * c.frameH) ++partial;
+        // Outside scene changes a frame redraws what its pictures changed: a canvas painted,
+        // a mask spread or wiped away redraws the strokes, not the canvas.
+        if (!d.isInTransition() && !ispaintpopupopen) {
+            ++steady;
+            whole += area * 100 >= (long long)c.frameW * c.frameH * 95;
+        }
         const Texture* fb = d.getFramebuffer();
         ASSERT_NE(fb, nullptr);
         ASSERT_TRUE(samePixels(fb->data(), reference.draw(), c.frameW, damage))
@@ -123,11 +129,16 @@ TEST_P(FrameDamageTest, EveryFrameEqualsAFullRedraw) {
     EXPECT_GT(checked, 600);
     EXPECT_GT(partial, checked / 4);
     EXPECT_GT(unchanged, 0);
+    EXPECT_LE(whole, steady / 50) << whole << " of " << steady << " frames of play redrawn whole";
 }
 
 // The underarm level in two halves (the second with the painting studio), run side by side.
 INSTANTIATE_TEST_SUITE_P(Levels, FrameDamageTest,
                          ::testing::Values(PlayCase{"underarms", 768, 1024, 0, 34},
+                                           // masks spread over the legs, then wiped away
+                                           PlayCase{"legs", 768, 1024, 20, 62},
+                                           // the face's masks and cream
+                                           PlayCase{"face", 768, 1024, 25, 70},
                                            PlayCase{"underarms", 768, 1024, 34, 3600},
                                            // letterboxed at a scale that puts no picture on whole
                                            // pixels: the menus and the start of the treatment

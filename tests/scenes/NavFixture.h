@@ -11,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "app/Globals.h"
+#include "scenes/ParentGate.h"
 #include "support/Harness.h"
 
 namespace navtest {
@@ -68,6 +69,33 @@ protected:
         std::vector<std::string> out;
         for (const Event& e : events("scene")) out.push_back(e.value("name", ""));
         return out;
+    }
+
+    // The grown-ups' gate open anywhere in the running scene, or null.
+    ParentGate* gate() const {
+        std::vector<eng::Node*> todo;
+        if (running()) todo.push_back(running());
+        while (!todo.empty()) {
+            eng::Node* n = todo.back();
+            todo.pop_back();
+            if (auto* g = dynamic_cast<ParentGate*>(n)) return g;
+            for (eng::Node* c : n->getChildren()) todo.push_back(c);
+        }
+        return nullptr;
+    }
+    // Taps the gate's number keys for `number`, digit by digit, as a grown-up would.
+    void typeOnGate(int number) {
+        ParentGate* g = gate();
+        ASSERT_NE(g, nullptr);
+        for (char digit : std::to_string(number)) {
+            eng::Vec2 p = g->convertToWorldSpace(g->keyPosition(digit - '0'));
+            tap(p.x, p.y);
+        }
+    }
+    void answerGate() {
+        ParentGate* g = gate();
+        ASSERT_NE(g, nullptr);
+        typeOnGate(g->answer());
     }
 
     std::unique_ptr<gdtest::Harness> harness;

@@ -126,10 +126,9 @@ TEST_F(NavigationTest, TitleScreenIgnoresTapsInItsFirstThreeSeconds) {
     EXPECT_EQ(runningName(), "Main_Screen");
     EXPECT_EQ(music, 1);
     EXPECT_EQ(count("effect", "file", "particle 1.mp3"), 0u);
-    // Its timetable: promotion at 1 s, music at 1.5 s, the title vocal at 2 s.
-    auto popup = events("host", "call", "mainScreenTrue");
-    ASSERT_EQ(popup.size(), 1u);
-    EXPECT_NEAR(popup[0]["t"].get<double>(), 1.0, 0.05);
+    // Its timetable: music at 1.5 s, the title vocal at 2 s; no promotion unless a grown-up asks.
+    EXPECT_EQ(count("host", "call", "mainScreenTrue"), 0u);
+    EXPECT_EQ(count("host", "call", "showMore"), 0u);
     auto tune = events("music", "file", "main screen.mp3");
     ASSERT_EQ(tune.size(), 1u);
     EXPECT_NEAR(tune[0]["t"].get<double>(), 1.5, 0.05);
@@ -207,8 +206,10 @@ TEST_F(NavigationTest, SharingTwiceBeforeTheHostAnswersSharesOnce) {
     auto* title = layer<Main_Screen>();
     wait(3.2);
     tapNode(title->getShareButton());
+    answerGate();
     EXPECT_TRUE(isSharing);
     tapNode(title->getShareButton());
+    EXPECT_EQ(gate(), nullptr);  // a share in progress asks nothing more
     EXPECT_EQ(count("save", "file", "Image_Save.png"), 1u);
     auto shares = events("host", "call", "SaveImageAndroidJNI");
     ASSERT_EQ(shares.size(), 1u);
@@ -220,6 +221,7 @@ TEST_F(NavigationTest, SharingTwiceBeforeTheHostAnswersSharesOnce) {
     hostCallback_saveShareCallback();
     EXPECT_FALSE(isSharing);
     tapNode(title->getShareButton());
+    answerGate();
     EXPECT_EQ(count("host", "call", "SaveImageAndroidJNI"), 2u);
 }
 
@@ -227,8 +229,8 @@ TEST_F(NavigationTest, SharedPictureIsTheScreenWithoutItsButtons) {
     start(Main_Screen::scene());
     auto* title = layer<Main_Screen>();
     wait(3.2);
-    eng::Sprite* buttons[4] = {title->getPlayButton(), title->getMusicButton(), title->getSoundButton(),
-                               title->getShareButton()};
+    eng::Sprite* buttons[5] = {title->getPlayButton(), title->getMusicButton(), title->getSoundButton(),
+                               title->getShareButton(), title->getParentsButton()};
     auto frame = [&](bool shown) {
         for (eng::Sprite* b : buttons) b->setVisible(shown);
         eng::Director::getInstance().drawFrame();
@@ -238,6 +240,7 @@ TEST_F(NavigationTest, SharedPictureIsTheScreenWithoutItsButtons) {
     };
     const std::vector<uint32_t> hidden = frame(false), shown = frame(true);
     tapNode(title->getShareButton());
+    answerGate();  // the picture is taken after the gate has gone
     auto saved = eng::image::decodeFile(harness->writablePath() + "Image_Save.png");
     ASSERT_TRUE(saved.has_value());
     ASSERT_EQ(saved->width, 768);
@@ -269,6 +272,114 @@ TEST_F(NavigationTest, SharedPictureIsTheScreenWithoutItsButtons) {
         }
     }
     EXPECT_GT(telling, 0);
+}
+
+// ---- the grown-ups' gate
+
+TEST_F(NavigationTest, ShareReachesTheHostOnlyAfterTheRightSum) {
+    start(Main_Screen::scene());
+    auto* title = layer<Main_Screen>();
+    wait(3.2);
+    tapNode(title->getShareButton());
+    ParentGate* g = gate();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(title->getGate(), g);
+    EXPECT_GE(g->first(), 11);
+    EXPECT_LE(g->second(), 49);
+    EXPECT_NE(g->question().find(std::to_string(g->first()) + " + " + std::to_string(g->second())), std::string::npos);
+    // Taps beside the keys reach nothing: not the switches under the dimmed screen either.
+    tapNode(title->getMusicButton());
+    tapNode(title->getSoundButton());
+    wait(0.5);
+    EXPECT_EQ(music, 1);
+    EXPECT_EQ(effects, 1);
+    EXPECT_TRUE(g->typed().empty());
+    EXPECT_EQ(count("save", "file", "Image_Save.png"), 0u);
+    EXPECT_EQ(count("host", "call", "SaveImageAndroidJNI"), 0u);
+
+    const int answer = g->answer();
+    typeOnGate(answer / 10);
+    EXPECT_EQ(g->typed(), std::to_string(answer / 10));
+    EXPECT_EQ(count("host", "call", "SaveImageAndroidJNI"), 0u);  // one digit is not an answer
+    typeOnGate(answer % 10);
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_EQ(title->getGate(), nullptr);
+    EXPECT_EQ(count("host", "call", "SaveImageAndroidJNI"), 1u);
+    EXPECT_EQ(count("log", "text", "Parent gate: passed before share"), 1u);
+}
+
+TEST_F(NavigationTest, AWrongSumClosesTheGateAndTheNextAsksAnother) {
+    start(Main_Screen::scene());
+    auto* title = layer<Main_Screen>();
+    wait(3.2);
+    tapNode(title->getShareButton());
+    ParentGate* g = gate();
+    ASSERT_NE(g, nullptr);
+    const int wrong = g->answer() == 99 ? 98 : g->answer() + 1;
+    const std::string asked = g->question();
+    typeOnGate(wrong);
+    wait(0.1);
+    EXPECT_NE(gate(), nullptr);  // the card shakes first
+    typeOnGate(g->answer());     // keys are dead once the answer was wrong
+    wait(0.5);
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_EQ(count("host", "call", "SaveImageAndroidJNI"), 0u);
+    EXPECT_EQ(count("save", "file", "Image_Save.png"), 0u);
+    EXPECT_EQ(count("log", "text", "Parent gate: failed before share"), 1u);
+    EXPECT_FALSE(isSharing);
+
+    // Guessing on: every try is a new sum.
+    std::vector<std::string> asks{asked};
+    for (int i = 0; i < 3; ++i) {
+        tapNode(title->getShareButton());
+        ASSERT_NE(gate(), nullptr);
+        asks.push_back(gate()->question());
+        typeOnGate(gate()->answer() == 99 ? 98 : gate()->answer() + 1);
+        wait(0.6);
+    }
+    std::sort(asks.begin(), asks.end());
+    EXPECT_GT(std::unique(asks.begin(), asks.end()) - asks.begin(), 1);
+    EXPECT_EQ(count("host", "call", "SaveImageAndroidJNI"), 0u);
+}
+
+TEST_F(NavigationTest, LeavingTheGateByCloseOrBackCallsNothingAndKeepsTheGame) {
+    start(Main_Screen::scene());
+    auto* title = layer<Main_Screen>();
+    wait(3.2);
+    tapNode(title->getShareButton());
+    ASSERT_NE(gate(), nullptr);
+    {
+        eng::Vec2 p = gate()->convertToWorldSpace(gate()->closePosition());
+        tap(p.x, p.y);
+    }
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_EQ(count("log", "text", "Parent gate: left before share"), 1u);
+
+    tapNode(title->getParentsButton());
+    ASSERT_NE(gate(), nullptr);
+    back();  // closes the gate; the title must not hand Back to the host as well
+    wait(0.1);
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_EQ(count("host", "call", "getInstance"), 0u);
+    EXPECT_EQ(count("log", "text", "Parent gate: left before more games"), 1u);
+    for (const char* call : {"SaveImageAndroidJNI", "showMore", "mainScreenTrue"}) EXPECT_EQ(count("host", "call", call), 0u);
+    EXPECT_EQ(runningName(), "Main_Screen");
+}
+
+TEST_F(NavigationTest, MoreGamesAndThePromotionComeOnlyThroughTheGate) {
+    start(Main_Screen::scene());
+    auto* title = layer<Main_Screen>();
+    wait(3.2);
+    tapNode(title->getParentsButton());
+    answerGate();
+    EXPECT_EQ(count("host", "call", "showMore"), 1u);
+    EXPECT_EQ(count("host", "call", "mainScreenTrue"), 1u);
+    // For the rest of the run the map shows the host's button as it always did.
+    wait(0.1);
+    tapNode(title->getPlayButton());
+    wait(1.7 + 1.6);
+    EXPECT_EQ(runningName(), "Level_Screen");
+    EXPECT_EQ(count("host", "call", "showMore"), 2u);
 }
 
 TEST_F(NavigationTest, TitleBackKeyOnlyCallsTheHost) {

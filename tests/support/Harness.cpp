@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/VoiceLines.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -56,6 +57,7 @@ void Harness::reset() {
     eng::trace::captureToMemory(true);
     eng::trace::clearMemory();
     eng::AudioEngine::install(eng::AudioEngine::createRecordingBackend());
+    registerVoiceLines();  // as the game does at launch
 
     removeWritable();
     std::string base = (std::filesystem::temp_directory_path() / "gd_test_XXXXXX").string();

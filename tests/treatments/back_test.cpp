@@ -63,6 +63,13 @@ protected:
             if (e.value("file", "") == file) ++n;
         return n;
     }
+    // Voice lines asked for while another sounded (they wait their turn).
+    size_t asked(const std::string& file) const {
+        size_t n = 0;
+        for (auto& e : h.events("voice_wait"))
+            if (e.value("file", "") == file) ++n;
+        return n;
+    }
 
     phase_2* back = nullptr;
     autoplay::Plan plan;
@@ -312,7 +319,8 @@ TEST_F(BackTest, TheMassageRelaxesAtThirtyAndEndsTheSceneAfterSixty) {
     EXPECT_EQ(effects("FEELING RELAXED .mp3"), 1u);
     at = rubAcross(h, toWorld, at, 30 * phase_2::kMassageStroke, phase_2::kMassageStroke, true);
     EXPECT_EQ(effects("FEELING RELAXED .mp3"), 1u);
-    EXPECT_EQ(effects("FEELING SO FRESH .mp3"), 1u);
+    // The second line is asked for now and waits for the first to end.
+    EXPECT_EQ(effects("FEELING SO FRESH .mp3") + asked("FEELING SO FRESH .mp3"), 1u);
     const Vec2 finger = at;
     const double endedAt = h.now();
     h.touchUp(world(finger));
@@ -320,6 +328,8 @@ TEST_F(BackTest, TheMassageRelaxesAtThirtyAndEndsTheSceneAfterSixty) {
     EXPECT_NEAR(h.now() - endedAt, 1.5, 0.05);
     EXPECT_TRUE(back->doneButton()->isVisible());
     EXPECT_TRUE(back->paintButton()->isVisible());
+    h.stepSeconds(6);  // the lines that waited have their turn, one after the other
+    EXPECT_EQ(effects("FEELING SO FRESH .mp3"), 1u);
     EXPECT_EQ(effects("TANKS FOR THE HELP .mp3"), 1u);
     size_t completes = 0;
     for (auto& e : h.events("milestone")) completes += e.value("what", "") == "complete";

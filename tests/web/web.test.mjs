@@ -107,7 +107,15 @@ describe('the page', () => {
         assert.ok(difference < 6, `the title screen looks as on the desktop (mean difference ${difference})`);
         await page.evaluate(() => window.glimmerdale.resume());
 
-        await tapDesign(page, 707, 852);  // share
+        await tapDesign(page, 707, 852);  // share: the grown-ups' gate asks its sum first
+        const asked = await waitFor(() => lines.find((l) => l.includes('Parent gate: asked before share')), 10000,
+          'the grown-ups\' gate');
+        const [, a, b] = asked.match(/\((\d+) \+ (\d+)\)/);
+        assert.ok(!events(lines, 'host').some((e) => e.call === 'SaveImageAndroidJNI'), 'no share before the gate');
+        for (const digit of String(Number(a) + Number(b))) {
+          const i = digit === '0' ? 9 : Number(digit) - 1;  // keys 1-5 above, 6-9 and 0 below
+          await tapDesign(page, [164, 274, 384, 494, 604][i % 5], i < 5 ? 470 : 360);
+        }
         const offered = await waitFor(() => page.evaluate(() => window.glimmerdale.downloads[0]), 10000, 'the download');
         assert.equal(offered.name, 'Image_Save.png');
         assert.ok(offered.bytes > 1000);

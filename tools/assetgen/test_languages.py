@@ -27,6 +27,39 @@ def run(binary, manifest, table, out):
     return run_manifest(binary, manifest, out, "--translations", table)
 
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+# Sentences the princess once said wrongly; the file names keep them, the voice must not.
+NOT_SPOKEN = ["i am look", "i feeling", "feet looks", "legs looks", "for sometime", "time for pedicure", "boils"]
+
+
+def spoken(name, recipe):
+    for part in recipe.split("|")[1:]:
+        if part.startswith("text="):
+            return part[5:].lower()
+    return name[:-4].rstrip().lower() if name.endswith(".mp3") else name.lower()
+
+
+def check_real_words(expect):
+    """The game's own table: every language names its reviewer, every voice line is translated,
+    French puts a narrow no-break space before ! and ?, and no mended sentence is spoken again."""
+    with open(os.path.join(HERE, "translations.tsv"), encoding="utf-8") as f:
+        rows = [l.rstrip("\n").split("\t") for l in f if l.strip() and not l.startswith("#")]
+    header, body = rows[0], rows[1:]
+    reviewed = [r for r in body if r[0] == "reviewed by"]
+    expect(len(reviewed) == 1 and len(reviewed[0]) == len(header) and all(c.strip() for c in reviewed[0][1:]),
+           f"the table's 'reviewed by' row should name a reviewer for each of {header[1:]}")
+    table = {r[0].lower(): r[1:] for r in body if r[0] != "reviewed by"}
+    fr = header.index("fr") - 1
+    for english, cells in table.items():
+        expect(" !" not in cells[fr] and " ?" not in cells[fr], f"French '{cells[fr]}': a plain space before ! or ?")
+    with open(os.path.join(HERE, "manifest.tsv"), encoding="utf-8") as f:
+        voices = [l.split("\t") for l in f if "\tvoice\t" in l]
+    for v in voices:
+        said = spoken(v[0], v[5])
+        expect(not any(bad in said for bad in NOT_SPOKEN), f"'{v[0]}' is spoken as '{said}'")
+        expect(said in table and all(table[said]), f"'{said}' ({v[0]}) lacks a translation")
+
+
 def main():
     binary = sys.argv[1]
     failures = []
@@ -68,6 +101,8 @@ def main():
             f.write("english\tes\nDry the feet\n")
         rc, made, log = run(binary, manifest, table, out)
         expect(rc != 0 and "expected 2 tab-separated cells" in log, f"a short row should be refused: {log}")
+
+    check_real_words(expect)
 
     for f in failures:
         print("FAIL:", f)

@@ -82,6 +82,7 @@ bool phase_2::init() {
 
     // The squeeze: the layer keeps 0.8 of its height, the background is stretched to cover it.
     setScaleY(0.8f);
+    startReprompt(m_icons);
     m_background->setScaleY(1.3f);
     setPositionY(getPositionY() - 105 * POSY);
     if (m_settingPanel) m_settingPanel->setPositionY(m_settingPanel->getPositionY() + 250 * POSY);

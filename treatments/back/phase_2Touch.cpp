@@ -173,9 +173,7 @@ void phase_2::onTouchesMoved(const eng::TouchSet& touches) {
 
 void phase_2::onTouchesEnded(const eng::TouchSet& touches) {
     const Vec2 p = storeTouch(touches);
-    char line[96];
-    std::snprintf(line, sizeof line, "img_green_hint[%d]=ccp(POSX*%2.0f,POSY*%2.0f);", m_logNumber++, double(p.x), double(p.y));
-    eng::log(line);
+    eng::logDebug("img_green_hint[%d]=ccp(POSX*%2.0f,POSY*%2.0f);", m_logNumber++, double(p.x), double(p.y));
     if (ispaintpopupopen) return;
     if (m_held) {
         m_settingPanel->ShowSettingPanel();

@@ -72,7 +72,7 @@ void HintAnimation::OneWayHintAnimation(float delay, float x1, float y1, float x
     } else {
         m_hand->runAction(Sequence::create(DelayTime::create(delay), FadeIn::create(0.0f), Repeat::create(glide(), times)));
     }
-    eng::log("OneWayHintAnimation");
+    eng::logDebug("OneWayHintAnimation");
 }
 
 void HintAnimation::HideHint() {

@@ -7,6 +7,7 @@
 #include "app/EntryEffects.h"
 #include "app/Globals.h"
 #include "app/GoogleAnalytics.h"
+#include "app/Progress.h"
 #include "app/TimelineActions.h"
 #include "app/Toolkit.h"
 #include "engine/action/ActionEase.h"
@@ -24,6 +25,7 @@
 #include "studio/Design_Portrait.h"
 #include "treatments/common/HintAnimation.h"
 #include "treatments/common/ParticleSetup.h"
+#include "treatments/common/Reprompt.h"
 
 namespace treatment {
 
@@ -239,6 +241,11 @@ void TreatmentLayer::createDoneAndPaintButtons(float doneY, float paintY, int z)
                               eng::ScaleTo::create(0.2f, avg))));
 }
 
+void TreatmentLayer::startReprompt(const std::vector<eng::Sprite*>& icons) {
+    m_reprompt = Reprompt::create(this, &icons);
+    if (m_reprompt) addChild(m_reprompt, 99999);
+}
+
 void TreatmentLayer::applyVerticalSqueeze(float settingPanelY) {
     setScaleY(0.8f);
     if (m_background) m_background->setScaleY(1.3f);
@@ -297,7 +304,7 @@ void TreatmentLayer::pressPaint() {
     Design_Portrait* studio = Design_Portrait::create();
     if (!studio) {
         // Without a studio the scene must stay usable: bring the buttons back.
-        eng::log("Paint: the studio could not be opened");
+        eng::logWarning("Paint: the studio could not be opened");
         m_paintButton->setVisible(true);
         m_doneButton->setVisible(true);
         return;
@@ -440,6 +447,7 @@ void TreatmentLayer::onEnterTransitionDidFinish() {
 void TreatmentLayer::announceComplete() {
     if (m_completed) return;
     m_completed = true;
+    progress::markFinished(m_info.level);  // the map shows it from now on, across launches
     eng::trace::milestone("complete", m_info.layerName);
 }
 

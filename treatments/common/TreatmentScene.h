@@ -21,6 +21,9 @@
 
 class HintAnimation;
 class ParticleSetup;
+namespace treatment {
+class Reprompt;
+}
 class SettingPanel;
 class GoogleAnalytics;
 
@@ -153,6 +156,7 @@ public:
     SettingPanel* settingPanel() const { return m_settingPanel; }
     ParticleSetup* particleLayer() const { return m_particle; }
     HintAnimation* hintHand(int i) const { return (i >= 0 && i < 10) ? m_hints[size_t(i)] : nullptr; }
+    Reprompt* reprompt() const { return m_reprompt; }
     eng::Vec2 touchPoint() const { return m_touchPoint; }
     bool isCompleted() const { return m_completed; }
 
@@ -186,6 +190,8 @@ protected:
     void createDoneAndPaintButtons(float doneY, float paintY, int z = 50);
     // Squeezes the scene layer to 0.8 of its height and stretches the background by 1.3.
     void applyVerticalSqueeze(float settingPanelY);
+    // A child who stops is helped (Reprompt.h); `icons` (index 0 unused) are the panel's.
+    void startReprompt(const std::vector<eng::Sprite*>& icons);
 
     // Empties the texture cache and loads the studio's photo of this game, centred; null when
     // there is none (not written this time, missing or unreadable) and the fallback is due.
@@ -238,6 +244,7 @@ protected:
     GoogleAnalytics* m_analytics = nullptr;
     eng::Sprite* m_doneButton = nullptr;
     eng::Sprite* m_paintButton = nullptr;
+    Reprompt* m_reprompt = nullptr;
     bool m_completed = false;
     bool m_leaving = false;
     int m_lastAnnouncedTool = -1;

@@ -142,6 +142,7 @@ bool Face_Spa::init() {
 
     // 15. squeeze
     applyVerticalSqueeze(116.6f);
+    startReprompt(m_icons);
     m_bottomPanel->setPositionY(-kPanelDrop);
 
     // 16. analytics, Back key

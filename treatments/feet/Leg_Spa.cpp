@@ -204,6 +204,7 @@ bool Leg_Spa::init() {
     // 5. panel, 6. squeeze
     CreateBottomPanel();
     applyVerticalSqueeze(116.6f);
+    startReprompt(m_icons);
     m_panel->setPositionY(-kPanelDrop);
 
     // 7. the bath icons

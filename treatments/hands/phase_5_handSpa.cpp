@@ -102,6 +102,7 @@ bool phase_5_handSpa::init() {
 
     // 7. squeeze
     applyVerticalSqueeze(116.6f);
+    startReprompt(m_icons);
     m_panel->setPositionY(-44);
     for (int t = 1; t <= kTools; ++t) m_icons[size_t(t)]->setPositionY((t == 1 || t == 4) ? -13.2f : -44.0f);
     return true;

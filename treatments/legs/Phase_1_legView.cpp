@@ -96,6 +96,7 @@ bool Phase_1_legView::init() {
     createDoneAndPaintButtons(66 * POSY + 44, 938 * POSY + m_info.paintButtonLift);
 
     applyVerticalSqueeze(116.6f);
+    startReprompt(m_icons);
     for (eng::Node* n : {static_cast<eng::Node*>(m_panel), static_cast<eng::Node*>(m_soapStand)}) n->setPositionY(-44);
     for (int k = 1; k <= kTools; ++k) m_icons[size_t(k)]->setPositionY(k == 3 ? -14 : -44);
     return true;

@@ -127,7 +127,7 @@ void Phase_1_legView::onTouchesMoved(const eng::TouchSet& touches) {
 
 void Phase_1_legView::onTouchesEnded(const eng::TouchSet& touches) {
     const Vec2 p = storeTouch(touches);
-    eng::log("Img_mask_dummy[%d]->setPosition(ccp(POSX*%2.0f,POSY*%2.0f));", m_touchEnds++, p.x, p.y);
+    eng::logDebug("Img_mask_dummy[%d]->setPosition(ccp(POSX*%2.0f,POSY*%2.0f));", m_touchEnds++, p.x, p.y);
     if (ispaintpopupopen) return;
     if (m_showerHeld) releaseShower();
     if (!m_toolHeld || m_tool < 1) return;
@@ -292,8 +292,8 @@ void Phase_1_legView::touchHairs() {
 
 void Phase_1_legView::onAcceleration(const eng::Acceleration& acc) {
     if (!isAccelerometerEnabled()) return;
-    eng::log("x=%f y=%f", acc.x, acc.y);
-    eng::log("did aacc");
+    eng::logDebug("x=%f y=%f", acc.x, acc.y);
+    eng::logDebug("did aacc");
     if (acc.y < 0.1) return;  // too gentle: the prompt stays
     m_pluckerPrompt->setVisible(false);
     setAccelerometerEnabled(false);

@@ -145,6 +145,7 @@ bool UnderArm::init() {
 
     // 9. squeeze
     applyVerticalSqueeze(116.6f);
+    startReprompt(m_icons);
     m_bottomPanel->setPositionY(-kPanelDrop);
 
     // 10. analytics, Back key

@@ -74,9 +74,10 @@ JNIEXPORT jstring JNICALL Java_com_glimmerdale_spa_Probe_query(JNIEnv* env, jcla
     else if (q.rfind("kvBool:", 0) == 0) out = kv.getBoolForKey(q.substr(7)) ? "true" : "false";
     else if (q.rfind("logged:", 0) == 0) {
         const std::string text = q.substr(7);
-        out = "0";
+        bool logged = false;
         for (const std::string& line : eng::trace::memoryLines())
-            if (line.find("\"ev\":\"log\"") != std::string::npos && line.find(text) != std::string::npos) out = "1";
+            logged = logged || (line.find("\"ev\":\"log\"") != std::string::npos && line.find(text) != std::string::npos);
+        out = std::string(1, logged ? '1' : '0');  // not `= "1"`: GCC 12's -O3 -Wrestrict
     } else if (q == "apps") {
         out = std::to_string(reinterpret_cast<uintptr_t>(gameApplication()));
     }

@@ -56,7 +56,7 @@ bool makeParticles(const Entry& e, const std::string& outPath, std::string& err)
 bool makeSkeleton(const Entry& e, const std::string& outPath, bool atlas, std::string& err);
 
 // Versions of the producers that do not live in the manifest: bump one to regenerate its kind.
-constexpr const char* kSoundVersion = "sound-4";
+constexpr const char* kSoundVersion = "sound-7";
 constexpr const char* kMusicVersion = "music-2";
 constexpr const char* kTextVersion = "text-2";
 

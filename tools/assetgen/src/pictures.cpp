@@ -151,6 +151,7 @@ void roundButton(Pic& pc) {
   std::string label = p.get("label");
   double symY = label.empty() ? cy : cy - r * 0.15;
   if (p.has("e")) emoji(cr, p.get("e"), cx, cy, r * 1.25);
+  else if (p.has("n")) text(cr, p.get("n"), cx, cy, r * 1.3, r * 1.15, pal::white, pal::ink, r * 0.1);
   else symbol(cr, p.get("sym"), cx + (p.get("sym") == "play" ? r * 0.06 : 0), symY, r * (label.empty() ? 0.8 : 0.6));
   if (!label.empty()) text(cr, label, cx, cy + r * 0.5, r * 1.3, r * 0.34, pal::white, pal::ink, r * 0.06);
   if (p.has("off")) {

@@ -57,6 +57,12 @@ bool finishMp3(const std::string& tmpMp3, const std::string& outPath, std::strin
   return true;
 }
 
+// lame writes the encoder delay and padding into the file's first frame, so a gapless decoder
+// gives back exactly the samples it was given; sox's own mp3 writer drops the last frame.
+bool encodeMp3(const std::string& wav, const std::string& mp3) {
+  return runProgram({"lame", "--silent", "-V", "4", wav, mp3}) == 0;
+}
+
 }  // namespace
 
 std::string spokenSentence(const Entry& e) {
@@ -98,14 +104,19 @@ bool makeVoice(const Entry& e, const std::string& outPath, const std::string& tm
     rate = std::min(400, static_cast<int>(std::ceil(rate * secs / target * 1.04)));
   }
   // -R: sox's random numbers (dither) the same on every run, so every build speaks alike.
-  std::vector<std::string> cmd = {"sox", "-R", cut, "-r", "44100", "-C", "-4.2", mp3};
+  const std::string fitted = tmp + "/voice_fit.wav";
+  std::vector<std::string> cmd = {"sox", "-R", cut, "-r", "44100", fitted};
   if (secs > target) {  // the fastest voice is still too long: squeeze the tempo
     char f[32];
     std::snprintf(f, sizeof f, "%.3f", secs / target * 1.02);
     cmd.insert(cmd.end(), {"tempo", "-s", f});
   }
-  cmd.insert(cmd.end(), {"pad", "0.02", "0.02", "norm", "-1"});
-  if (runProgram(cmd) != 0) {
+  // The fades need the true length, which sox knows only of a finished file, not after tempo:
+  // fit first, then fade in over 5 ms and out over 30 ms so the line never stops on a click.
+  const std::string faded = tmp + "/voice_faded.wav";
+  if (runProgram(cmd) != 0 ||
+      runProgram({"sox", "-R", fitted, faded, "fade", "h", "0.005", "-0", "0.03", "norm", "-1", "pad", "0.02", "0.02"}) != 0 ||
+      !encodeMp3(faded, mp3)) {
     err = "sox could not encode the voice";
     return false;
   }
@@ -137,15 +148,17 @@ bool makeEffect(const Entry& e, const std::string& outPath, const std::string& t
     }
     cat.push_back(wav);
   }
-  const std::string mp3 = tmp + "/fx.mp3";
-  cat.insert(cat.end(), {"-R", "-r", "44100", "-c", "1", "-C", "-4.2", mp3});
+  const std::string mp3 = tmp + "/fx.mp3", wav = tmp + "/fx.wav";
+  cat.insert(cat.end(), {"-R", "-r", "44100", "-c", "1", "-b", "16", wav});
   if (e.maxSeconds > 0) {
     char t[32];
     std::snprintf(t, sizeof t, "%.3f", std::max(0.05, e.maxSeconds - 0.06));
     cat.insert(cat.end(), {"trim", "0", t});
   }
-  cat.insert(cat.end(), {"norm", "-3"});
-  if (runProgram(cat) != 0) {
+  // Whatever the recipe and the trim leave at the end, the effect fades out over its last 20 ms
+  // (and in over 2 ms), so no sound stops on a loud sample and clicks.
+  cat.insert(cat.end(), {"fade", "h", "0.002", "-0", "0.02", "norm", "-3", "pad", "0", "0.02"});
+  if (runProgram(cat) != 0 || !encodeMp3(wav, mp3)) {
     err = "sox could not encode the effect";
     return false;
   }

@@ -62,6 +62,10 @@ bool loadTranslations(const std::string& path, Translations& out, std::string& e
             std::to_string(f.size());
       return false;
     }
+    if (f[0] == "reviewed by") {  // a note about the columns, never a sentence to translate
+      out.reviewers.assign(f.begin() + 1, f.end());
+      continue;
+    }
     if (!out.rows.emplace(lowerAscii(f[0]), std::vector<std::string>(f.begin() + 1, f.end())).second) {
       err = where + "'" + f[0] + "' has a row already";
       return false;

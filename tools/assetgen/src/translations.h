@@ -15,6 +15,8 @@ struct Translations {
   // Rows keyed by the English sentence in lower case; cell i belongs to languages[i] and is
   // empty where that language keeps the English.
   std::map<std::string, std::vector<std::string>> rows;
+  // Who last read each column through (the "reviewed by" row); empty where nobody has said.
+  std::vector<std::string> reviewers;
 
   // The sentence in language `lang` (an index into languages), or nothing.
   std::optional<std::string> find(const std::string& english, size_t lang) const;

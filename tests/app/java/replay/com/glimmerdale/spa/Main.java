@@ -105,6 +105,8 @@ public final class Main {
     // The desktop trace's sound events and requests, written as the recorder writes them.
     static void readTrace(Path trace, List<String> sound, List<String> requests) throws Exception {
         Pattern ev = Pattern.compile("\"ev\":\"([a-z_]+)\"");
+        // The host hears the music's volume times its level under the voice (`music_level`).
+        float musicVolume = 1, musicLevel = 1;
         for (String line : Files.readAllLines(trace)) {
             Matcher m = ev.matcher(line);
             if (!m.find()) continue;
@@ -115,7 +117,19 @@ public final class Main {
                 case "pause_all": sound.add("pause_all"); break;
                 case "resume_all": sound.add("resume_all"); break;
                 case "music": sound.add("music " + field(line, "file") + " " + field(line, "loop")); break;
-                case "volume": sound.add("volume " + field(line, "which") + " " + Float.parseFloat(field(line, "value"))); break;
+                case "volume": {
+                    float v = Float.parseFloat(field(line, "value"));
+                    if (field(line, "which").equals("music")) {
+                        musicVolume = v;
+                        v *= musicLevel;
+                    }
+                    sound.add("volume " + field(line, "which") + " " + v);
+                    break;
+                }
+                case "music_level":
+                    musicLevel = Float.parseFloat(field(line, "value"));
+                    sound.add("volume music " + (musicVolume * musicLevel));
+                    break;
                 case "http": requests.add(field(line, "url")); break;
                 default: break;
             }
