@@ -17,6 +17,11 @@ if(GD_BUILD_JNI)
   endif()
   if(ANDROID)
     find_package(JNI REQUIRED)  # the NDK's jni.h; there is no JVM to link on a device
+  elseif(CMAKE_CROSSCOMPILING)
+    # A cross build (cmake/toolchain-arm64.cmake) builds the library, not its JVM tests: it
+    # needs only the build machine's jni.h, whose types are the same on every Linux.
+    find_path(GD_JNI_INCLUDE jni.h PATHS $ENV{JAVA_HOME}/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)
+    set(JNI_INCLUDE_DIRS ${GD_JNI_INCLUDE} ${GD_JNI_INCLUDE}/linux)
   else()
     find_package(JNI REQUIRED COMPONENTS JVM)
   endif()

@@ -13,6 +13,10 @@ set(GD_ANALYTICS_APP_ID "com.glimmerdale.spa" CACHE STRING "Application id repor
 
 # Build folders are not named in what is compiled (debug info, __FILE__): two builds of one
 # commit in different folders give the same program and the same package.
+# Arithmetic rounds the same on every processor: no fused multiply-adds behind the code's back
+# (ARM has them in its base set and GCC would fuse there, x86-64 has not), so frames, touches
+# and traces of one seed are the same bytes on a phone as on the desktop.
+add_compile_options(-ffp-contract=off)
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 
 # Hardened like a Debian package whoever builds it: stack protector, fortified libc calls (where

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/ContentGate.h"
 #include "app/GameApplication.h"
 #include "app/Globals.h"
 #include "app/ScreenFactory.h"
@@ -70,7 +71,10 @@ void SplashActivity::onTouchesEnded(const TouchSet& touches) {
         is_splash = 1;
         setTouchEnabled(false);
         TapSound();
-        if (Scene* main = Main_Screen::scene()) Director::getInstance().replaceScene(main);
+        // A host still downloading the title screens' content holds the splash until it is in.
+        whenContentReady(this, "title", [] {
+            if (Scene* main = Main_Screen::scene()) Director::getInstance().replaceScene(main);
+        });
         eng::logDebug("method called");
     }
     eng::logDebug("ccp(POSX*%2.0f,POSY*%2.0f)", m_touchPoint.x, m_touchPoint.y);

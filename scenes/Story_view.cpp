@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "app/ContentGate.h"
 #include "app/Globals.h"
 #include "app/GoogleAnalytics.h"
 #include "app/ScreenFactory.h"
@@ -39,6 +40,7 @@ bool Story_view::init() {
         addChild(analytics);
         analytics->call_google_analytics("Story_view_start");
     }
+    prefetchContent(contentGroupOfLevel(Which_level));
 
     const std::string character = numbered("story_Character_0", Selected_character, ".png");
     const float mean = (POSX + POSY) / 2;
@@ -97,10 +99,13 @@ ScaleTo* Story_view::scaleNextButton(float duration, float factor) {
 }
 
 void Story_view::viewreplace() {
-    Scene* treatment = createTreatmentScene(Which_level);
-    if (!treatment) return;
-    Director::getInstance().replaceScene(
-        TransitionRoundFade::create(treatmentTransitionTime(Which_level), treatment));
+    // A host still downloading the level's pictures and sounds holds the card until they are in.
+    whenContentReady(this, contentGroupOfLevel(Which_level), [] {
+        Scene* treatment = createTreatmentScene(Which_level);
+        if (!treatment) return;
+        Director::getInstance().replaceScene(
+            TransitionRoundFade::create(treatmentTransitionTime(Which_level), treatment));
+    });
 }
 
 void Story_view::RemoveStory() {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the C libraries the game links (pixman, zlib, libpng, libjpeg-turbo, FreeType, HarfBuzz,
 # SQLite, pugixml) for WebAssembly from Debian's source packages, into build-web/deps/prefix.
-# Each library is built once: a stamp names the source it was built from, and a rebuild with
-# the same source skips it. nlohmann-json is header-only and copied from the system package.
+# Each library is built once: a stamp names the source it was built from (and the recipe, where
+# it changed), and a rebuild with the same source skips it. No build folder is named in what
+# is compiled, so the wasm is the same from any folder. nlohmann-json is header-only and
+# copied from the system package.
 # Usage: bash scripts/build-web-deps.sh [WEB_BUILD_DIR]   (default build-web)
 set -euo pipefail
 # A step that fails inside $(...) stops the script too.
@@ -125,9 +127,10 @@ build_freetype() {
 }
 
 build_harfbuzz() {
-  # Its single-file build, with the FreeType glue the labels shape through.
+  # Its single-file build, with the FreeType glue the labels shape through; its assertions name
+  # their files relative to its own folder.
   em++ -O2 -std=c++11 -fno-exceptions -fno-rtti -DHAVE_FREETYPE=1 -DHB_NO_MT -I"$PREFIX/include/freetype2" \
-    -c "$1/src/harfbuzz.cc" -o "$1/harfbuzz.o"
+    -ffile-prefix-map="$1"=harfbuzz -c "$1/src/harfbuzz.cc" -o "$1/harfbuzz.o"
   emar rcs "$PREFIX/lib/libharfbuzz.a" "$1/harfbuzz.o"
   mkdir -p "$PREFIX/include/harfbuzz"
   cp "$1"/src/hb.h "$1"/src/hb-*.h "$PREFIX/include/harfbuzz/"
@@ -159,10 +162,13 @@ build_pugixml() {
   cp "$1/src/pugixml.hpp" "$1/src/pugiconfig.hpp" "$PREFIX/include/"
 }
 
+# Recipes changed since a library was first built here: its stamp then asks for a rebuild.
+declare -A RECIPE=([harfbuzz]="no build paths")
 for pkg in "${PACKAGES[@]}"; do
   tarball="$(orig_tarball "$pkg")"
   stamp="$DEPS/stamps/$pkg"
-  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$(basename "$tarball")" ]; then continue; fi
+  built_from="$(basename "$tarball")${RECIPE[$pkg]:+ (${RECIPE[$pkg]})}"
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$built_from" ]; then continue; fi
   echo "build-web-deps: building $(basename "$tarball") for wasm" >&2
   start=$SECONDS
   dir="$(unpack "$pkg" "$tarball")"
@@ -175,7 +181,7 @@ for pkg in "${PACKAGES[@]}"; do
   fi
   rm -rf "${WORK:?}/$pkg"
   mkdir -p "$DEPS/stamps"
-  basename "$tarball" >"$stamp"
+  echo "$built_from" >"$stamp"
   echo "build-web-deps: $pkg done in $((SECONDS - start)) s" >&2
 done
 

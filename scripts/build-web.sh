@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the web edition into build-web/web/: index.html, the page's script, glimmerdale.js
-# and .wasm, and the content (assets/, with assets/manifest.json listing every file).
+# Builds the web edition into build-web/web/: index.html, the page's script, the service
+# worker, the web app manifest and icons, glimmerdale.js and .wasm, and the content in packs
+# (assets/, with assets/manifest.json listing every file).
 # Installs what it needs (as setup-deps.sh does); the wasm libraries are built once from
 # Debian's sources and reused. The content is the native build's (build/assets).
 # Usage: bash scripts/build-web.sh   (WEB_BUILD_DIR, BUILD_DIR and JOBS may be set)
@@ -23,43 +24,8 @@ if [ ! -f "$WEB/CMakeCache.txt" ]; then
 fi
 cmake --build "$WEB" -j "$JOBS"
 
-# The content beside the page, packed for download: one pack per language folder and one for
-# everything else, so a page fetches a few files, not thousands. assets/manifest.json lists
-# every file with its pack and place in it.
-rm -rf "$WEB/web/assets"
-mkdir -p "$WEB/web/assets"
-python3 - "$NATIVE/assets" "$WEB/web/assets" <<'PY'
-import json, os, sys
-source, target = sys.argv[1], sys.argv[2]
-
-def is_language(top):
-    folder = os.path.join(source, top)
-    return os.path.isdir(folder) and any(n.endswith(".mp3") for n in os.listdir(folder))
-
-packs, files = {}, []
-for folder, _, names in sorted(os.walk(source)):
-    for name in sorted(names):
-        rel = os.path.relpath(os.path.join(folder, name), source).replace(os.sep, "/")
-        top = rel.split("/")[0]
-        pack = top if "/" in rel and is_language(top) else "common"
-        with open(os.path.join(folder, name), "rb") as f:
-            data = f.read()
-        out = packs.setdefault(pack, bytearray())
-        files.append({"name": rel, "pack": pack + ".pack", "offset": len(out), "bytes": len(data)})
-        out += data
-
-def write(name, data):
-    tmp = os.path.join(target, name + ".tmp")
-    with open(tmp, "wb") as f:
-        f.write(data)
-    os.replace(tmp, os.path.join(target, name))
-
-for pack, data in packs.items():
-    write(pack + ".pack", data)
-manifest = {
-    "packs": [{"name": p + ".pack", "language": None if p == "common" else p, "bytes": len(packs[p])} for p in sorted(packs)],
-    "files": files,
-}
-write("manifest.json", json.dumps(manifest, separators=(",", ":")).encode())
-PY
+# The site: the page, the engine and the content in packs (one per screen group and language),
+# every file but index.html, manifest.json and sw.js under a name that carries its hash, and
+# compressed copies (.br, .gz) beside the files that shrink.
+python3 host/web/pack_site.py --sources . --assets "$NATIVE/assets" --built "$WEB/site-parts" --out "$WEB/web"
 echo "build-web: $WEB/web is ready (bash scripts/play-web.sh serves it)"

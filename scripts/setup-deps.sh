@@ -5,6 +5,8 @@
 #                        of the window tests, and the web edition (emscripten; Chromium and npm
 #                        for its browser checks)
 #   setup-deps.sh play   only what building and playing the desktop game needs
+#   setup-deps.sh arm64  the arm64 cross build (scripts/build-arm64.sh): the cross compilers,
+#                        Debian's multiarch :arm64 libraries and qemu to run what it builds
 # Installing needs root and Debian's package registry: run it as root, or as a user who may use
 # sudo (the environment apt-get needs goes through sudo with it). Works on Debian 12 and 13: no
 # release name or versioned package is written in.
@@ -21,12 +23,21 @@ DEVELOP=(
   git libgtest-dev libgmock-dev libbenchmark-dev default-jdk-headless
   python3 xvfb xauth xdotool x11-apps x11-utils openbox dpkg-dev desktop-file-utils lintian appstream
   man-db
-  emscripten tcl chromium
+  emscripten librsvg2-bin tcl chromium
+)
+# The arm64 libraries carry the same versions as the build machine's, beside them.
+ARM64=(
+  crossbuild-essential-arm64 qemu-user-static
+  libpixman-1-dev:arm64 libpng-dev:arm64 libjpeg-dev:arm64 libfreetype-dev:arm64
+  libharfbuzz-dev:arm64 libfontconfig-dev:arm64 libpugixml-dev:arm64 libsqlite3-dev:arm64
+  libcurl4-openssl-dev:arm64 libsdl2-dev:arm64 libsdl2-mixer-dev:arm64 libjack-dev:arm64
+  libgtest-dev:arm64 libgmock-dev:arm64 zlib1g-dev:arm64
 )
 case "${1:-all}" in
   play) PACKAGES=("${PLAY[@]}") ;;
   all) PACKAGES=("${PLAY[@]}" "${DEVELOP[@]}") ;;
-  *) echo "usage: setup-deps.sh [play|all]" >&2; exit 2 ;;
+  arm64) PACKAGES=("${ARM64[@]}") ;;
+  *) echo "usage: setup-deps.sh [play|all|arm64]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -46,6 +57,10 @@ if ((${#missing[@]})); then
       exit 1
     fi
     AS_ROOT=(sudo env DEBIAN_FRONTEND=noninteractive)
+  fi
+  # The :arm64 packages come from the same registry once dpkg knows the architecture.
+  if [ "${1:-all}" = arm64 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    "${AS_ROOT[@]}" dpkg --add-architecture arm64
   fi
   "${AS_ROOT[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
   "${AS_ROOT[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \

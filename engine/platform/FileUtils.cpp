@@ -66,8 +66,14 @@ FileUtils& FileUtils::instance() {
 }
 
 void FileUtils::setAssetPaths(const std::vector<std::string>& folders) {
+    // Kept absolute, as the writable folder is: a full path handed back by
+    // fullPathForFilename is opened again by name (fonts are), and a relative one would be
+    // looked up inside the asset folders a second time.
     m_assetPaths.clear();
     for (std::string f : folders) {
+        std::error_code ec;
+        const fs::path absolute = f.empty() ? fs::path() : fs::absolute(f, ec);
+        if (!f.empty() && !ec) f = absolute.lexically_normal().string();
         if (!f.empty() && f.back() != '/') f.push_back('/');
         m_assetPaths.push_back(f);
     }

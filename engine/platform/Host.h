@@ -11,6 +11,11 @@
 //   storage   storageCommitted(): told after a file reached the writable folder or the
 //             settings were committed, for hosts whose disk needs a copy made (the browser
 //             copies its writable folder to IndexedDB).
+//   content   contentReady(group, needed): whether a group of the content ("title": the
+//             screens before a level; "legs", "back", "face", "feet", "hands", "underarms")
+//             is in the asset folders. A host that downloads its content starts fetching the
+//             group (first when `needed`: the game is waiting for it). A host that holds all
+//             of it answers true (the default).
 //   bridge    a HostBridge for the game's calls to its host (ads, promotion, share sheet,
 //             language, leaving the game), installed with the game's setHostBridge. A call
 //             that means nothing on a host is logged and answered true; an unknown one false.
@@ -66,6 +71,11 @@ public:
     virtual std::string writableFolder() const = 0;
     virtual std::unique_ptr<AudioEngine> createAudio() = 0;
     virtual void storageCommitted() {}
+    virtual bool contentReady(const std::string& group, bool needed) {
+        (void)group;
+        (void)needed;
+        return true;
+    }
 };
 
 // Sets the folders (creating the writable one) and the sound backend, and keeps `host` (which
@@ -75,6 +85,8 @@ void installHost(Host& host);
 Host* currentHost();
 // FileUtils and the settings store call this after each commit; passes it to the host.
 void notifyStorageCommitted();
+// Asks the installed host about a content group (true without a host).
+bool contentReady(const std::string& group, bool needed);
 
 // One frame of the main loop, the same on every host: queued input and posted functions,
 // timers and actions, the scene change, the sound backend's clock; the frame is composed when

@@ -23,12 +23,27 @@ EM_JS(void, page_offer_download, (const char* path, const char* name), {
     if (Module.gdOfferDownload) Module.gdOfferDownload(UTF8ToString(path), UTF8ToString(name));
 });
 
+// Whether the page has a content group in the file system; it starts fetching it if not. A page
+// without the question (or one that fails to answer) has everything.
+EM_JS(int, page_content_ready, (const char* group, int needed), {
+    if (!Module.gdContentReady) return 1;
+    try {
+        return Module.gdContentReady(UTF8ToString(group), !!needed) ? 1 : 0;
+    } catch (e) {
+        console.warn('glimmerdale: content question failed: ' + e);
+        return 1;
+    }
+});
+
 class WebHost final : public eng::Host {
 public:
     std::vector<std::string> assetFolders() const override { return {"/assets/"}; }
     std::string writableFolder() const override { return "/persistent/"; }
     std::unique_ptr<eng::AudioEngine> createAudio() override { return createWebAudio(); }
     void storageCommitted() override { page_storage_committed(); }
+    bool contentReady(const std::string& group, bool needed) override {
+        return page_content_ready(group.c_str(), needed ? 1 : 0) != 0;
+    }
 };
 
 class WebHostBridge final : public HostBridge {

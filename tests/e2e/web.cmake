@@ -12,7 +12,11 @@ if(GD_WEB_DIR AND TARGET glimmerdale)
 endif()
   add_test(NAME web_browser
            COMMAND ${NODE_EXECUTABLE} --test --test-concurrency=1 ${PROJECT_SOURCE_DIR}/tests/web/web.test.mjs)
-  set_tests_properties(web_browser PROPERTIES TIMEOUT 900
+  # The web app's own checks (failing downloads, storage, sound, a hidden page, offline) run
+  # beside the game's in a browser of their own.
+  add_test(NAME web_app
+           COMMAND ${NODE_EXECUTABLE} --test --test-concurrency=1 ${PROJECT_SOURCE_DIR}/tests/web/webapp.test.mjs)
+  set_tests_properties(web_browser web_app PROPERTIES TIMEOUT 900
     # One language on both sides: the browser's and the desktop's follow these.
     ENVIRONMENT "GD_WEB_DIR=${GD_WEB_DIR};GD_DESKTOP=$<TARGET_FILE:glimmerdale>;LANG=C.UTF-8;LC_ALL=;LC_MESSAGES=;LANGUAGE=")
   add_test(NAME web_music_loops

@@ -43,6 +43,18 @@ TEST_F(FileUtilsTest, RelativeWritableFolderStillFindsWhatWasSavedThere) {
               (m_root / "saves" / "paint_Save.png").string());
 }
 
+TEST_F(FileUtilsTest, RelativeAssetFolderHandsBackPathsThatOpenAgain) {
+    // `--assets build/assets`: labels open a font by the full path they were given, so that
+    // path must read the same file again rather than be looked up inside the folder twice.
+    FileUtils& files = FileUtils::instance();
+    fs::create_directories(m_root / "assets" / "fonts");
+    std::ofstream(m_root / "assets" / "fonts" / "Carter One.ttf") << "font";
+    files.setAssetPaths({"assets"});
+    const std::string full = files.fullPathForFilename("fonts/Carter One.ttf");
+    EXPECT_EQ(full, (m_root / "assets" / "fonts" / "Carter One.ttf").string());
+    EXPECT_EQ(files.getStringFromFile(full), "font");
+}
+
 TEST_F(FileUtilsTest, OnlyPlainFileNamesAreWrittenAndNothingIsLeftHalfWritten) {
     FileUtils& files = FileUtils::instance();
     files.setWritablePath((m_root / "w").string());

@@ -14,10 +14,17 @@ export const DESKTOP = resolve(process.env.GD_DESKTOP || 'build/host/desktop/gli
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.json': 'application/json', '.png': 'image/png', '.mp3': 'audio/mpeg', '.plist': 'application/xml',
+  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
 };
 
-// Serves `root` on 127.0.0.1 (a free port); only files under it, read-only.
+// Serves `root` on 127.0.0.1 (a free port); only files under it, read-only. `server.faults`
+// (a list of [RegExp, kind], the first match acting) spoils answers the way networks and
+// servers do: 'missing' (404), 'truncate' (half the bytes), 'corrupt' (bytes changed in the
+// middle, the size kept), 'stall' (the first bytes, then nothing), 'offline' (the connection
+// dropped). `server.requests` lists every path asked for.
 export async function serve(root = WEB_DIR) {
+  const held = new Set();
+  const state = { faults: [], requests: [] };
   const server = createServer((req, res) => {
     let path;
     try {
@@ -26,21 +33,49 @@ export async function serve(root = WEB_DIR) {
       res.writeHead(400).end();
       return;
     }
+    state.requests.push(path);
+    const fault = (state.faults.find(([rx]) => rx.test(path)) || [])[1];
+    if (fault === 'offline') {
+      req.socket.destroy();
+      return;
+    }
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
     if (!file.startsWith(root + sep) && file !== root) {
       res.writeHead(403).end();
       return;
     }
+    let body;
     try {
-      if (!statSync(file).isFile()) throw new Error('not a file');
-      res.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-      res.end(readFileSync(file));
+      if (fault === 'missing' || !statSync(file).isFile()) throw new Error('not a file');
+      body = readFileSync(file);
     } catch {
       res.writeHead(404).end();
+      return;
     }
+    const type = TYPES[extname(file)] || 'application/octet-stream';
+    if (fault === 'truncate') body = body.subarray(0, body.length >> 1);
+    if (fault === 'corrupt') {
+      body = Buffer.from(body);
+      for (let i = body.length >> 1; i < Math.min(body.length, (body.length >> 1) + 64); ++i) body[i] ^= 0x5a;
+    }
+    if (fault === 'stall') {
+      res.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store', 'Content-Length': body.length });
+      res.write(body.subarray(0, Math.min(1000, body.length >> 2)));
+      held.add(res);
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' });
+    res.end(body);
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((ok) => server.close(ok)) };
+  return Object.assign(state, {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => {
+      for (const res of held) res.destroy();
+      server.closeAllConnections?.();
+      return new Promise((ok) => server.close(ok));
+    },
+  });
 }
 
 // Debian's chromium: GD_CHROMIUM, or the first on PATH.

@@ -197,12 +197,18 @@ describe('the browser\'s language', () => {
       assert.deepEqual(events(trace, 'log').filter((e) => e.text.startsWith('Language ')).map((e) => e.text),
         ['Language hi: pictures and voice lines from its own folder first']);
       assert.deepEqual(events(trace, 'missing'), []);
-      // The Hindi pack and the common one were downloaded, no other language's; every sound
-      // played that Hindi has came in the Hindi pack.
+      // Only packs for everyone and Hindi ones were downloaded, no other language's (no
+      // English copy of a line either); every sound played that Hindi has came in them.
       const manifest = JSON.parse(readFileSync(join(WEB_DIR, 'assets', 'manifest.json'), 'utf8'));
-      const packs = [...fetched].filter((p) => p.endsWith('.pack')).sort();
-      assert.deepEqual(packs, ['/assets/common.pack', '/assets/hi.pack']);
-      const hindi = new Set(manifest.files.filter((f) => f.pack === 'hi.pack').map((f) => f.name.slice(3)));
+      const byFile = new Map(manifest.packs.map((p) => ['/' + p.file, p]));
+      const packs = [...fetched].filter((p) => p.endsWith('.pack')).map((p) => byFile.get(p));
+      assert.ok(packs.every(Boolean), 'every pack fetched is in the manifest');
+      assert.deepEqual([...new Set(packs.map((p) => p.language))].sort(), ['hi', null].sort());
+      for (const group of ['splash', 'title', 'play', 'legs']) {
+        assert.ok(packs.some((p) => p.group === group && p.language === 'hi'), `the Hindi ${group} pack`);
+      }
+      const hindiPacks = new Set(manifest.packs.filter((p) => p.language === 'hi').map((p) => p.name));
+      const hindi = new Set(manifest.files.filter((f) => hindiPacks.has(f.pack)).map((f) => f.name.slice(3)));
       const spoken = [...new Set(events(trace, 'effect').map((e) => e.file))].filter((f) => hindi.has(f));
       assert.ok(spoken.length >= 8, `only ${spoken.length} Hindi voice lines played`);
     } finally {

@@ -45,6 +45,30 @@ def read_manifest(path):
     return entries
 
 
+def literals_of_file(path):
+    """The picture, sound, particle and skeleton names one source file asks for, with line numbers."""
+    found = []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for n, line in enumerate(f, 1):
+            literals = list(ANY_LITERAL.finditer(line))
+            for m in literals:
+                if not LITERAL.fullmatch(m.group(0)):
+                    continue
+                name = m.group(1)
+                before = line[:m.start()].rstrip()
+                prev = [p for p in literals if p.end() <= m.start()]
+                prev = prev[-1].group(1) if prev else None
+                glued = before.endswith("+") or (before.endswith(",") and FRAGMENT.match(name))
+                if glued and prev is not None and not LITERAL.fullmatch('"' + prev + '"'):
+                    # the tail of a name built at run time: "Setting_" + n + "_1.png",
+                    # numbered("story_Character_0", n, ".png")
+                    name = prev + WILD + name
+                elif FRAGMENT.match(name):
+                    continue  # a bare tail whose head is not in sight: nothing to check
+                found.append((name, n))
+    return found
+
+
 def game_literals(root):
     found = {}
     for d in GAME_DIRS:
@@ -53,24 +77,8 @@ def game_literals(root):
                 if not fn.endswith((".cpp", ".h", ".hpp", ".cc")):
                     continue
                 path = os.path.join(base, fn)
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    for n, line in enumerate(f, 1):
-                        literals = list(ANY_LITERAL.finditer(line))
-                        for m in literals:
-                            if not LITERAL.fullmatch(m.group(0)):
-                                continue
-                            name = m.group(1)
-                            before = line[:m.start()].rstrip()
-                            prev = [p for p in literals if p.end() <= m.start()]
-                            prev = prev[-1].group(1) if prev else None
-                            glued = before.endswith("+") or (before.endswith(",") and FRAGMENT.match(name))
-                            if glued and prev is not None and not LITERAL.fullmatch('"' + prev + '"'):
-                                # the tail of a name built at run time: "Setting_" + n + "_1.png",
-                                # numbered("story_Character_0", n, ".png")
-                                name = prev + WILD + name
-                            elif FRAGMENT.match(name):
-                                continue  # a bare tail whose head is not in sight: nothing to check
-                            found.setdefault(name, f"{os.path.relpath(path, root)}:{n}")
+                for name, n in literals_of_file(path):
+                    found.setdefault(name, f"{os.path.relpath(path, root)}:{n}")
     return found
 
 
