@@ -23,7 +23,7 @@ DEVELOP=(
   git libgtest-dev libgmock-dev libbenchmark-dev default-jdk-headless
   python3 xvfb xauth xdotool x11-apps x11-utils openbox dpkg-dev desktop-file-utils lintian appstream
   man-db
-  emscripten librsvg2-bin tcl chromium
+  emscripten tcl chromium
 )
 # The arm64 libraries carry the same versions as the build machine's, beside them.
 ARM64=(

@@ -31,6 +31,7 @@
 #include "host/desktop/Autoplay.h"
 #include "host/desktop/Hooks.h"
 #include "host/desktop/Runner.h"
+#include "host/desktop/WindowIcon.h"
 #include "host/desktop/WindowInput.h"
 
 namespace {
@@ -292,6 +293,7 @@ int runWindow(int frameWidth, int frameHeight, bool fullscreen, bool autoplay) {
         return 1;
     }
     SDL_SetWindowMinimumSize(window, 120, 160);
+    setWindowIcon(window);
     if (!SDL_GetWindowSurface(window)) {
         std::fprintf(stderr, "glimmerdale: cannot draw in the window: %s\n", SDL_GetError());
         SDL_DestroyWindow(window);

@@ -1,4 +1,5 @@
-# The Debian package: built with cpack, unpacked into an empty root, and the installed program
+# The Debian packages: built with cpack, checked by lintian and appstreamcli, unpacked into an
+# empty root, and the installed program
 # run headless for one level.
 if(TARGET glimmerdale)
   find_package(Python3 COMPONENTS Interpreter)
