@@ -75,20 +75,24 @@ def start_display(width, height):
     os.close(r)
     env = dict(os.environ, DISPLAY=":" + number.decode().strip())
     env.pop("WAYLAND_DISPLAY", None)
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    # openbox owns the screen once it has set its check window on the root
-    deadline = time.monotonic() + 10
+    # openbox owns the screen once it has set its check window on the root; on a busy machine
+    # that can take a while, and an openbox that gave up is started again
+    log = open(os.devnull, "w")
+    wm = None
+    deadline = time.monotonic() + 60
     while time.monotonic() < deadline:
+        if wm is None or wm.poll() is not None:
+            wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log, stderr=log)
         probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True, text=True)
         if "window id" in probe.stdout:
             break
-        time.sleep(0.1)
+        time.sleep(0.2)
     else:
         wm.terminate()
         xvfb.terminate()
         wm.wait()
         xvfb.wait()
-        raise RuntimeError("openbox did not take the display")
+        raise RuntimeError("openbox did not take the display in 60 s")
     return xvfb, wm, env
 
 
