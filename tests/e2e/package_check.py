@@ -72,12 +72,15 @@ def check_contents(root, version, failures):
                 failures.append(f"the copyright file does not name {rel}")
 
 
-def check_tools(debs, root, failures):
-    lint = subprocess.run(["lintian", "--fail-on", "error,warning", "--no-tag-display-limit", *debs],
-                          capture_output=True, text=True, timeout=300)
-    tags = [l for l in lint.stdout.splitlines() if l[:2] in ("E:", "W:")]
-    if lint.returncode != 0 or tags:
-        failures.append(f"lintian ({lint.returncode}): {tags or lint.stderr[-1500:]}")
+def check_tools(debs, root, sanitized, failures):
+    if sanitized:
+        print("lintian: not run on a sanitizer build")
+    else:
+        lint = subprocess.run(["lintian", "--fail-on", "error,warning", "--no-tag-display-limit", *debs],
+                              capture_output=True, text=True, timeout=300)
+        tags = [l for l in lint.stdout.splitlines() if l[:2] in ("E:", "W:")]
+        if lint.returncode != 0 or tags:
+            failures.append(f"lintian ({lint.returncode}): {tags or lint.stderr[-1500:]}")
     meta = os.path.join(root, "usr/share/metainfo/com.glimmerdale.Glimmerdale.metainfo.xml")
     if os.path.isfile(meta):
         v = subprocess.run(["appstreamcli", "validate", "--no-net", meta], capture_output=True, text=True)
@@ -121,6 +124,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", required=True)
     ap.add_argument("--version", required=True)
+    ap.add_argument("--sanitized", action="store_true",
+                    help="a sanitizer build: no distribution ships it, so lintian does not judge it")
     args = ap.parse_args()
     if not os.path.isfile(os.path.join(args.build, "assets", "Portrait_background.png")):
         print("SKIP: the assets are not generated in", args.build)
@@ -155,7 +160,7 @@ def main():
         for deb in debs:
             subprocess.run(["dpkg", "-x", deb, root], check=True)
         check_contents(root, args.version, failures)
-        check_tools(debs, root, failures)
+        check_tools(debs, root, args.sanitized, failures)
         check_font_links(root, data_deb, failures)
 
         exe = os.path.join(root, "usr", "games", "glimmerdale")
