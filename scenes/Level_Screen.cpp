@@ -91,7 +91,8 @@ bool Level_Screen::init() {
         if (!progress::isFinished(i)) continue;
         m_marks[i] = place("level_done.png", kHouseAt[i] + Vec2(62, 150), POSX, POSY, 20);
     }
-    if (progress::celebrationDue()) scheduleOnce(SEL0(Celebrate), 1.0f);
+    // After the map has faded in (1.5 s), so the child sees the whole of it.
+    if (progress::celebrationDue()) scheduleOnce(SEL0(Celebrate), 2.0f);
 
     EntryEffects::EntryAction(m_home, 1.2f, 1.0f, EnterFromLeft);
     schedule(SEL0(btn_ideal), 5.0f);

@@ -18,6 +18,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "scenes/Level_Screen.h"
 #include "scenes/ParentGate.h"
+#include "studio/Gallery_View.h"
 #include "treatments/common/ParticleSetup.h"
 
 using namespace eng;
@@ -94,6 +95,11 @@ bool Main_Screen::init() {
     // The grown-ups' corner: more games, behind the gate. Top left, clear of the title.
     m_parentsButton = button("main_parents.png", Vec2(61 * POSX, 1500 * POSY));
     slideInThenLoop(m_parentsButton, 0.7f, Vec2(61 * POSX, 962 * POSY), DelayTime::create(5.0f));
+
+    // The gallery of the child's saved pictures, under the switches on the right.
+    m_galleryButton = button("main_gallery.png", Vec2(707 * POSX, 1500 * POSY));
+    slideInThenLoop(m_galleryButton, 1.0f, Vec2(707 * POSX, 630 * POSY),
+                    Sequence::create(DelayTime::create(3.5f), pulse()));
 
     audio.setBackgroundMusicVolume(music ? 1.0f : 0.0f);
 
@@ -217,7 +223,7 @@ void Main_Screen::shareScreen() {
 
     const Size win = Director::getInstance().getWinSize();
     RenderTexture* canvas = RenderTexture::create(int(win.width), int(win.height));
-    Sprite* buttons[5] = {m_playButton, m_musicButton, m_soundButton, m_shareButton, m_parentsButton};
+    Sprite* buttons[6] = {m_playButton, m_musicButton, m_soundButton, m_shareButton, m_parentsButton, m_galleryButton};
     bool saved = false;
     if (canvas) {
         canvas->setPosition(win.width / 2, win.height / 2);
@@ -240,11 +246,18 @@ void Main_Screen::shareScreen() {
 void Main_Screen::onTouchesBegan(const TouchSet& touches) {
     if (touches.empty() || !touches.front()) return;
     m_touchPoint = layerPoint(touches);
-    if (m_gate) return;  // the gate's own keys take the touches while it is open
+    if (m_gate || m_gallery) return;  // the gate's keys or the gallery take the touches while open
     AudioEngine& audio = AudioEngine::getInstance();
 
     if (m_shareButton->getBoundingBox().containsPoint(m_touchPoint) && !isSharing) {
         openGate("share", &Main_Screen::shareScreen);
+        return;
+    }
+    if (m_galleryButton->getBoundingBox().containsPoint(m_touchPoint)) {
+        TapSound();
+        press(m_galleryButton, false);
+        Node* over = getScene() ? static_cast<Node*>(getScene()) : this;
+        m_gallery = Gallery_View::open(over, [this] { m_gallery = nullptr; });
         return;
     }
     if (m_parentsButton->getBoundingBox().containsPoint(m_touchPoint)) {
@@ -298,6 +311,6 @@ void Main_Screen::onTouchesEnded(const TouchSet& touches) {
 }
 
 void Main_Screen::keyBackClicked() {
-    if (m_gate) return;  // Back closes the gate, not the game
+    if (m_gate || m_gallery) return;  // Back closes the gate or the gallery, not the game
     demoClass::getInstance();
 }

@@ -1,5 +1,6 @@
 // The title screen: the princess in her bath, the title, the play button to the level map, the
-// music and sound switches, the share button and the grown-ups' corner (more games); the share
+// music and sound switches, the share button, the gallery of saved pictures and the grown-ups'
+// corner (more games); the share
 // sheet and more games wait behind the grown-ups' gate. Everything slides in, then keeps moving
 // gently. Taps count from 3 s after the screen opens.
 #pragma once
@@ -9,6 +10,7 @@
 
 class ParticleSetup;
 class ParentGate;
+class Gallery_View;
 
 // The main screen's burst layer (non-owning; cleared when that screen goes away).
 extern ParticleSetup* parOBJ;
@@ -45,6 +47,8 @@ public:
     eng::Sprite* getParentsButton() const { return m_parentsButton; }
     // The grown-ups' gate while it is open (share or more games wait behind it), else null.
     ParentGate* getGate() const { return m_gate; }
+    eng::Sprite* getGalleryButton() const { return m_galleryButton; }
+    Gallery_View* getGallery() const { return m_gallery; }
 
     static constexpr uint8_t kTitleReady = 255;
     static constexpr uint8_t kTitleBusy = 254;
@@ -69,6 +73,8 @@ protected:
     eng::Sprite* m_shareButton = nullptr;
     eng::Sprite* m_parentsButton = nullptr;
     ParentGate* m_gate = nullptr;
+    eng::Sprite* m_galleryButton = nullptr;
+    Gallery_View* m_gallery = nullptr;  // open over the screen: the screen takes no touches
     ParticleSetup* m_particles = nullptr;
     eng::Vec2 m_touchPoint;
 };

@@ -20,8 +20,8 @@ PLAY=(
 )
 DEVELOP=(
   git libgtest-dev libgmock-dev libbenchmark-dev default-jdk-headless
-  python3 xvfb xauth xdotool x11-apps dpkg-dev desktop-file-utils lintian appstream man-db
-  emscripten librsvg2-bin tcl chromium
+  python3 xvfb xauth xdotool x11-apps x11-utils dpkg-dev desktop-file-utils lintian appstream man-db
+  emscripten tcl chromium
 )
 # The arm64 libraries carry the same versions as the build machine's, beside them.
 ARM64=(

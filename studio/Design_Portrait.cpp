@@ -16,6 +16,7 @@
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
@@ -27,6 +28,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "scenes/SettingPanel.h"
+#include "studio/Album.h"
+#include "studio/Gallery_View.h"
 
 using namespace eng;
 
@@ -103,6 +106,19 @@ bool Design_Portrait::init() {
     m_backButton->setPosition(56 * POSX, 264 + 961 * POSY);
     m_backButton->setScale(POSX, 0.8f * POSY);
     addChild(m_backButton, 4);
+    // Undo and the album sit in the top right corner, mirroring the back button, over the
+    // room's wall and never over the princess; the legs reach into that corner, so there they
+    // stand under the back button instead.
+    const bool leftColumn = Which_level == 1;
+    const float buttonX = leftColumn ? 56 : 712, undoY = leftColumn ? 841 : 961;
+    m_undoButton = Sprite::create("paint_Undo.png");
+    m_undoButton->setPosition(buttonX * POSX, 264 + undoY * POSY);
+    m_undoButton->setScale(POSX, 0.8f * POSY);
+    addChild(m_undoButton, 4);
+    m_galleryButton = Sprite::create("paint_Gallery.png");
+    m_galleryButton->setPosition(buttonX * POSX, 264 + (undoY - 120) * POSY);
+    m_galleryButton->setScale(POSX, 0.8f * POSY);
+    addChild(m_galleryButton, 4);
 
     // The under canvas takes the two-colour pen's halo and the eraser; the main canvas, added
     // after it, lies above and takes every other stroke and the stickers.
@@ -137,6 +153,8 @@ bool Design_Portrait::init() {
     m_eraserBrush->setScale(m_scaleX, m_scaleY);
     m_eraserBrush->setBlendFunc(BlendFunc::ERASE);
     addChild(m_eraserBrush, -1);
+
+    m_history.watch({RefPtr<Texture>(m_underCanvas->getTexture()), RefPtr<Texture>(m_mainCanvas->getTexture())});
 
     Create_PaintView();
     Create_StickerView();
@@ -296,8 +314,20 @@ void Design_Portrait::fitCanvasesToScene() {
 // The canvas is shown by its sprite, whose own space counts the canvas's pixels.
 Vec2 Design_Portrait::canvasPoint(Vec2 gl) const { return m_mainCanvas->getSprite()->convertToNodeSpace(gl); }
 
+void Design_Portrait::openGallery() {
+    Scene* scene = getScene();
+    if (!scene || m_gallery) return;
+    TapSound();
+    // The top buttons would take the gallery's taps (a menu claims its touches): off meanwhile.
+    if (m_topMenu) m_topMenu->setEnabled(false);
+    m_gallery = Gallery_View::open(scene, [this] {
+        m_gallery = nullptr;
+        if (m_topMenu) m_topMenu->setEnabled(true);
+    });
+}
+
 void Design_Portrait::onTouchesBegan(const TouchSet& touches) {
-    if (!ispaintpopupopen || touches.empty() || !touches[0]) return;
+    if (!ispaintpopupopen || m_gallery || touches.empty() || !touches[0]) return;
     fitCanvasesToScene();
     m_fingerDown = true;
     const Vec2 gl = touches[0]->getLocation();
@@ -314,9 +344,23 @@ void Design_Portrait::onTouchesBegan(const TouchSet& touches) {
         if (m_backArmed) captureToPhoto();
         return;
     }
+    // Undo and the album, likewise, take their touch whole and leave no mark.
+    const bool panelsAway = !m_paintPanel->isVisible() && !m_stickerPanel->isVisible();
+    if (m_undoButton->getBoundingBox().containsPoint(m_touchPoint)) {
+        m_fingerDown = false;
+        if (panelsAway) undoLast();
+        return;
+    }
+    if (m_galleryButton->getBoundingBox().containsPoint(m_touchPoint)) {
+        m_fingerDown = false;
+        if (panelsAway && m_backArmed) openGallery();
+        return;
+    }
 
-    if (!m_paintPanel->isVisible() && !m_stickerPanel->isVisible()) {
+    if (panelsAway) {
         const Vec2 at = canvasPoint(gl);
+        m_history.begin();  // finger down to finger up is one step of undo
+        playUseSound();
         if (m_stickerMode) {
             stampSticker(at);
         } else if (m_eraser) {
@@ -333,7 +377,7 @@ void Design_Portrait::onTouchesBegan(const TouchSet& touches) {
 void Design_Portrait::onTouchesMoved(const TouchSet& touches) {
     // Only a finger that came down in the studio draws: the drag of the tap that opened it
     // does not.
-    if (!ispaintpopupopen || !m_fingerDown || touches.empty() || !touches[0]) return;
+    if (!ispaintpopupopen || m_gallery || !m_fingerDown || touches.empty() || !touches[0]) return;
     const Touch* touch = touches[0];
     const Vec2 current = canvasPoint(touch->getLocation());
     const Vec2 previous = canvasPoint(touch->getPreviousLocation());
@@ -390,6 +434,50 @@ void Design_Portrait::onTouchesEnded(const TouchSet& touches) {
     m_fingerDown = false;
     parkBrushes();
     m_sliderDragging = false;
+    m_history.end();
+}
+
+bool Design_Portrait::undoLast() {
+    if (!m_history.undo()) return false;
+    AudioEngine::getInstance().playEffect("studio undo.mp3");
+    m_undoButton->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f * POSX, 0.72f * POSY),
+                                             ScaleTo::create(0.1f, POSX, 0.8f * POSY)));
+    trace::milestone("studio_undo", sceneName());
+    return true;
+}
+
+const char* Design_Portrait::penSound(int penTag) {
+    switch (penTag) {
+    case kPencilTag: return "studio pencil.mp3";
+    case kHighlighterTag: return "studio highlighter.mp3";
+    case kChalkTag: return "studio chalk.mp3";
+    case kTwoColourTag: return "studio two colour.mp3";
+    case kRainbowPenTag: return "studio rainbow.mp3";
+    default: return "studio eraser.mp3";
+    }
+}
+
+// Stickers come in five kinds, each with its own sound: sparkly things, flowers, animals,
+// sweets and party things.
+const char* Design_Portrait::stickerSound(int sticker) {
+    switch (sticker) {
+    case 1: case 6: case 15: case 16: case 19: case 24: return "sticker sparkle.mp3";
+    case 2: case 10: case 17: case 22: return "sticker flower.mp3";
+    case 3: case 7: case 11: case 12: case 18: case 21: return "sticker animal.mp3";
+    case 8: case 13: case 14: case 23: return "sticker sweet.mp3";
+    default: return "sticker party.mp3";
+    }
+}
+
+void Design_Portrait::playUseSound() {
+    const char* file = m_stickerMode ? stickerSound(m_selectedSticker)
+                       : m_eraser    ? penSound(0)
+                       : m_rainbow   ? penSound(kRainbowPenTag)
+                       : m_twoColour ? penSound(kTwoColourTag)
+                       : m_chalk     ? penSound(kChalkTag)
+                       : m_highlighter ? penSound(kHighlighterTag)
+                                       : penSound(kPencilTag);
+    AudioEngine::getInstance().playEffect(file);
 }
 
 // The brushes are placed in the canvases' space only while they stamp; left there they would
@@ -466,6 +554,9 @@ void Design_Portrait::captureToPhoto() {
     for (MenuItem* button : m_topButtons)
         if (button) button->setVisible(false);
     m_backButton->setVisible(false);
+    m_undoButton->setVisible(false);
+    m_galleryButton->setVisible(false);
+    m_history.end();
 
     parkBrushes();
 
@@ -491,6 +582,8 @@ void Design_Portrait::captureToPhoto() {
         parent->setScaleX(oldScaleX);
         parent->setScaleY(oldScaleY);
         if (file) saved = capture->saveToFile(file, RenderTexture::Format::JPEG);
+        // Every saved picture also goes into the child's album, for the gallery.
+        if (saved) album::keepCopyOf(file);
         capture->clear(0, 0, 0, 0);
     }
     if (file && !saved) tellPhotoNotSaved(file);

@@ -16,9 +16,11 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
+#include "studio/CanvasHistory.h"
 #include "studio/PhotoReceiver.h"
 
 class SettingPanel;
+class Gallery_View;
 namespace eng { class Label; }
 
 // The photo file the studio writes for a level (1..6), or null for any other level.
@@ -60,6 +62,15 @@ public:
     void captureToPhoto();
     // Hands back to the treatment (its Photo_Save) and removes the overlay.
     void Replace_Scene();
+    // Takes back the latest stroke, sticker or erase (the undo button). False when there is none.
+    bool undoLast();
+    size_t undoDepth() const { return m_history.depth(); }
+    // Opens the album of saved pictures over the studio (the gallery button).
+    void openGallery();
+
+    // The sound of using a pen (by its tag), the eraser (0) or a sticker (by its number).
+    static const char* penSound(int penTag);
+    static const char* stickerSound(int sticker);
 
     // Panels and their buttons.
     void Create_PaintView();
@@ -103,6 +114,9 @@ public:
     eng::Sprite* getHalo() const { return m_halo; }
     eng::Sprite* getEraserBrush() const { return m_eraserBrush; }
     eng::Sprite* getBackButton() const { return m_backButton; }
+    eng::Sprite* getUndoButton() const { return m_undoButton; }
+    eng::Sprite* getGalleryButton() const { return m_galleryButton; }
+    Gallery_View* getGallery() const { return m_gallery; }
     eng::Layer* getPaintPanel() const { return m_paintPanel; }
     eng::Layer* getStickerPanel() const { return m_stickerPanel; }
     eng::Sprite* getSliderKnob() const { return m_sliderKnob; }
@@ -131,6 +145,7 @@ protected:
     void drawStamp(eng::Sprite* sprite);
     void stampSticker(eng::Vec2 point);
     void parkBrushes();
+    void playUseSound();
     // Lays both canvases over the whole scene, one pixel per scene unit, once the treatment has
     // hung the studio in its place (at the first touch).
     void fitCanvasesToScene();
@@ -181,6 +196,10 @@ protected:
     eng::MenuItem* m_rainbowItem = nullptr;
     eng::MenuItem* m_stickerThumbs[kColours] = {};
     eng::Sprite* m_backButton = nullptr;
+    eng::Sprite* m_undoButton = nullptr;     // top right, clear of the princess
+    eng::Sprite* m_galleryButton = nullptr;  // beside it
+    CanvasHistory m_history;
+    Gallery_View* m_gallery = nullptr;       // open over the scene: the studio takes no touches
     SettingPanel* m_settingPanel = nullptr;
 
     struct StampCopy {

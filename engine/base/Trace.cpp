@@ -1,7 +1,9 @@
 #include "engine/base/Trace.h"
 
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace eng::trace {
 namespace {
@@ -35,7 +37,7 @@ bool open(const std::string& path) {
     State& s = state();
     s.file = std::fopen(path.c_str(), "w");
     if (!s.file) {
-        std::fprintf(stderr, "trace: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "glimmerdale: --trace %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 
+#include "app/Progress.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "engine/render/Texture.h"
@@ -352,6 +353,8 @@ void leaveLevel(Plan& plan, int level) {
         return worldCentre(done);
     });
     plan.wait([] { return runningLayer("Level_Screen") != nullptr; });
+    // The sixth finished level: the map celebrates once; the run ends after it.
+    plan.wait([] { return !progress::celebrationDue(); });
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Autoplay of the painting studio, between a finished treatment and its Done button: open the
-// studio, draw a stroke with each of the five pens, stamp two stickers, rub part of the first
-// stroke out, tap back and wait until the photo shows in the treatment. Every step touches the
-// screen where the button or the drawing is; the studio is only read, never called.
+// studio, draw a stroke with each of the five pens (and one more with the pencil, which undo
+// takes back), stamp two stickers, rub part of the first stroke out; where the album already
+// holds pictures, open the gallery, step back to the earlier one and share it through the
+// grown-ups' gate; tap back and wait until the photo shows in the treatment. Every step touches
+// the screen where the button or the drawing is; the studio is only read, never called.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,7 +13,10 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "host/desktop/Autoplay.h"
+#include "scenes/ParentGate.h"
+#include "studio/Album.h"
 #include "studio/Design_Portrait.h"
+#include "studio/Gallery_View.h"
 
 using eng::Vec2;
 
@@ -113,6 +118,39 @@ void sticker(Plan& plan, int thumbTag, Vec2 at) {
     plan.waitFrames(2);
 }
 
+Gallery_View* gallery() {
+    Design_Portrait* s = studio();
+    return s ? s->getGallery() : nullptr;
+}
+
+// The gallery, open over the studio: walk back to the oldest picture, share it (the gate asks
+// its sum first; the autoplay reads it like a grown-up), close the gallery.
+void galleryVisit(Plan& plan) {
+    plan.tap(button([](Design_Portrait* s) { return s->getGalleryButton(); }, panelsClosed));
+    waitFor(plan, [] { return gallery() != nullptr; });
+    plan.loop([] { return gallery() && gallery()->index() > 0; },
+              [](Plan& p) {
+                  p.tap([]() -> std::optional<Vec2> {
+                      return gallery() ? onScreen(gallery()->getPreviousButton()) : std::nullopt;
+                  });
+                  p.waitFrames(2);
+              });
+    plan.tap([]() -> std::optional<Vec2> { return gallery() ? onScreen(gallery()->getShareButton()) : std::nullopt; });
+    waitFor(plan, [] { return gallery() && gallery()->getGate(); });
+    for (int k = 0; k < 2; ++k) {
+        plan.tap([k]() -> std::optional<Vec2> {
+            ParentGate* gate = gallery() ? gallery()->getGate() : nullptr;
+            if (!gate) return std::nullopt;
+            const int digit = k == 0 ? gate->answer() / 10 : gate->answer() % 10;
+            return gate->convertToWorldSpace(gate->keyPosition(digit));
+        });
+        plan.waitFrames(2);
+    }
+    waitFor(plan, [] { return gallery() && !gallery()->getGate(); });
+    plan.tap([]() -> std::optional<Vec2> { return gallery() ? onScreen(gallery()->getCloseButton()) : std::nullopt; });
+    waitFor(plan, [] { return gallery() == nullptr; });
+}
+
 bool photoShown(const std::string& file) {
     eng::Layer* layer = autoplay::runningLayer();
     return layer && !studio() && autoplay::findSprite(layer, file) != nullptr;
@@ -135,6 +173,10 @@ void autoplayStudioSteps(autoplay::Plan& plan, int level) {
 
     // One stroke per pen, each in its own colour, one above the other.
     pen(plan, Design_Portrait::kPencilTag, 4, 330);
+    // A second pencil stroke high up, taken back at once with undo.
+    stroke(plan, Vec2(160, 840), Vec2(600, 840));
+    plan.tap(button([](Design_Portrait* s) { return s->getUndoButton(); }, panelsClosed));
+    plan.waitFrames(2);
     pen(plan, Design_Portrait::kHighlighterTag, 22, 400);
     pen(plan, Design_Portrait::kChalkTag, 13, 470);
     pen(plan, Design_Portrait::kTwoColourTag, 9, 540);
@@ -147,6 +189,16 @@ void autoplayStudioSteps(autoplay::Plan& plan, int level) {
     plan.tap(button([](Design_Portrait* s) { return s->getTopButton(Design_Portrait::kTopEraserTag); }, panelsClosed));
     plan.waitFrames(2);
     stroke(plan, Vec2(320, 330), Vec2(440, 330));
+
+    // Pictures of earlier levels are in the album: see one again, and share it.
+    // (Decided once, when the step comes: the round then runs to its end with the gallery open.)
+    auto visiting = std::make_shared<bool>(false);
+    plan.loop([visiting] { return *visiting || (!album::pictures().empty() && panelsClosed() && !gallery()); },
+              [visiting](Plan& p) {
+                  p.call([visiting] { *visiting = true; });
+                  galleryVisit(p);
+              },
+              1);
 
     plan.tap(button([](Design_Portrait* s) { return s->getBackButton(); }, panelsClosed));
     waitFor(plan, [file] { return photoShown(file); });

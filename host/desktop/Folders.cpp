@@ -10,7 +10,7 @@
 
 // Both relative to the program's folder.
 #ifndef GD_INSTALLED_ASSETS
-#define GD_INSTALLED_ASSETS "../share/glimmerdale"
+#define GD_INSTALLED_ASSETS "../share/games/glimmerdale"
 #endif
 #ifndef GD_BUILD_TREE_ASSETS
 #define GD_BUILD_TREE_ASSETS "../../assets"

@@ -10,8 +10,8 @@ std::string defaultWritableFolder();
 // xdg-user-dir names, else ~/Pictures/Glimmerdale.
 std::string defaultGalleryFolder();
 
-// The assets of an installed program (share/glimmerdale beside its bin folder), else those of
-// the build folder it was built in, else "assets" in the current folder.
+// The assets of an installed program (share/games/glimmerdale beside its games folder), else
+// those of the build folder it was built in, else "assets" in the current folder.
 std::string defaultAssetsFolder();
 
 // Why `folder` cannot hold the game's files ("it is a file, not a folder", "Permission denied"),

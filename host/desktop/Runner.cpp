@@ -62,7 +62,7 @@ int runHeadless(const Options& options, const std::vector<ReplayEvent>& replay) 
     bool autoplaying = false;
     if (!options.autoplay.empty()) {
         if (!startAutoplay(options.autoplay)) {
-            std::fprintf(stderr, "glimmerdale: cannot autoplay '%s'\n", options.autoplay.c_str());
+            // The autoplay has said which levels it knows.
             return 2;
         }
         autoplaying = true;

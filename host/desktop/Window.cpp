@@ -19,6 +19,7 @@
 #include "engine/platform/Host.h"
 #include "engine/render/Texture.h"
 #include "host/desktop/Hooks.h"
+#include "host/desktop/WindowIcon.h"
 #include "host/desktop/WindowInput.h"
 
 namespace {
@@ -183,6 +184,7 @@ int runWindow(int frameWidth, int frameHeight, bool fullscreen) {
         return 1;
     }
     SDL_SetWindowMinimumSize(window, 120, 160);
+    setWindowIcon(window);
     if (!SDL_GetWindowSurface(window)) {
         std::fprintf(stderr, "glimmerdale: cannot draw in the window: %s\n", SDL_GetError());
         SDL_DestroyWindow(window);

@@ -2,9 +2,11 @@
 // replays input, writes the trace and takes screenshots.
 #include <SDL.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -94,7 +96,7 @@ int main(int argc, char** argv) {
     if (!options.replay.empty()) {
         std::string text;
         if (!readFile(options.replay, text)) {
-            std::fprintf(stderr, "glimmerdale: cannot read the replay file %s\n", options.replay.c_str());
+            std::fprintf(stderr, "glimmerdale: --replay %s: %s\n", options.replay.c_str(), std::strerror(errno));
             return 2;
         }
         const double limit = options.seconds >= 0 ? options.seconds : kRunTimeCap;

@@ -95,6 +95,12 @@ def check_bad_input(exe, assets, work):
     r = run(exe, ["--headless", "--assets", assets, "--gallery", os.path.join(a_file, "pictures")], work)
     if r.returncode != 2 or "--gallery" not in r.stderr or "is a file, not a folder" not in r.stderr:
         failures.append(f"--gallery under a file: exit {r.returncode}, stderr {r.stderr!r}")
+    for args, why in ((["--autoplay=nails"], "unknown level 'nails' (legs, back, face, feet, hands, underarms or all)"),
+                      (["--trace=" + os.path.join(work, "no_such_folder", "t.jsonl")], "No such file or directory"),
+                      (["--replay=" + os.path.join(work, "missing.replay")], "No such file or directory")):
+        r = run(exe, ["--headless", "--assets", assets] + args, work)
+        if r.returncode != 2 or why not in r.stderr or len(r.stderr.splitlines()) != 1:
+            failures.append(f"{args}: exit {r.returncode}, stderr {r.stderr!r}")
     # A screenshot that cannot be written fails the run and says why without --verbose.
     r = run(exe, ["--headless", "--assets", assets, "--seconds=0.5",
                   "--screenshot=0.2:" + os.path.join(work, "no_such_folder", "x.png")], work)

@@ -7,5 +7,8 @@ if(TARGET glimmerdale)
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/studio_check.py
                      --exe $<TARGET_FILE:glimmerdale> --assets ${CMAKE_BINARY_DIR}/assets)
     set_tests_properties(e2e_studio_autoplay PROPERTIES TIMEOUT 240)
+    add_test(NAME e2e_album_and_map_progress
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/album_check.py --exe $<TARGET_FILE:glimmerdale>)
+    set_tests_properties(e2e_album_and_map_progress PROPERTIES TIMEOUT 400)
   endif()
 endif()

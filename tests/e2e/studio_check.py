@@ -45,6 +45,11 @@ def check_strokes_under_the_finger(exe, workdir, closed_at, seed):
                 failures.append(f"the {name} stroke is not under the finger at ({x}, {y}): {on}")
             if looks_right(above) or looks_right(below):
                 failures.append(f"the {name} stroke shows beside the finger at ({x}, {y}): {above} above, {below} below")
+    # The second pencil stroke, along y 840, was taken back with undo: nothing of it is left.
+    red = STROKES[0][1]
+    left = [x for x in range(170, 600, 10) if red(screen_pixel(shot, x, 840))]
+    if left:
+        failures.append(f"the stroke taken back with undo still shows at y 840, x {left[:5]}")
     print("stroke check:", ", ".join(f"{name} {screen_pixel(shot, 200, y)}" for y, _, name in STROKES))
     return failures
 
@@ -95,12 +100,21 @@ def main():
             with open(photo, "rb") as f:
                 if f.read(2) != b"\xff\xd8":
                     failures.append("the photo is not JPEG data")
-        leftovers = [n for n in os.listdir(writable) if n not in ("paint_Save.png",) and not n.startswith("settings")]
+        album = sorted(n for n in os.listdir(writable) if re.fullmatch(r"Album_\d+\.png", n))
+        if album != ["Album_1.png"]:
+            failures.append(f"one saved picture should give one album picture, found {album}")
+        elif os.path.isfile(photo) and open(os.path.join(writable, album[0]), "rb").read() != open(photo, "rb").read():
+            failures.append("the album's picture differs from the photo the studio saved")
+        leftovers = [n for n in os.listdir(writable)
+                     if n not in ("paint_Save.png",) and n not in album and not n.startswith("settings")]
         if leftovers:
             failures.append(f"unexpected files in the writable folder: {leftovers}")
         failures += check_gallery(gallery)
 
     marks = [(e["t"], e["what"], e.get("scene"), e.get("file")) for e in events if e["ev"] == "milestone"]
+    undos = [m for m in marks if m[1] == "studio_undo"]
+    if len(undos) != 1:
+        failures.append(f"expected one undo in the studio, got {len(undos)}")
     studio = [m for m in marks if m[1] in ("studio_open", "studio_closed", "photo_shown")]
     kinds = [m[1] for m in studio]
     if kinds != ["studio_open", "studio_closed", "photo_shown"]:

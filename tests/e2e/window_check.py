@@ -138,6 +138,16 @@ def main():
             if shown < 20:
                 failures.append(f"the window shows {shown} colours: the game's frames are not drawn in it")
 
+            # The task bar's icon is the menu entry's; F1-F4 (debug keys) do nothing without
+            # --debug-keys: F1 would squash the picture for the rest of the session.
+            icon = subprocess.run(["xprop", "-id", window, "_NET_WM_ICON"], capture_output=True, text=True).stdout
+            if "Icon (64 x 64)" not in icon:
+                failures.append(f"the window has no 64 px icon: {icon[:200]!r}")
+            xdotool("key", "--window", window, "F1")
+            time.sleep(0.5)
+            if any("View Scale" in line for line in log_lines(trace)):
+                failures.append("F1 sent a banner report without --debug-keys")
+
             geometry = dict(line.split("=", 1) for line in xdotool("getwindowgeometry", "--shell", window).split())
             w, h = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
             x, y = round(PLAY[0] * w / 768), round((1024 - PLAY[1]) * h / 1024)

@@ -68,14 +68,16 @@ TEST_F(ProgressTest, AllSixFinishedCelebrateOnceAndEveryLevelStillOpens) {
     ASSERT_TRUE(eng::KeyValueStore::getInstance().open(storePath()));
     for (int level = 1; level <= 5; ++level) progress::markFinished(level);
     start(Level_Screen::scene());
-    wait(2.0);
+    wait(3.0);
     EXPECT_TRUE(events("milestone", "what", "celebration").empty());  // five are not six
 
     progress::markFinished(6);
     start(Level_Screen::scene());
     auto* map = layer<Level_Screen>();
     EXPECT_EQ(marks(map), 6u);
-    wait(1.1);
+    wait(1.8);
+    EXPECT_TRUE(events("milestone", "what", "celebration").empty());  // the map fades in first
+    wait(0.3);
     ASSERT_EQ(events("milestone", "what", "celebration").size(), 1u);
     EXPECT_EQ(count("effect", "file", "WE DID IT ALL SIX TREATMENTS ARE DONE .mp3"), 1u);
     ASSERT_NE(map->getCelebrationStar(), nullptr);
@@ -86,11 +88,11 @@ TEST_F(ProgressTest, AllSixFinishedCelebrateOnceAndEveryLevelStillOpens) {
     start(Level_Screen::scene());
     map = layer<Level_Screen>();
     EXPECT_EQ(marks(map), 6u);
-    wait(2.0);
+    wait(3.0);
     EXPECT_EQ(events("milestone", "what", "celebration").size(), 1u);  // not again
 
     // A finished level can be played again: its sign opens its story as always.
-    wait(1.5);
+    wait(0.5);
     eng::Vec2 at = map->getLevelSign(3)->getPosition();
     tap(at.x, at.y);
     EXPECT_EQ(Which_level, 3);

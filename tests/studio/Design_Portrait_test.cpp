@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "app/Globals.h"
 #include "app/demoClass.h"
@@ -17,6 +18,8 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "studio/Album.h"
+#include "studio/CanvasHistory.h"
 #include "studio/Design_Portrait.h"
 #include "support/Harness.h"
 
@@ -699,6 +702,136 @@ TEST_F(StudioTest, PhotoShownMilestoneNamesSceneAndFile) {
     EXPECT_EQ(e.value("what", ""), "photo_shown");
     EXPECT_EQ(e.value("scene", ""), "Face_Spa");
     EXPECT_EQ(e.value("file", ""), "paint_Save.png");
+}
+
+// ---- undo, sounds, album
+
+TEST_F(StudioTest, UndoTakesBackAStrokeAStickerAndAnEraseOneStepEach) {
+    waitUntilOpened();
+    useSolidBrushes(255);
+    RenderTexture* main = studio->getMainCanvas();
+    stroke(Vec2(100, 600), Vec2(300, 600));  // a pencil stroke
+    ASSERT_GT(alpha(main, 200, 600), 0);
+
+    studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopStickerTag));
+    harness->step(70);
+    studio->Sticker_Method(studio->getStickerThumb(Design_Portrait::kStickerThumbBase + 4));
+    harness->step(70);
+    tap(Vec2(500, 300));  // a sticker
+    ASSERT_GT(alpha(main, 500, 300), 0);
+
+    studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopEraserTag));
+    stroke(Vec2(200, 560), Vec2(200, 640));  // the eraser cuts the stroke
+    ASSERT_EQ(alpha(main, 200, 600), 0);
+    ASSERT_EQ(studio->undoDepth(), 3u);
+
+    // The button takes the tap whole: it undoes and leaves no mark of its own.
+    const Vec2 button = drawnCentre(studio->getUndoButton());
+    tap(button);
+    EXPECT_GT(alpha(main, 200, 600), 0);       // the erase is undone
+    EXPECT_GT(alpha(main, 500, 300), 0);       // the sticker is still there
+    EXPECT_EQ(alpha(main, int(button.x), int(button.y)), 0);
+    tap(button);
+    EXPECT_EQ(alpha(main, 500, 300), 0);       // the sticker is gone
+    EXPECT_GT(alpha(main, 200, 600), 0);
+    tap(button);
+    EXPECT_EQ(alpha(main, 200, 600), 0);       // and the stroke
+    EXPECT_EQ(firstOnRow(main, 600, 0, 768, [](int a) { return a != 0; }), -1);
+    EXPECT_FALSE(studio->undoLast());          // nothing more to take back
+    size_t undos = 0;
+    for (const nlohmann::json& e : harness->events("milestone")) undos += e.value("what", "") == "studio_undo";
+    EXPECT_EQ(undos, 3u);
+}
+
+TEST_F(StudioTest, UndoKeepsAtLeastTwentySteps) {
+    waitUntilOpened();
+    useSolidBrushes(255);
+    const int dots = 26;
+    for (int k = 0; k < dots; ++k) tap(Vec2(60 + 24 * k, 300));  // one dot, one step each
+    ASSERT_GE(studio->undoDepth(), CanvasHistory::kMinSteps);
+    RenderTexture* main = studio->getMainCanvas();
+    for (int k = 0; k < 20; ++k) {
+        ASSERT_TRUE(studio->undoLast());
+        EXPECT_EQ(alpha(main, 60 + 24 * (dots - 1 - k), 300), 0) << "dot " << dots - 1 - k;
+        EXPECT_GT(alpha(main, 60 + 24 * (dots - 2 - k), 300), 0) << "dot " << dots - 2 - k;
+    }
+    EXPECT_GT(alpha(main, 60, 300), 0);  // the oldest dots stay
+}
+
+TEST(CanvasHistoryTest, AnActionThatChangesNothingIsNoStepAndOldStepsGoPastTheBudget) {
+    RefPtr<Texture> a = Texture::createWithPixels(64, 64, std::vector<uint32_t>(64 * 64, 0));
+    CanvasHistory h;
+    h.watch({a});
+    h.begin();
+    h.end();
+    EXPECT_EQ(h.depth(), 0u);
+    for (int k = 0; k < int(CanvasHistory::kMaxSteps) + 5; ++k) {
+        h.begin();
+        a->data()[k] = 0xFF000000u | uint32_t(k + 1);
+        h.end();
+    }
+    EXPECT_EQ(h.depth(), CanvasHistory::kMaxSteps);
+    ASSERT_TRUE(h.undo());
+    EXPECT_EQ(a->data()[CanvasHistory::kMaxSteps + 4], 0u);
+    EXPECT_EQ(a->data()[CanvasHistory::kMaxSteps + 3], 0xFF000000u | uint32_t(CanvasHistory::kMaxSteps + 4));
+}
+
+TEST_F(StudioTest, EveryPenTheEraserAndEveryStickerKindSoundsItsOwnWay) {
+    waitUntilOpened();
+    auto lastEffect = [&] {
+        std::string file;
+        for (const nlohmann::json& e : harness->events("effect")) file = e.value("file", "");
+        return file;
+    };
+    std::set<std::string> sounds;
+    for (int tag : {Design_Portrait::kPencilTag, Design_Portrait::kHighlighterTag, Design_Portrait::kChalkTag,
+                    Design_Portrait::kTwoColourTag, Design_Portrait::kRainbowPenTag}) {
+        openPaintPanel();
+        pickPen(tag);
+        studio->Paint_Close_Method();
+        harness->step(70);
+        stroke(Vec2(200, 500), Vec2(300, 500));
+        EXPECT_EQ(lastEffect(), Design_Portrait::penSound(tag)) << tag;
+        sounds.insert(lastEffect());
+    }
+    studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopEraserTag));
+    stroke(Vec2(200, 500), Vec2(300, 500));
+    EXPECT_EQ(lastEffect(), "studio eraser.mp3");
+    sounds.insert(lastEffect());
+    EXPECT_EQ(sounds.size(), 6u);  // six tools, six sounds
+
+    std::set<std::string> kinds;
+    for (int sticker = 1; sticker <= Design_Portrait::kColours; ++sticker) kinds.insert(Design_Portrait::stickerSound(sticker));
+    EXPECT_EQ(kinds.size(), 5u);
+    for (const std::string& k : kinds) EXPECT_EQ(sounds.count(k), 0u) << k;
+    studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopStickerTag));
+    harness->step(70);
+    studio->Sticker_Method(studio->getStickerThumb(Design_Portrait::kStickerThumbBase + 8));
+    harness->step(70);
+    tap(Vec2(400, 300));
+    EXPECT_EQ(lastEffect(), Design_Portrait::stickerSound(8));
+    EXPECT_NE(lastEffect(), "Other button.mp3");
+}
+
+TEST_F(StudioTest, EverySavedPictureAlsoGoesIntoTheAlbumOldestFirst) {
+    waitUntilOpened();
+    useSolidBrushes(255);
+    tap(Vec2(300, 500));
+    studio->captureToPhoto();
+    const std::vector<std::string> album = album::pictures();
+    ASSERT_EQ(album, std::vector<std::string>{"Album_1.png"});
+    std::vector<uint8_t> photo, kept;
+    FileUtils& files = FileUtils::instance();
+    ASSERT_TRUE(files.getData(files.writablePathFor("paint_Save.png"), photo));
+    ASSERT_TRUE(files.getData(files.writablePathFor("Album_1.png"), kept));
+    EXPECT_EQ(photo, kept);
+    // A second copy never replaces the first; a lost file is skipped, the rest keep their order.
+    EXPECT_EQ(album::keepCopyOf("paint_Save.png"), "Album_2.png");
+    EXPECT_EQ(album::keepCopyOf("paint_Save.png"), "Album_3.png");
+    std::filesystem::remove(files.writablePathFor("Album_2.png"));
+    EXPECT_EQ(album::pictures(), (std::vector<std::string>{"Album_1.png", "Album_3.png"}));
+    EXPECT_EQ(album::keepCopyOf("no such file.png"), "");
+    EXPECT_EQ(album::pictures().size(), 2u);
 }
 
 TEST(StudioHelpers, PhotoFilesByLevel) {

@@ -50,9 +50,13 @@ file(GLOB jvm_replay_sources CONFIGURE_DEPENDS ${java_root}/replay/com/glimmerda
 list(APPEND jvm_replay_sources ${java_common} ${java_bridge}
      ${java_root}/full/com/glimmerdale/spa/HostActivity.java ${java_root}/full/com/glimmerdale/spa/EngineActivity.java)
 file(GLOB jvm_adapters_sources CONFIGURE_DEPENDS ${java_root}/adapters/com/glimmerdale/spa/*.java)
+# The activity's decisions, in JDK-only classes (no game library).
+file(GLOB jvm_lifecycle_sources CONFIGURE_DEPENDS ${java_root}/lifecycle/com/glimmerdale/spa/*.java)
+list(APPEND jvm_lifecycle_sources ${java_common} ${host_java}/FrameSurface.java ${host_java}/AssetExtractor.java
+     ${host_java}/GameStart.java ${host_java}/SharedPicture.java)
 list(APPEND jvm_adapters_sources ${java_common} ${java_bridge} ${host_java}/SoundAdapter.java ${java_android_standins})
 
-foreach(variant full sparse replay adapters)
+foreach(variant full sparse replay adapters lifecycle)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/jvm_${variant})
   add_custom_command(
     OUTPUT ${out}/com/glimmerdale/spa/Main.class
@@ -78,6 +82,11 @@ endforeach()
 add_test(NAME app.android_adapters
   COMMAND ${GD_JAVA} -Djava.awt.headless=true -cp ${CMAKE_CURRENT_BINARY_DIR}/jvm_adapters com.glimmerdale.spa.Main)
 set_tests_properties(app.android_adapters PROPERTIES TIMEOUT 60 FAIL_REGULAR_EXPRESSION "FAIL:")
+
+add_test(NAME app.android_lifecycle
+  COMMAND ${GD_JAVA} -Djava.awt.headless=true -cp ${CMAKE_CURRENT_BINARY_DIR}/jvm_lifecycle com.glimmerdale.spa.Main
+    ${PROJECT_SOURCE_DIR}/host/android/res)
+set_tests_properties(app.android_lifecycle PROPERTIES TIMEOUT 60 FAIL_REGULAR_EXPRESSION "FAIL:")
 
 # The Android library against the desktop build, replay for replay.
 if(TARGET glimmerdale)

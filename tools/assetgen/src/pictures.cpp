@@ -115,6 +115,34 @@ void symbol(cairo_t* cr, const std::string& sym, double cx, double cy, double r)
     outlineWhite();
     ell(cr, 0, 0, 0.18 * r, 0.18 * r);
     fillStroke(cr, pal::purple, pal::ink, 3);
+  } else if (sym == "undo") {  // an arrow curling back to the left
+    cairo_new_path(cr);
+    cairo_arc(cr, 0.05 * r, 0.05 * r, 0.38 * r, -M_PI * 0.95, M_PI * 0.55);
+    src(cr, pal::ink);
+    cairo_set_line_width(cr, 0.3 * r);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke_preserve(cr);
+    src(cr, pal::white);
+    cairo_set_line_width(cr, 0.18 * r);
+    cairo_stroke(cr);
+    cairo_move_to(cr, -0.62 * r, -0.3 * r);
+    cairo_line_to(cr, -0.12 * r, -0.12 * r);
+    cairo_line_to(cr, -0.5 * r, 0.22 * r);
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    outlineWhite();
+  } else if (sym == "gallery") {  // a framed picture: a hill and the sun
+    rrect(cr, -0.55 * r, -0.45 * r, 1.1 * r, 0.9 * r, 0.12 * r);
+    outlineWhite();
+    cairo_move_to(cr, -0.45 * r, 0.35 * r);
+    cairo_line_to(cr, -0.12 * r, -0.05 * r);
+    cairo_line_to(cr, 0.08 * r, 0.15 * r);
+    cairo_line_to(cr, 0.22 * r, 0.02 * r);
+    cairo_line_to(cr, 0.45 * r, 0.35 * r);
+    cairo_close_path(cr);
+    fillStroke(cr, pal::mint, pal::ink, std::max(2.0, r * 0.05));
+    ell(cr, 0.22 * r, -0.2 * r, 0.12 * r, 0.12 * r);
+    fillStroke(cr, pal::yellow, pal::ink, std::max(2.0, r * 0.05));
   } else if (sym == "check") {
     cairo_move_to(cr, -0.5 * r, 0);
     cairo_line_to(cr, -0.15 * r, 0.35 * r);

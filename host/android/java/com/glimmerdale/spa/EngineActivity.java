@@ -1,21 +1,27 @@
 package com.glimmerdale.spa;
 
 import android.app.Activity;
+import android.app.AlertDialog;
 import android.content.res.AssetManager;
 import android.opengl.GLES20;
 import android.opengl.GLSurfaceView;
 import android.os.Bundle;
+import android.os.Handler;
+import android.os.Looper;
 import android.util.Log;
+import android.view.Gravity;
 import android.view.MotionEvent;
+import android.widget.FrameLayout;
+import android.widget.ProgressBar;
 
 import java.io.File;
-import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
-import java.io.OutputStream;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.FloatBuffer;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
 
 import javax.microedition.khronos.egl.EGLConfig;
 import javax.microedition.khronos.opengles.GL10;
@@ -23,11 +29,13 @@ import javax.microedition.khronos.opengles.GL10;
 /**
  * The engine's activity: a GL surface the game's frames are shown on, touches and the Back key
  * handed to the game on the GL thread, pause and resume, and the sound and network adapters.
- * Requires the Android SDK (API 21 or later); it is not part of the JVM tests.
+ * Requires the Android SDK (API 21 or later); its decisions live in JDK-only classes the JVM
+ * tests play (FrameSurface, GameStart, AssetExtractor, SharedPicture).
  *
- * Every frame the library writes the changed part of the picture into one direct buffer as
- * RGBA; when it says something changed, the buffer is uploaded into a texture that covers the
- * surface. The game letterboxes itself, so the texture is simply the whole surface.
+ * At first launch of a version the assets are copied off the GL thread, under a progress bar;
+ * the game starts when its folders are ready, or the player is told why it cannot. Every frame
+ * the library writes the changed part of the picture into one direct buffer as RGBA; when it
+ * says something changed, the buffer is uploaded into a texture that covers the surface.
  */
 public class EngineActivity extends Activity {
     private static final String TAG = "Glimmerdale";
@@ -37,8 +45,12 @@ public class EngineActivity extends Activity {
     }
 
     private GLSurfaceView surface;
+    private ProgressBar progress;
     private SoundAdapter sound;
     private HttpAdapter network;
+    private final ExecutorService worker = Executors.newSingleThreadExecutor();
+    private final Handler ui = new Handler(Looper.getMainLooper());
+    private FrameSurface frames;
 
     @Override
     protected void onCreate(Bundle saved) {
@@ -49,8 +61,53 @@ public class EngineActivity extends Activity {
         Bridge.setNetwork(network);
         surface = new GLSurfaceView(this);
         surface.setEGLContextClientVersion(2);
+        // Keep the GL context through Home and screen lock where the device can; where it
+        // cannot, FrameSurface makes the texture again on the new context.
+        surface.setPreserveEGLContextOnPause(true);
+        frames = new FrameSurface(new Gles(), new Natives(), reason -> ui.post(() -> showProblem(reason)));
         surface.setRenderer(new FrameRenderer());
-        setContentView(surface);
+        progress = new ProgressBar(this, null, android.R.attr.progressBarStyleHorizontal);
+        FrameLayout screen = new FrameLayout(this);
+        screen.addView(surface);
+        FrameLayout.LayoutParams bar = new FrameLayout.LayoutParams(FrameLayout.LayoutParams.MATCH_PARENT,
+                                                                    FrameLayout.LayoutParams.WRAP_CONTENT, Gravity.CENTER);
+        bar.leftMargin = bar.rightMargin = 48;
+        screen.addView(progress, bar);
+        setContentView(screen);
+        start();
+    }
+
+    private void start() {
+        String version;
+        try {
+            version = String.valueOf(getPackageManager().getPackageInfo(getPackageName(), 0).lastUpdateTime);
+        } catch (android.content.pm.PackageManager.NameNotFoundException e) {
+            version = "unknown";
+        }
+        AssetExtractor extractor = new AssetExtractor(new PackagedAssets(getAssets()), new File(getFilesDir(), "assets"), version);
+        GameStart launch = new GameStart(extractor, new File(getFilesDir(), "game"), java.util.Locale.getDefault().toLanguageTag(),
+                                         new GameStart.Library() {
+                                             public boolean setFolders(String a, String w) { return Bridge.nativeSetFolders(a, w); }
+                                             public void setLocale(String tag) { Bridge.nativeSetLocale(tag); }
+                                         },
+                                         worker, surface::queueEvent, ui::post);
+        launch.begin(new GameStart.Screen() {
+            public void progress(int done, int total) {
+                progress.setMax(total);
+                progress.setProgress(done);
+            }
+            public void problem(String reason) { showProblem(reason); }
+        }, () -> {
+            frames.gameReady();
+            ui.post(() -> progress.setVisibility(android.view.View.GONE));
+        });
+    }
+
+    private void showProblem(String reason) {
+        Log.e(TAG, reason);
+        progress.setVisibility(android.view.View.GONE);
+        new AlertDialog.Builder(this).setMessage(reason).setPositiveButton(android.R.string.ok, (d, w) -> finish())
+            .setCancelable(false).show();
     }
 
     @Override
@@ -69,6 +126,7 @@ public class EngineActivity extends Activity {
 
     @Override
     protected void onDestroy() {
+        worker.shutdownNow();
         network.shutdown();
         sound.release();
         super.onDestroy();
@@ -110,87 +168,64 @@ public class EngineActivity extends Activity {
         surface.queueEvent(() -> Bridge.nativeTouch(phase, id, x, y));
     }
 
-    /** The app's assets, copied once per installed version into a folder the library can read. */
-    private String extractAssets() throws IOException {
-        File folder = new File(getFilesDir(), "assets");
-        File stamp = new File(folder, ".version");
-        String version = String.valueOf(getPackageManager().getPackageInfo(getPackageName(), 0).lastUpdateTime);
-        if (stamp.exists() && version.equals(new String(java.nio.file.Files.readAllBytes(stamp.toPath())))) {
-            return folder.getPath();
-        }
-        AssetManager assets = getAssets();
-        copyTree(assets, "", folder);
-        try (OutputStream out = new FileOutputStream(stamp)) {
-            out.write(version.getBytes());
-        }
-        return folder.getPath();
+    /** The APK's assets as the extractor reads them. */
+    private static final class PackagedAssets implements AssetExtractor.Source {
+        private final AssetManager assets;
+        PackagedAssets(AssetManager assets) { this.assets = assets; }
+        public String[] list(String path) throws IOException { return assets.list(path); }
+        public InputStream open(String path) throws IOException { return assets.open(path); }
     }
 
-    private static void copyTree(AssetManager assets, String path, File into) throws IOException {
-        String[] children = assets.list(path);
-        if (children == null || children.length == 0) {
-            into.getParentFile().mkdirs();
-            try (InputStream in = assets.open(path); OutputStream out = new FileOutputStream(into)) {
-                byte[] chunk = new byte[65536];
-                int n;
-                while ((n = in.read(chunk)) > 0) out.write(chunk, 0, n);
-            }
-            return;
+    private static final class Natives implements FrameSurface.Game {
+        public boolean setFrameBuffer(ByteBuffer frame) { return Bridge.nativeSetFrameBuffer(frame); }
+        public void init(int w, int h) { Bridge.nativeInit(w, h); }
+        public boolean render() { return Bridge.nativeRender(); }
+    }
+
+    private static final class Gles implements FrameSurface.Gl {
+        private int program;
+
+        public int newTexture() {
+            program = FullScreenQuad.program();  // the context is new: so is every GL object
+            int[] ids = new int[1];
+            GLES20.glGenTextures(1, ids, 0);
+            return ids[0];
         }
-        into.mkdirs();
-        for (String child : children) copyTree(assets, path.isEmpty() ? child : path + "/" + child, new File(into, child));
+
+        public void defineTexture(int texture, int w, int h) {
+            GLES20.glViewport(0, 0, w, h);
+            GLES20.glBindTexture(GLES20.GL_TEXTURE_2D, texture);
+            GLES20.glTexParameteri(GLES20.GL_TEXTURE_2D, GLES20.GL_TEXTURE_MIN_FILTER, GLES20.GL_NEAREST);
+            GLES20.glTexParameteri(GLES20.GL_TEXTURE_2D, GLES20.GL_TEXTURE_MAG_FILTER, GLES20.GL_NEAREST);
+            GLES20.glTexImage2D(GLES20.GL_TEXTURE_2D, 0, GLES20.GL_RGBA, w, h, 0, GLES20.GL_RGBA,
+                                GLES20.GL_UNSIGNED_BYTE, null);
+        }
+
+        public void upload(int texture, ByteBuffer frame, int w, int h) {
+            GLES20.glBindTexture(GLES20.GL_TEXTURE_2D, texture);
+            GLES20.glTexSubImage2D(GLES20.GL_TEXTURE_2D, 0, 0, 0, w, h, GLES20.GL_RGBA, GLES20.GL_UNSIGNED_BYTE, frame);
+        }
+
+        public void draw(int texture) { FullScreenQuad.draw(program, texture); }
+
+        public void clear() {
+            GLES20.glClearColor(0, 0, 0, 1);
+            GLES20.glClear(GLES20.GL_COLOR_BUFFER_BIT);
+        }
     }
 
     private final class FrameRenderer implements GLSurfaceView.Renderer {
-        private ByteBuffer frame;
-        private int width, height, texture, program;
-        private boolean started;
-
         @Override
-        public void onSurfaceCreated(GL10 unused, EGLConfig config) {
-            if (!started) {
-                try {
-                    String assets = extractAssets();
-                    Bridge.nativeSetFolders(assets, new File(getFilesDir(), "game").getPath());
-                    Bridge.nativeSetLocale(java.util.Locale.getDefault().toLanguageTag());
-                } catch (Exception e) {
-                    Log.e(TAG, "cannot prepare the game's assets", e);
-                }
-            }
-            program = FullScreenQuad.program();
-            int[] ids = new int[1];
-            GLES20.glGenTextures(1, ids, 0);
-            texture = ids[0];
-        }
+        public void onSurfaceCreated(GL10 unused, EGLConfig config) { frames.contextCreated(); }
 
         @Override
         public void onSurfaceChanged(GL10 unused, int w, int h) {
             GLES20.glViewport(0, 0, w, h);
-            if (w != width || h != height || frame == null) {
-                width = w;
-                height = h;
-                frame = ByteBuffer.allocateDirect(w * h * 4).order(ByteOrder.nativeOrder());
-                Bridge.nativeSetFrameBuffer(frame);
-                GLES20.glBindTexture(GLES20.GL_TEXTURE_2D, texture);
-                GLES20.glTexParameteri(GLES20.GL_TEXTURE_2D, GLES20.GL_TEXTURE_MIN_FILTER, GLES20.GL_NEAREST);
-                GLES20.glTexParameteri(GLES20.GL_TEXTURE_2D, GLES20.GL_TEXTURE_MAG_FILTER, GLES20.GL_NEAREST);
-                GLES20.glTexImage2D(GLES20.GL_TEXTURE_2D, 0, GLES20.GL_RGBA, w, h, 0, GLES20.GL_RGBA,
-                                    GLES20.GL_UNSIGNED_BYTE, null);
-            }
-            Bridge.nativeInit(w, h);
-            started = true;
+            frames.sizeChanged(w, h);
         }
 
         @Override
-        public void onDrawFrame(GL10 unused) {
-            if (Bridge.nativeRender()) {
-                frame.position(0);
-                GLES20.glBindTexture(GLES20.GL_TEXTURE_2D, texture);
-                GLES20.glTexSubImage2D(GLES20.GL_TEXTURE_2D, 0, 0, 0, width, height, GLES20.GL_RGBA,
-                                       GLES20.GL_UNSIGNED_BYTE, frame);
-            }
-            FullScreenQuad.draw(program, texture);
-        }
+        public void onDrawFrame(GL10 unused) { frames.drawFrame(); }
     }
 
     /** A textured quad over the whole surface; the frame's first row is the top of the screen. */

@@ -1,11 +1,14 @@
 package com.glimmerdale.spa;
 
+import android.content.ClipData;
 import android.content.Intent;
 import android.net.Uri;
-import android.provider.MediaStore;
 import android.util.Log;
 
+import androidx.core.content.FileProvider;
+
 import java.io.File;
+import java.io.IOException;
 
 /**
  * The app's main activity, as the game knows it: the promotion and language calls, the Back key
@@ -30,18 +33,20 @@ public class HostActivity extends EngineActivity {
     }
 
     private void shareSaved(String file) {
-        File picture = new File(new File(getFilesDir(), "game"), file);
         try {
-            // Through the media store, so the receiving app gets a content address it may read.
-            String shared = MediaStore.Images.Media.insertImage(getContentResolver(), picture.getPath(), file, null);
-            if (shared != null) {
-                Intent send = new Intent(Intent.ACTION_SEND);
-                send.setType("image/png");
-                send.putExtra(Intent.EXTRA_STREAM, Uri.parse(shared));
-                startActivity(Intent.createChooser(send, null));
-            }
-        } catch (java.io.FileNotFoundException e) {
-            Log.w(TAG, "nothing to share: " + picture);
+            // A copy in the app's own shared folder, read by the receiving app through the file
+            // provider's content address with a one-time grant: nothing goes to the public
+            // gallery and no storage permission is needed.
+            File copy = new SharedPicture(new File(getFilesDir(), "game"), getCacheDir()).prepare(file);
+            Uri address = FileProvider.getUriForFile(this, getPackageName() + ".files", copy);
+            Intent send = new Intent(Intent.ACTION_SEND);
+            send.setType(SharedPicture.mimeType(copy));
+            send.putExtra(Intent.EXTRA_STREAM, address);
+            send.setClipData(ClipData.newRawUri(null, address));
+            send.addFlags(Intent.FLAG_GRANT_READ_URI_PERMISSION);
+            startActivity(Intent.createChooser(send, null));
+        } catch (IOException | IllegalArgumentException e) {
+            Log.w(TAG, "nothing to share: " + e.getMessage());
         }
         // The game waits for the sheet to be done; the chooser gives no answer, so it is done now.
         runOnGameThread(Bridge::saveShareCallback);
