@@ -758,7 +758,8 @@ TEST_F(StudioTest, UndoKeepsAtLeastTwentySteps) {
     EXPECT_GT(alpha(main, 60, 300), 0);  // the oldest dots stay
 }
 
-TEST(CanvasHistoryTest, AnActionThatChangesNothingIsNoStepAndOldStepsGoPastTheBudget) {
+// (With the studio fixture: its frames drain the pool that holds the test canvas.)
+TEST_F(StudioTest, UndoHistoryKeepsNoEmptyStepAndDropsTheOldestPastItsLimit) {
     RefPtr<Texture> a = Texture::createWithPixels(64, 64, std::vector<uint32_t>(64 * 64, 0));
     CanvasHistory h;
     h.watch({a});
