@@ -247,7 +247,7 @@ TEST_F(LegsTest, OintmentHealsTheCutHitOnTheFifthHitAndBandagesCoverEachGrazeOnc
     release();
 }
 
-TEST_F(LegsTest, TheMaskCountsPointsUnderItsLastStampAndTheRinseWashesItOff) {
+TEST_F(LegsTest, TheMaskCountsEveryPointAlongItsStrokeAndTheRinseWashesItOff) {
     ASSERT_TRUE(playUntil([&] { return legs->icon(7)->getOpacity() == 255 && idle(); }));
     const Vec2 brushOffset(210, 80);
     const Vec2 a = legs->checkPoint(13)->getPosition();  // (288, 304) .. (588, 304): seven in a row
@@ -265,20 +265,20 @@ TEST_F(LegsTest, TheMaskCountsPointsUnderItsLastStampAndTheRinseWashesItOff) {
     EXPECT_EQ(legs->maskPoints(), before);
     EXPECT_FALSE(legs->maskBowl()->isVisible());
 
-    // The stamps run from the finger back toward where it came from, and the points are
-    // counted under the last stamp: a long stroke over the row counts only the point where it
-    // started...
+    // A long stroke over the row counts every point along it, not only one at an end (a
+    // child's fast stroke paints the whole way)...
+    int alreadyCounted = 0;  // on the way from the panel
+    for (int i = 13; i <= 19; ++i) alreadyCounted += legs->checkPoint(i)->getPosition() == kParked;
     h.touchMove(world(b - brushOffset));
     h.step();
-    EXPECT_EQ(legs->maskPoints(), before + 1);
+    EXPECT_EQ(legs->maskPoints(), before + 7 - alreadyCounted);
     EXPECT_EQ(legs->checkPoint(13)->getPosition(), kParked);
-    EXPECT_NE(legs->checkPoint(16)->getPosition(), kParked);
-    EXPECT_NE(legs->checkPoint(19)->getPosition(), kParked);
-    // ...and the next short move, starting at its end, counts the point there.
+    EXPECT_EQ(legs->checkPoint(16)->getPosition(), kParked);
+    EXPECT_EQ(legs->checkPoint(19)->getPosition(), kParked);
+    // ...and a point counts once: the next short move there adds nothing.
     h.touchMove(world(b - brushOffset + Vec2(2, 0)));
     h.step();
-    EXPECT_EQ(legs->maskPoints(), before + 2);
-    EXPECT_EQ(legs->checkPoint(19)->getPosition(), kParked);
+    EXPECT_EQ(legs->maskPoints(), before + 7 - alreadyCounted);
     release();
     EXPECT_TRUE(legs->maskBowl()->isVisible());
 

@@ -56,6 +56,38 @@ TEST(RubTargets, ALiftedToolKeepsItsCountAndTheToolCompletesOnce) {
     EXPECT_FALSE(t.rub(Rect(310, 110, 5, 5), r).completed);
 }
 
+// A move acts on everything along its path: the tool's box is tried along the way back to
+// where the last move event left it.
+TEST(Sweep, AFastStrokeMeetsWhatItPassedAndNothingBesideItsPath) {
+    const Rect target(200, 200, 20, 20);
+    struct Case {
+        const char* what;
+        Rect toolNow;
+        Vec2 sweep;  // back to the last point
+        bool meets;
+    };
+    const Case cases[] = {
+        {"resting on it", Rect(205, 205, 10, 10), Vec2(), true},
+        {"resting beside it", Rect(260, 205, 10, 10), Vec2(), false},
+        {"a fast stroke right across it", Rect(400, 205, 10, 10), Vec2(-300, 0), true},
+        {"a stroke that stops short of it", Rect(400, 205, 10, 10), Vec2(150, 0), false},
+        {"a diagonal passing the corner's outside", Rect(300, 150, 10, 10), Vec2(-150, 150), false},
+        {"a diagonal straight through it", Rect(300, 300, 10, 10), Vec2(-200, -200), true},
+        {"a jump across the whole screen is not a stroke", Rect(3000, 205, 10, 10), Vec2(-3000, 0), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(treatment::sweptHit(c.toolNow, c.sweep, target), c.meets) << c.what;
+}
+
+TEST(Sweep, RubTargetsCountAHitForATargetTheStrokePassed) {
+    RubTargets t;
+    t.add({300, 100});
+    const Size r(50, 50);
+    const Rect toolNow(600, 110, 10, 10);
+    EXPECT_EQ(t.rub(toolNow, r).index, -1) << "without the way, the end point misses";
+    EXPECT_EQ(t.rub(toolNow, r, Vec2(-500, 0)).index, 0);
+    EXPECT_TRUE(t.rub(toolNow, r, Vec2(-500, 0)).consumed) << "still two hits a target";
+}
+
 TEST(PaintReveal, TheBrushClearsTheCanvasAlongTheFingerOneStampPerUnit) {
     gdtest::Harness h;
     resetGlobals();

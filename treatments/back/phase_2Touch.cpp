@@ -118,7 +118,7 @@ void phase_2::pullStrip(Vec2 p) {
 
 // ---------------------------------------------------------------- touch moved
 
-void phase_2::onTouchesMoved(const eng::TouchSet& touches) {
+void phase_2::onTouchMovedStep(const eng::TouchSet& touches) {
     const Vec2 p = storeTouch(touches);
     if (ispaintpopupopen) return;
     if (m_held) {
@@ -232,7 +232,7 @@ void phase_2::pageFlip() {
 
 void phase_2::sponge() {
     const Rect box = toolReach(1);
-    const treatment::RubTargets::Hit hit = m_foam.rub(box, S(50, 50));
+    const treatment::RubTargets::Hit hit = m_foam.rub(box, S(50, 50), m_sweep);
     if (hit.index >= 0) {
         rubSoundBurst("Sponge.mp3", 1.3f);
         eng::Sprite* b = m_bubbles[size_t(hit.index)];
@@ -261,7 +261,7 @@ void phase_2::sponge() {
         return;
     }
     for (int k = 0; k < kWax; ++k)
-        if (Rect(m_waxPoints[size_t(k)], eng::Size(50, 50)).intersectsRect(box)) m_hints[size_t(k)]->hide_hint_fade();
+        if (reaches(box, Rect(m_waxPoints[size_t(k)], eng::Size(50, 50)))) m_hints[size_t(k)]->hide_hint_fade();
 }
 
 void phase_2::shower(Vec2 p) {
@@ -273,7 +273,7 @@ void phase_2::shower(Vec2 p) {
     const Rect water = toolReach(2);
     for (int k = 0; k < kBubbles; ++k) {
         eng::Sprite* b = m_bubbles[size_t(k)];
-        if (b->getOpacity() == 0 || !Rect(b->getPosition(), S(50, 50)).intersectsRect(water)) continue;
+        if (b->getOpacity() == 0 || !water.intersectsRect(Rect(b->getPosition(), S(50, 50)))) continue;
         const int left = (b->getOpacity() - 5) & 0xff;
         if (left > 29) {
             b->setOpacity(uint8_t(left));
@@ -315,7 +315,7 @@ void phase_2::shower(Vec2 p) {
 }
 
 void phase_2::towel() {
-    const treatment::RubTargets::Hit hit = m_dropTargets.rub(toolReach(3), S(50, 50));
+    const treatment::RubTargets::Hit hit = m_dropTargets.rub(toolReach(3), S(50, 50), m_sweep);
     if (hit.index >= 0) {
         rubSoundBurst("towel RUB.mp3", 0.8f);
         if (hit.consumed) {
@@ -340,7 +340,7 @@ void phase_2::wax() {
     const Rect probe = toolReach(4);
     for (int k = 0; k < kWax; ++k) {
         if (m_waxPoints[size_t(k)] == kParkingPoint) continue;
-        if (!Rect(m_waxPoints[size_t(k)], S(50, 50)).intersectsRect(probe)) continue;
+        if (!reaches(probe, Rect(m_waxPoints[size_t(k)], S(50, 50)))) continue;
         m_waxMode = true;
         m_strips[size_t(k)]->setVisible(true);
         m_use[4]->setPosition(m_slot[4]);
@@ -362,7 +362,7 @@ void phase_2::presser(Vec2 p) {
     const Rect probe = toolReach(5);
     for (int k = 0; k < kPimples; ++k) {
         eng::Sprite* pimple = m_pimples[size_t(k)];
-        if (pimple->getOpacity() != 255 || !probe.intersectsRect(pimple->getBoundingBox())) continue;
+        if (pimple->getOpacity() != 255 || !reaches(probe, pimple->getBoundingBox())) continue;
         m_hints[size_t(k)]->hide_hint_fade();
         m_hints[size_t(k)]->setScale(0);
         audio().playEffect("pimple remove.mp3", false);
@@ -389,7 +389,7 @@ void phase_2::presser(Vec2 p) {
 void phase_2::laser(Vec2 p) {
     m_laserProbe->setPosition(p + P(80, 70));
     const Rect probe = toolReach(6);
-    if (!probe.intersectsRect(m_laserSpots[0]->getBoundingBox()) && !probe.intersectsRect(m_laserSpots[1]->getBoundingBox()))
+    if (!reaches(probe, m_laserSpots[0]->getBoundingBox()) && !reaches(probe, m_laserSpots[1]->getBoundingBox()))
         return;
     m_hints[0]->hide_hint_fade();
     m_hints[0]->setScale(0);
@@ -420,7 +420,7 @@ void phase_2::stonesOnBack() {
     m_marks[size_t(n - 1)]->setVisible(true);
     eng::Sprite* s = m_stones[size_t(n - 1)];
     const Rect place(centreOf(s) + m_stoneLayer->getPosition(), S(50, 50));
-    if (!toolReach(7).intersectsRect(place)) return;
+    if (!reaches(toolReach(7), place)) return;
     HideAllHint();
     audio().playEffect("stone put.mp3", false);
     m_marks[size_t(n - 1)]->setPosition(kParkingPoint);
@@ -458,7 +458,7 @@ void phase_2::stoneToPlateMove(Vec2 p) {
     s->setPosition(p + P(0, 100) - m_stoneLayer->getPosition());
     s->setLocalZOrder(100);
     const Rect box(s->getBoundingBox().origin + m_stoneLayer->getPosition(), s->getBoundingBox().size);
-    if (!box.intersectsRect(Rect(m_platePoints[size_t(m - 1)], S(70, 70)))) return;
+    if (!reaches(box, Rect(m_platePoints[size_t(m - 1)], S(70, 70)))) return;
     HideAllHint();
     m_settingPanel->ShowSettingPanel();
     m_plateMode = false;
@@ -483,7 +483,7 @@ void phase_2::stoneToPlateMove(Vec2 p) {
 }
 
 void phase_2::oil() {
-    if (!toolReach(8).intersectsRect(Rect(P(242, 397), S(70, 70)))) return;
+    if (!reaches(toolReach(8), Rect(P(242, 397), S(70, 70)))) return;
     HideAllHint();
     m_hints[0]->hide_hint_fade();
     m_hints[0]->setScale(0);

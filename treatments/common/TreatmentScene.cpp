@@ -75,13 +75,13 @@ eng::Rect rinseUnderHead(const eng::Rect& area, float headX) {
     return area.unionWithRect(eng::Rect(headX - w / 2, area.getMinY(), w, area.size.height));
 }
 
-RubTargets::Hit RubTargets::rub(const eng::Rect& toolBox, eng::Size rectSize) {
+RubTargets::Hit RubTargets::rub(const eng::Rect& toolBox, eng::Size rectSize, eng::Vec2 sweep) {
     Hit hit;
     if (finished()) return hit;
     for (size_t i = 0; i < m_points.size(); ++i) {
         if (isConsumed(i)) continue;
         eng::Rect target(m_points[i], rectSize);
-        if (!target.intersectsRect(toolBox)) continue;
+        if (!sweptHit(toolBox, sweep, target)) continue;
         hit.index = int(i);
         if (m_hits++ == 1) {  // every second hit consumes the target
             m_points[i] = kParkingPoint;
@@ -250,6 +250,30 @@ void TreatmentLayer::applyVerticalSqueeze(float settingPanelY) {
     setScaleY(0.8f);
     if (m_background) m_background->setScaleY(1.3f);
     if (m_settingPanel) m_settingPanel->setPositionY(settingPanelY);
+}
+
+bool sweptHit(const eng::Rect& tool, eng::Vec2 sweep, const eng::Rect& target) {
+    if (tool.intersectsRect(target)) return true;
+    const float d = sweep.length();
+    if (!(d > 0) || !std::isfinite(d)) return false;
+    // The tool's box at the points it passed, from this event's back to the last one's; a
+    // move longer than the screen is a jump, not a stroke.
+    if (d > 2048) return false;
+    const int pieces = int(std::ceil(d / kSweepStep));
+    for (int i = 1; i <= pieces; ++i) {
+        eng::Rect at = tool;
+        at.origin = tool.origin + sweep * (float(i) / float(pieces));
+        if (at.intersectsRect(target)) return true;
+    }
+    return false;
+}
+
+void TreatmentLayer::onTouchesMoved(const eng::TouchSet& touches) {
+    // The tools follow the finger in this layer's space: the way back to the last point, there.
+    if (eng::Touch* t = firstTouch(touches))
+        m_sweep = convertToNodeSpace(t->getPreviousLocation()) - convertToNodeSpace(t->getLocation());
+    onTouchMovedStep(touches);
+    m_sweep = eng::Vec2();
 }
 
 eng::Touch* TreatmentLayer::firstTouch(const eng::TouchSet& touches) {

@@ -94,7 +94,8 @@ public:
     bool isConsumed(size_t i) const { return m_points[i] == kParkingPoint; }
     // Tests the rectangle (origin at each live target, `rectSize`) against `toolBox`; the first
     // live target that meets it takes the hit and no further target is tested.
-    Hit rub(const eng::Rect& toolBox, eng::Size rectSize);
+    // With `sweep`, the tool's way since the last move counts too (sweptHit).
+    Hit rub(const eng::Rect& toolBox, eng::Size rectSize, eng::Vec2 sweep = {});
     int hits() const { return m_hits; }
     int consumed() const { return m_consumed; }
     int total() const { return int(m_points.size()); }
@@ -145,6 +146,12 @@ public:
                       eng::Vec2 offset, bool beginAlways = false);
 };
 
+// A move acts on everything along its path, so a child's fast stroke counts: the tool's box
+// `tool` (where it is now) meets `target`, or did at a point of its way here, `sweep` being the
+// way back to where the last move event left it (tried every kSweepStep units).
+inline constexpr float kSweepStep = 12.0f;
+bool sweptHit(const eng::Rect& tool, eng::Vec2 sweep, const eng::Rect& target);
+
 // Base layer of the six treatment scenes.
 class TreatmentLayer : public eng::Layer, public PhotoReceiver {
 public:
@@ -167,6 +174,13 @@ public:
 
     // Milestones wait until the scene is the running one (its transition over).
     void onEnterTransitionDidFinish() override;
+
+    // A move: the scene's onTouchMovedStep, during which reaches() sweeps the tool along the
+    // way the finger came.
+    void onTouchesMoved(const eng::TouchSet& touches) final;
+    virtual void onTouchMovedStep(const eng::TouchSet& touches) { (void)touches; }
+    // The held tool's box meets `target` here or on its way since the last move event.
+    bool reaches(const eng::Rect& tool, const eng::Rect& target) const { return sweptHit(tool, m_sweep, target); }
 
     // Hint board: swing in with picture k / swing out.
     void ShowToolHint(int k);
@@ -236,6 +250,7 @@ protected:
 
     const SceneInfo& m_info;
     eng::Vec2 m_touchPoint;
+    eng::Vec2 m_sweep;  // during a move: from the tool's place back to where the last move left it
     eng::Sprite* m_background = nullptr;
     eng::Sprite* m_hintBoard = nullptr;
     std::array<HintAnimation*, 10> m_hints{};

@@ -29,7 +29,7 @@ eng::AudioEngine& audio() { return eng::AudioEngine::getInstance(); }
 void Face_Spa::testNoseStrip(Vec2 p) {
     if (m_noseStage != 2 || m_rightDarkCircle != 2) return;
     const Rect tip = toolReach(6, p);
-    if (!tip.intersectsRect(Rect(381, 417, 10, 10))) return;
+    if (!reaches(tip, Rect(381, 417, 10, 10))) return;
     m_hints[0]->hide_hint_fade();
     m_noseStage = 3;
     HideAllHint();
@@ -66,7 +66,7 @@ void Face_Spa::paintMask(eng::Touch* touch, Vec2 p) {
 
     const Rect tip = toolReach(m_selectedTool, p);
     for (int i = 0; i < kMarkers; ++i) {
-        if (m_markerCovered[size_t(i)] || !tip.intersectsRect(m_markers[size_t(i)]->getBoundingBox())) continue;
+        if (m_markerCovered[size_t(i)] || !reaches(tip, m_markers[size_t(i)]->getBoundingBox())) continue;
         if (!m_maskPlaying) {
             m_maskPlaying = 1;
             m_maskSoundId = audio().playEffect("spreading mask.mp3", false);
@@ -105,7 +105,7 @@ void Face_Spa::finishMask(bool yellow) {
 void Face_Spa::rinseMarkers() {
     for (int i = 0; i < kMarkers; ++i) {
         eng::Sprite* marker = m_markers[size_t(i)];
-        if (marker->getOpacity() != 255 || !toolReach(0, Vec2()).intersectsRect(marker->getBoundingBox())) continue;
+        if (marker->getOpacity() != 255 || !reaches(toolReach(0, Vec2()), marker->getBoundingBox())) continue;
         const bool green = m_greenCoverage == 34;
         const bool yellow = !green && m_yellowCoverage == 34;
         if (!green && !yellow) return;
@@ -142,7 +142,7 @@ void Face_Spa::testCreamDabs(Vec2 p) {
     const Rect tip = toolReach(9, p);
     for (int k = 0; k < 5; ++k) {
         eng::Sprite* dab = m_dabs[size_t(k)];
-        if (m_dabPut[size_t(k)] || !tip.intersectsRect(dab->getBoundingBox())) continue;
+        if (m_dabPut[size_t(k)] || !reaches(tip, dab->getBoundingBox())) continue;
         TouchOff();
         for (int h = 0; h < 5; ++h) m_hints[size_t(h)]->hide_hint_fade();
         audio().playEffect("cream put.mp3", false);
@@ -168,7 +168,7 @@ void Face_Spa::spreadDab(Vec2 p) {
     m_sprayBox->setPosition(p);
     for (int k = 0; k < 5; ++k) {
         eng::Sprite* dab = m_dabs[size_t(k)];
-        if (m_dabSpread[size_t(k)] || !m_sprayBox->getBoundingBox().intersectsRect(dab->getBoundingBox())) continue;
+        if (m_dabSpread[size_t(k)] || !reaches(m_sprayBox->getBoundingBox(), dab->getBoundingBox())) continue;
         m_hints[0]->HideHint();
         if (dab->getOpacity() == 0) continue;
         dab->setOpacity(uint8_t(dab->getOpacity() > 45 ? dab->getOpacity() - 45 : 0));
@@ -191,7 +191,7 @@ void Face_Spa::spreadDab(Vec2 p) {
 
 void Face_Spa::testPerfume(Vec2 p) {
     if (m_perfumeStage != 6) return;
-    if (!toolReach(10, p).intersectsRect(Rect(478, 375, 30, 30))) return;
+    if (!reaches(toolReach(10, p), Rect(478, 375, 30, 30))) return;
     m_perfumeStage = 7;
     m_hints[0]->hide_hint_fade();
     if (eng::random::lrand48() % 11 == 0) audio().playEffect("NICE FREGRENCE .mp3", false);

@@ -162,7 +162,7 @@ void Face_Spa::takeShower() {
 
 // ---------------------------------------------------------------- touch moved
 
-void Face_Spa::onTouchesMoved(const eng::TouchSet& touches) {
+void Face_Spa::onTouchMovedStep(const eng::TouchSet& touches) {
     const Vec2 p = storeTouch(touches);
     if (ispaintpopupopen || m_markStage == 5) return;
     DoEyeRotation();
@@ -277,7 +277,7 @@ void Face_Spa::testFoam() {
     for (int g = 1; g <= 4; ++g) {
         const FoamGroup& group = kGroups[g];
         if (m_dustWashed[size_t(g)]) continue;
-        if (!toolReach(1, Vec2()).intersectsRect(m_bubbles[size_t(group.anchor)]->getBoundingBox())) continue;
+        if (!reaches(toolReach(1, Vec2()), m_bubbles[size_t(group.anchor)]->getBoundingBox())) continue;
         Stop_Eyeblink();
         m_hints[size_t(group.hand)]->hide_hint_fade();
         TouchOff();
@@ -383,7 +383,7 @@ void Face_Spa::testDrops(Vec2 p) {
     const Rect tip = toolReach(2, p);
     for (int i = 0; i < kDrops; ++i) {
         eng::Sprite* d = m_drops[size_t(i)];
-        if (!tip.intersectsRect(d->getBoundingBox()) || !d->isVisible() || m_dropWiped[size_t(i)] || m_wipeCount >= 16) continue;
+        if (!reaches(tip, d->getBoundingBox()) || !d->isVisible() || m_dropWiped[size_t(i)] || m_wipeCount >= 16) continue;
         if (!m_towelPlaying) {
             m_towelPlaying = 1;
             m_towelSoundId = audio().playEffect("towel RUB.mp3", false);
@@ -416,7 +416,7 @@ void Face_Spa::testPimplesAndMarks(Vec2 p) {
     const Rect markTip = toolReach(4, p);
     for (int k = 0; k < 4; ++k) {
         eng::Sprite* pimple = m_pimples[size_t(k)];
-        if (pimpleTip.intersectsRect(pimple->getBoundingBox()) && pimple->isVisible() && m_wipeCount == 17) {
+        if (reaches(pimpleTip, pimple->getBoundingBox()) && pimple->isVisible() && m_wipeCount == 17) {
             m_hints[size_t(k)]->hide_hint_fade();
             audio().playEffect("pimple remove.mp3", false);
             ++m_pimplesRemoved;
@@ -435,7 +435,7 @@ void Face_Spa::testPimplesAndMarks(Vec2 p) {
             return;
         }
         eng::Sprite* mark = m_marks[size_t(k)];
-        if (markTip.intersectsRect(mark->getBoundingBox()) && mark->isVisible() && m_pimplesRemoved == 5 && m_markStage < 4) {
+        if (reaches(markTip, mark->getBoundingBox()) && mark->isVisible() && m_pimplesRemoved == 5 && m_markStage < 4) {
             HideAllHint();
             audio().playEffect("dark circle Remove.mp3", false);
             TouchOff();
@@ -478,9 +478,9 @@ void Face_Spa::Pimple_Remove_Automatic() {
 void Face_Spa::testDarkCircles(Vec2 p) {
     if (m_markStage != 6) return;
     const Rect tip = toolReach(5, p);
-    if (m_darkLeft->isVisible() && m_noseStage == 0 && tip.intersectsRect(m_darkLeft->getBoundingBox())) {
+    if (m_darkLeft->isVisible() && m_noseStage == 0 && reaches(tip, m_darkLeft->getBoundingBox())) {
         removeDarkCircle(true);
-    } else if (m_darkRight->isVisible() && m_rightDarkCircle == 0 && tip.intersectsRect(m_darkRight->getBoundingBox())) {
+    } else if (m_darkRight->isVisible() && m_rightDarkCircle == 0 && reaches(tip, m_darkRight->getBoundingBox())) {
         removeDarkCircle(false);
     }
 }

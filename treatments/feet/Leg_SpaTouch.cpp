@@ -94,7 +94,7 @@ void Leg_Spa::pickTool(int slot, Vec2 p) {
 
 // ---------------------------------------------------------------- touch moved
 
-void Leg_Spa::onTouchesMoved(const eng::TouchSet& touches) {
+void Leg_Spa::onTouchMovedStep(const eng::TouchSet& touches) {
     const Vec2 p = storeTouch(touches);
     if (m_currentTool == 0) {
         dragBath(p);
@@ -165,7 +165,7 @@ bool Leg_Spa::testSoap(Vec2 p) {
     if (m_soapCount > 9) return false;
     const Rect r = toolReach(1, p);
     for (int k = 0; k < kSpots; ++k) {
-        if (m_spotFlags[size_t(k)] || !r.intersectsRect(m_soapSpots[size_t(k)]->getBoundingBox())) continue;
+        if (m_spotFlags[size_t(k)] || !reaches(r, m_soapSpots[size_t(k)]->getBoundingBox())) continue;
         audio().playEffect("soap rub.mp3", false);
         HideAllHint();
         m_hints[size_t(k)]->hide_hint_fade();
@@ -247,7 +247,7 @@ bool Leg_Spa::testLongNails(Vec2 p) {
     if (m_rinseCount != 26) return false;
     const Rect r = toolReach(3, p);
     for (int k = 0; k < 4; ++k) {
-        if (m_nailCut[size_t(k)] || !r.intersectsRect(m_longNails[size_t(k)]->getBoundingBox())) continue;
+        if (m_nailCut[size_t(k)] || !reaches(r, m_longNails[size_t(k)]->getBoundingBox())) continue;
         m_hints[size_t(k)]->hide_hint_fade();
         m_nailCut[size_t(k)] = 1;
         TouchOff();
@@ -296,12 +296,12 @@ bool Leg_Spa::testPaintedNails(Vec2 p) {
     if (m_nailCut[0] != 2) return false;
     const Rect r = toolReach(4, p);
     for (int k = 0; k < 3; ++k) {
-        if (!m_rightPaint[size_t(k)] && r.intersectsRect(m_rightNails[size_t(k)]->getBoundingBox())) {
+        if (!m_rightPaint[size_t(k)] && reaches(r, m_rightNails[size_t(k)]->getBoundingBox())) {
             m_rightPaint[size_t(k)] = 1;
             wipeNail(m_rightNails[size_t(k)], k, true);
             return true;
         }
-        if (!m_leftPaint[size_t(k)] && r.intersectsRect(m_leftNails[size_t(k)]->getBoundingBox())) {
+        if (!m_leftPaint[size_t(k)] && reaches(r, m_leftNails[size_t(k)]->getBoundingBox())) {
             m_leftPaint[size_t(k)] = 1;
             wipeNail(m_leftNails[size_t(k)], 3 + k, false);
             return true;
@@ -344,7 +344,7 @@ bool Leg_Spa::testSpecks(Vec2 p) {
     if (m_leftPaint[0] != 2) return false;
     const Rect r = toolReach(5, p);
     for (int k = 0; k < 4; ++k) {
-        if (m_speck[size_t(k)] || !r.intersectsRect(m_specks[size_t(k)]->getBoundingBox())) continue;
+        if (m_speck[size_t(k)] || !reaches(r, m_specks[size_t(k)]->getBoundingBox())) continue;
         TouchOff();
         m_speck[size_t(k)] = 1;
         m_hints[size_t(k)]->hide_hint_fade();
@@ -382,7 +382,7 @@ bool Leg_Spa::testDrops(Vec2 p) {
     for (int m = 0; m < kDrops; ++m) {
         if (!m_drops[size_t(m)]->isVisible() || m_dropFlags[size_t(m)]) continue;
         // a drop's marker lies away from the drop as drawn: wiping either dries it
-        if (!r.intersectsRect(m_dropMarkers[size_t(m)]->getBoundingBox()) && !r.intersectsRect(m_drops[size_t(m)]->getBoundingBox()))
+        if (!reaches(r, m_dropMarkers[size_t(m)]->getBoundingBox()) && !reaches(r, m_drops[size_t(m)]->getBoundingBox()))
             continue;
         if (!m_towelSound) {
             m_towelSound = 1;

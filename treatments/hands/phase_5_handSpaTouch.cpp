@@ -94,7 +94,7 @@ void phase_5_handSpa::pick(int slot, Vec2 p) {
 
 // ---------------------------------------------------------------- touch moved
 
-void phase_5_handSpa::onTouchesMoved(const eng::TouchSet& touches) {
+void phase_5_handSpa::onTouchMovedStep(const eng::TouchSet& touches) {
     const Vec2 p = storeTouch(touches);
     if (ispaintpopupopen) return;
     if (m_currentTool != 0 && m_toolHeld) {
@@ -164,7 +164,7 @@ void phase_5_handSpa::spongeStep() {
     const Rect useBox = use->getBoundingBox();
     const Rect tip = toolReach(1, Vec2());
     for (int k = 0; k < kSpots; ++k) {
-        if (box(m_bubblePoints[size_t(k)], 50, 50).intersectsRect(tip)) {
+        if (reaches(tip, box(m_bubblePoints[size_t(k)], 50, 50))) {
             if (use->getNumberOfRunningActions() == 0) {
                 eng::Animation* anim = eng::Animation::create();
                 anim->addSpriteFrameWithFile("p5_use_tool_1.png");
@@ -211,7 +211,7 @@ void phase_5_handSpa::spongeStep() {
     const Rect wide = box(Vec2(useBox.getMaxX(), useBox.getMaxY()), 50, 50);
     for (int k = 0; k < 3; ++k) {
         const Rect speck = box(centreOf(m_dust[size_t(k)]->getBoundingBox()), 50, 50);
-        if (wide.intersectsRect(speck) && hint[k + 1]) {
+        if (reaches(wide, speck) && hint[k + 1]) {
             hint[k + 1]->hide_hint_fade();
             hint[k + 1]->setScale(0);
         }
@@ -229,7 +229,7 @@ void phase_5_handSpa::showerStep(Vec2 p) {
     const Rect marker = toolReach(2, p);
     for (int k = 0; k < kSpots; ++k) {
         eng::Sprite* b = m_bubbles[size_t(k)];
-        if (box(centreOf(b->getBoundingBox()), 50, 50).intersectsRect(marker)) {
+        if (marker.intersectsRect(box(centreOf(b->getBoundingBox()), 50, 50))) {
             if (m_showerHits++ == 1) {
                 ++m_rinse;
                 m_showerHits = 0;
@@ -282,7 +282,7 @@ void phase_5_handSpa::bowlDrag(Vec2 p) {
     if (m_settingPanel) m_settingPanel->HideSettingPanel();
     m_heldBowl->setLocalZOrder(500);
     m_pointer->setVisible(false);
-    if (m_milkMarker->getBoundingBox().intersectsRect(box(P(365, 466), 50, 50))) bowlDrop();
+    if (reaches(m_milkMarker->getBoundingBox(), box(P(365, 466), 50, 50))) bowlDrop();
 }
 
 void phase_5_handSpa::bowlDrop() {
@@ -356,7 +356,7 @@ void phase_5_handSpa::towelStep() {
     eng::Sprite* use = m_use[3];
     const Rect towel = toolReach(3, Vec2());
     for (int k = 0; k < kSpots; ++k) {
-        if (box(m_dropPoints[size_t(k)], 50, 50).intersectsRect(towel)) {
+        if (reaches(towel, box(m_dropPoints[size_t(k)], 50, 50))) {
             rubBurst("towel RUB.mp3", 0.8f);
             if (m_towelHits++ == 1) {
                 ++m_dry;
@@ -392,7 +392,7 @@ void phase_5_handSpa::cutterStep() {
     const Rect jaws = toolReach(4, Vec2());
     for (int k = 0; k < 4; ++k) {
         Sprite* nail = m_longNails[size_t(k)];
-        if (!nail->getBoundingBox().intersectsRect(jaws)) continue;
+        if (!reaches(jaws, nail->getBoundingBox())) continue;
         fadeHand(k + 1);
         if (m_settingPanel) m_settingPanel->ShowSettingPanel();
         m_toolHeld = false;
@@ -428,7 +428,7 @@ void phase_5_handSpa::removerStep(Vec2 p) {
     const Rect cotton = toolReach(5, p);
     for (int k = 0; k < 4; ++k) {
         Sprite* polish = m_oldPolish[size_t(k)];
-        if (m_wipedFlag[size_t(k)] || !polish->getBoundingBox().intersectsRect(cotton)) continue;
+        if (m_wipedFlag[size_t(k)] || !reaches(cotton, polish->getBoundingBox())) continue;
         HideAllHint();
         fadeHand(k + 1);
         if (m_settingPanel) m_settingPanel->ShowSettingPanel();
@@ -459,7 +459,7 @@ void phase_5_handSpa::tweezerStep(Vec2 p) {
     const Rect tips = toolReach(6, p);
     for (int k = 0; k < 4; ++k) {
         Sprite* piece = m_deadSkin[size_t(k)];
-        if (m_skinFlag[size_t(k)] || !piece->getBoundingBox().intersectsRect(tips)) continue;
+        if (m_skinFlag[size_t(k)] || !reaches(tips, piece->getBoundingBox())) continue;
         HideAllHint();
         fadeHand(k + 1);
         setTouchEnabled(false);
@@ -488,10 +488,10 @@ void phase_5_handSpa::polishStep(Vec2 p) {
     for (int k = 0; k < 5; ++k) {
         eng::Sprite* left = m_leftPaint[size_t(k)];
         eng::Sprite* right = m_rightPaint[size_t(k)];
-        if (!m_leftFlag[size_t(k)] && left->getBoundingBox().intersectsRect(brush)) {
+        if (!m_leftFlag[size_t(k)] && reaches(brush, left->getBoundingBox())) {
             m_leftFlag[size_t(k)] = 1;
             paintNail(left, true);
-        } else if (!m_rightFlag[size_t(k)] && right->getBoundingBox().intersectsRect(brush)) {
+        } else if (!m_rightFlag[size_t(k)] && reaches(brush, right->getBoundingBox())) {
             m_rightFlag[size_t(k)] = 1;
             paintNail(right, false);
         }
@@ -532,7 +532,7 @@ void phase_5_handSpa::tubeStep() {
         use->runAction(Sequence::create(DelayTime::create(0.5f), MoveTo::create(0.4f, m_slot[8]), Hide::create()));
         m_icons[8]->runAction(Sequence::create(DelayTime::create(0.9f), Show::create()));
     };
-    if (tube.intersectsRect(box(P(290, 451), 50, 50)) && m_rubMarker[0]->getScale() >= 1 && m_firstTubePending) {
+    if (reaches(tube, box(P(290, 451), 50, 50)) && m_rubMarker[0]->getScale() >= 1 && m_firstTubePending) {
         m_firstTubePending = false;
         if (m_settingPanel) m_settingPanel->ShowSettingPanel();
         HideAllHint();
@@ -547,7 +547,7 @@ void phase_5_handSpa::tubeStep() {
         scheduleOnce([this](float) { cream_reset_two(); }, 1.5f, "cream_reset_two");
         return;
     }
-    if (tube.intersectsRect(box(P(581, 451), 50, 50)) && m_rubMarker[1]->getScale() >= 1 && m_secondTubeAllowed &&
+    if (reaches(tube, box(P(581, 451), 50, 50)) && m_rubMarker[1]->getScale() >= 1 && m_secondTubeAllowed &&
         m_secondTubePending) {
         m_secondTubePending = false;
         audio().playEffect("cream put.mp3", false);
@@ -582,7 +582,7 @@ void phase_5_handSpa::creamRubStep(Vec2 p) {
         marker->setPosition(p);
         if (m_settingPanel) m_settingPanel->HideSettingPanel();
         const Rect area = k == 0 ? box(P(198, 530), 50, 50) : box(P(581, 525), 50, 50);
-        if (!marker->getBoundingBox().intersectsRect(area)) continue;
+        if (!reaches(marker->getBoundingBox(), area)) continue;
         rubBurst("cream rub.mp3", 0.8f);
         int& rubs = k == 0 ? m_firstRubs : m_secondRubs;
         ++rubs;

@@ -37,7 +37,7 @@ public:
 
     // ---- input
     void onTouchesBegan(const eng::TouchSet& touches) override;
-    void onTouchesMoved(const eng::TouchSet& touches) override;
+    void onTouchMovedStep(const eng::TouchSet& touches) override;
     void onTouchesEnded(const eng::TouchSet& touches) override;
     void onAcceleration(const eng::Acceleration& acc) override;
 

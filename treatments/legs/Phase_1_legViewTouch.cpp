@@ -93,7 +93,7 @@ void Phase_1_legView::pickTool(int k) {
     ShowToolHint(k);
 }
 
-void Phase_1_legView::onTouchesMoved(const eng::TouchSet& touches) {
+void Phase_1_legView::onTouchMovedStep(const eng::TouchSet& touches) {
     const Vec2 p = storeTouch(touches);
     if (ispaintpopupopen) return;
     if (m_showerHeld) {
@@ -228,7 +228,7 @@ void Phase_1_legView::moveShower(Vec2 p) {
 
 void Phase_1_legView::rubSoap() {
     eng::Sprite* use = m_use[1];
-    const treatment::RubTargets::Hit hit = m_foam.rub(toolReach(1, Vec2()), rubSize());
+    const treatment::RubTargets::Hit hit = m_foam.rub(toolReach(1, Vec2()), rubSize(), m_sweep);
     if (hit.index >= 0) {
         rubSoundBurst("soap rub.mp3", 1.3f);
         eng::Sprite* b = m_bubbles[size_t(hit.index)];
@@ -243,7 +243,7 @@ void Phase_1_legView::rubSoap() {
     }
     const eng::Rect box = use->getBoundingBox();
     for (int i = 0; i < 4; ++i)
-        if (m_soapWounds[size_t(i)]->getBoundingBox().intersectsRect(box)) hideHand(i);
+        if (reaches(box, m_soapWounds[size_t(i)]->getBoundingBox())) hideHand(i);
     if (hit.completed) {
         m_rubSound.stop(this, "setIsSFX");
         finishHeldTool(1);
@@ -254,7 +254,7 @@ void Phase_1_legView::rubSoap() {
 
 void Phase_1_legView::rubTowel() {
     eng::Sprite* use = m_use[2];
-    const treatment::RubTargets::Hit hit = m_dropPoints.rub(toolReach(2, Vec2()), rubSize());
+    const treatment::RubTargets::Hit hit = m_dropPoints.rub(toolReach(2, Vec2()), rubSize(), m_sweep);
     if (hit.index < 0) return;
     rubSoundBurst("towel RUB.mp3", 0.8f);
     if (hit.consumed) {
@@ -275,7 +275,7 @@ void Phase_1_legView::touchHairs() {
     const eng::Rect probe = toolReach(3, Vec2());
     for (int i = 0; i < 5; ++i) {
         eng::Sprite* hair = m_ingrown[size_t(i)];
-        if (!probe.intersectsRect(hair->getBoundingBox())) continue;
+        if (!reaches(probe, hair->getBoundingBox())) continue;
         setAccelerometerEnabled(true);
         HideAllHint();
         for (int h = 0; h < 5; ++h) hideHand(h);
@@ -317,7 +317,7 @@ void Phase_1_legView::placeStrip() {
     const eng::Rect probe = toolReach(4, Vec2());
     for (int i = 0; i < 4; ++i) {
         if (m_waxPoints[size_t(i)] == kParkingPoint) continue;
-        if (!eng::Rect(m_waxPoints[size_t(i)], rubSize()).intersectsRect(probe)) continue;
+        if (!reaches(probe, eng::Rect(m_waxPoints[size_t(i)], rubSize()))) continue;
         m_waxMode = true;
         m_strips[size_t(i)]->setVisible(true);
         use->setPosition(m_slots[4]);
@@ -367,7 +367,7 @@ void Phase_1_legView::rubOintment() {
     const eng::Rect probe = toolReach(5, Vec2());
     for (int i = 0; i < 7; ++i) {
         eng::Sprite* c = m_cuts[size_t(i)];
-        if (!probe.intersectsRect(c->getBoundingBox())) continue;
+        if (!reaches(probe, c->getBoundingBox())) continue;
         if (m_ointmentHits++ == 4) {  // every fifth hit heals the cut under the tube
             eng::AudioEngine::getInstance().playEffect("cream put.mp3", false);
             c->setPosition(kParkingPoint);
@@ -394,7 +394,7 @@ void Phase_1_legView::stickBandage() {
     for (int i = 0; i < 3; ++i) {
         if (m_bandages[size_t(i)]->isVisible()) continue;  // already covered
         eng::Sprite* g = m_grazes[size_t(i)];
-        if (!probe.intersectsRect(g->getBoundingBox()) || g->getNumberOfRunningActions() > 0) continue;
+        if (!reaches(probe, g->getBoundingBox()) || g->getNumberOfRunningActions() > 0) continue;
         m_bandages[size_t(i)]->setVisible(true);
         eng::Sprite* icon = m_icons[6];
         // The pick paused the icon; its release will find no tool held, so wake it here or
@@ -441,7 +441,8 @@ void Phase_1_legView::paintMask(eng::Touch* touch) {
     treatment::PaintReveal::stroke(m_legCanvas, m_eraser, current, previous, P(210, 80), true);
     const eng::Rect brush = m_eraser->getBoundingBox();
     for (eng::Sprite* c : m_checks) {
-        if (c->getPosition() == kParkingPoint || !c->getBoundingBox().intersectsRect(brush)) continue;
+        // the brush rests at the stroke's last stamp, by the previous point: its way runs forward
+        if (c->getPosition() == kParkingPoint || !treatment::sweptHit(brush, -m_sweep, c->getBoundingBox())) continue;
         rubSoundBurst("spreading mask.mp3", 0.97f);
         c->setPosition(kParkingPoint);
         ++m_maskPoints;
@@ -466,7 +467,7 @@ void Phase_1_legView::spray() {
     const eng::Rect probe = toolReach(8, Vec2());
     for (int i = 0; i < 4; ++i) {
         eng::Sprite* s = m_spraySpots[size_t(i)];
-        if (!probe.intersectsRect(s->getBoundingBox())) continue;
+        if (!reaches(probe, s->getBoundingBox())) continue;
         hideHand(i);
         s->setPosition(kParkingPoint);
         if (++m_spotsDone == 4) {

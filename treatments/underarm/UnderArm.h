@@ -52,7 +52,7 @@ public:
 
     // ---- touches
     void onTouchesBegan(const eng::TouchSet& touches) override;
-    void onTouchesMoved(const eng::TouchSet& touches) override;
+    void onTouchMovedStep(const eng::TouchSet& touches) override;
     void onTouchesEnded(const eng::TouchSet& touches) override;
 
     // ---- read access for tests and the autoplay (nothing here changes the scene)

@@ -112,7 +112,7 @@ void UnderArm::takeShower(Vec2 p) {
 
 // ---------------------------------------------------------------- touch moved
 
-void UnderArm::onTouchesMoved(const eng::TouchSet& touches) {
+void UnderArm::onTouchMovedStep(const eng::TouchSet& touches) {
     const Vec2 p = storeTouch(touches);
     DoEyeRotation();
     if (m_selectedTool == 0) {
@@ -187,7 +187,7 @@ void UnderArm::soapBubbles(Vec2 p) {
     const Rect tip = toolReach(1, p);
     for (int i = 0; i < kBubbles; ++i) {
         eng::Sprite* b = m_bubbles[size_t(i)];
-        if (m_bubbleFoamed[size_t(i)] || !tip.intersectsRect(b->getBoundingBox())) continue;
+        if (m_bubbleFoamed[size_t(i)] || !reaches(tip, b->getBoundingBox())) continue;
         m_hints[0]->hide_hint_fade();
         m_hints[1]->hide_hint_fade();
         rubSound(m_soapPlaying, m_soapSoundId, "soap rub.mp3", 1.28f);
@@ -248,7 +248,7 @@ void UnderArm::towelDrops(Vec2 p) {
     const Rect tip = toolReach(2, p);
     for (int i = 0; i < kDrops; ++i) {
         eng::Sprite* d = m_drops[size_t(i)];
-        if (!d->isVisible() || !tip.intersectsRect(d->getBoundingBox())) continue;
+        if (!d->isVisible() || !reaches(tip, d->getBoundingBox())) continue;
         for (int h = 0; h < 3; ++h) m_hints[size_t(h)]->hide_hint_fade();
         rubSound(m_towelPlaying, m_towelSoundId, "towel RUB.mp3", 0.7f);
         ++m_wipeCount;
@@ -312,7 +312,7 @@ void UnderArm::removePimples(Vec2 p) {
     const float avg = avgScale();
     for (int k = 0; k < 3; ++k) {
         eng::Sprite* pimple = m_pimples[size_t(k)];
-        if (pimple->getScaleX() != avg || !tip.intersectsRect(pimple->getBoundingBox())) continue;
+        if (pimple->getScaleX() != avg || !reaches(tip, pimple->getBoundingBox())) continue;
         m_hints[size_t(k)]->hide_hint_fade();
         ++m_pimplesRemoved;
         TouchOff();
@@ -335,8 +335,8 @@ void UnderArm::scrubDust(Vec2 p) {
     if (m_pimplesRemoved != 4) return;
     const Rect tip = toolReach(5, p);
     int side = -1;
-    if (!m_spongeLeft && tip.intersectsRect(m_dust[0]->getBoundingBox())) side = 0;
-    else if (!m_spongeRight && tip.intersectsRect(m_dust[1]->getBoundingBox())) side = 1;
+    if (!m_spongeLeft && reaches(tip, m_dust[0]->getBoundingBox())) side = 0;
+    else if (!m_spongeRight && reaches(tip, m_dust[1]->getBoundingBox())) side = 1;
     if (side < 0) return;
     eng::Sprite* spot = m_dust[size_t(side)];
     m_hints[size_t(side)]->hide_hint_fade();
@@ -369,7 +369,7 @@ void UnderArm::paintMask(eng::Touch* touch, Vec2 p) {
 
     const Rect tip = toolReach(6, p);
     for (int i = 0; i < kMarkers; ++i) {
-        if (m_markerCovered[size_t(i)] || !tip.intersectsRect(m_markers[size_t(i)]->getBoundingBox())) continue;
+        if (m_markerCovered[size_t(i)] || !reaches(tip, m_markers[size_t(i)]->getBoundingBox())) continue;
         rubSound(m_maskPlaying, m_maskSoundId, "spreading mask.mp3", 0.96f);
         HideAllHint();  // the board would hide the paint on the raised upper arm
         m_markerCovered[size_t(i)] = 1;
@@ -417,11 +417,11 @@ void UnderArm::sprayUnderarms(Vec2 p) {
     if (m_maskLeftValue != 63) return;
     const Rect nozzle = toolReach(7, p);
     // each armpit takes the spray at its spot and on its odour as drawn, which lies a little away
-    auto reaches = [&](Rect spot, const eng::Sprite* odour) {
-        return nozzle.intersectsRect(spot) || (odour->isVisible() && nozzle.intersectsRect(odour->getBoundingBox()));
+    auto sprays = [&](Rect spot, const eng::Sprite* odour) {
+        return reaches(nozzle, spot) || (odour->isVisible() && reaches(nozzle, odour->getBoundingBox()));
     };
-    if (!m_sprayLeft && reaches(Rect(P(199, 433), eng::Size(30, 30)), m_odourLeft)) sprayOneSide(true);
-    else if (!m_sprayRight && reaches(Rect(P(522.81f, 430.09f), eng::Size(30, 30)), m_odourRight)) sprayOneSide(false);
+    if (!m_sprayLeft && sprays(Rect(P(199, 433), eng::Size(30, 30)), m_odourLeft)) sprayOneSide(true);
+    else if (!m_sprayRight && sprays(Rect(P(522.81f, 430.09f), eng::Size(30, 30)), m_odourRight)) sprayOneSide(false);
 }
 
 void UnderArm::sprayOneSide(bool left) {

@@ -74,6 +74,10 @@ struct Pic {
 // Tools, drawn centred in a box (used by panel icons, tools in the hand and hint boards).
 void drawTool(cairo_t* cr, const std::string& tool, double cx, double cy, double w, double h, const Params& p);
 
+// One level's body part ("leg", "back", "face", "foot", "hand", "arm") as an emblem in the
+// princess's colours, centred at (cx, cy) in a y-down picture and about s across (scenes.cpp).
+void bodyPart(cairo_t* cr, const std::string& part, double cx, double cy, double s);
+
 // Character views (characters.cpp): draw the named part in design units of the scene layer.
 bool drawCharacter(Pic& pic, const std::string& view);
 

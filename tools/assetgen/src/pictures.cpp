@@ -799,7 +799,7 @@ void housePic(Pic& pc) {
   }
   ell(cr, w / 2, h * 0.3, w * 0.13, w * 0.13);
   fillStroke(cr, pal::white, pal::ink, 3);
-  emoji(cr, p.get("e"), w / 2, h * 0.3, w * 0.18);
+  bodyPart(cr, p.get("part"), w / 2, h * 0.3, w * 0.2);
 }
 
 void treePic(Pic& pc) {

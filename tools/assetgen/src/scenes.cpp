@@ -221,6 +221,105 @@ void splash(Pic& pc) {
   text(cr, pc.p().get("label"), cx, h * 0.94, w * 0.8, R * 0.14, pal::purple, pal::white, 4);
 }
 
+// The princess's head placed in a y-down picture: centre (x, y), face half-width r.
+void headAt(cairo_t* cr, double x, double y, double r, bool closed, bool towel);
+
+}  // namespace
+
+// One level's body part as an emblem in the princess's own skin, outline and nail colours,
+// centred at (cx, cy) in a y-down picture and about `s` across: a leg with its foot, her back
+// with the hair up, her face under a towel, a foot, a hand, a raised arm.
+void bodyPart(cairo_t* cr, const std::string& part, double cx, double cy, double s) {
+  const double u = s / 2;  // the drawing's unit: half the emblem
+  const Col nail = hexc("#ff5fa2");
+  auto limb = [&](double lw) {  // stroke the current path as a limb: outline, then skin
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    src(cr, pal::ink);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke_preserve(cr);
+    src(cr, pal::skin);
+    cairo_set_line_width(cr, lw - 2 * std::max(2.5, u * 0.06));
+    cairo_stroke(cr);
+  };
+  const double lw = std::max(2.5, u * 0.06);
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  if (part == "leg") {  // thigh at the top, knee, calf, and the foot stepping to the right
+    cairo_move_to(cr, -0.30 * u, -0.95 * u);
+    cairo_curve_to(cr, -0.38 * u, -0.45 * u, -0.42 * u, -0.05 * u, -0.30 * u, 0.25 * u);
+    cairo_curve_to(cr, -0.22 * u, 0.45 * u, -0.26 * u, 0.62 * u, -0.24 * u, 0.78 * u);
+    cairo_curve_to(cr, -0.24 * u, 0.92 * u, -0.10 * u, 0.95 * u, 0.10 * u, 0.93 * u);
+    cairo_curve_to(cr, 0.40 * u, 0.92 * u, 0.62 * u, 0.90 * u, 0.66 * u, 0.80 * u);
+    cairo_curve_to(cr, 0.66 * u, 0.70 * u, 0.40 * u, 0.66 * u, 0.14 * u, 0.56 * u);
+    cairo_curve_to(cr, 0.02 * u, 0.40 * u, 0.10 * u, 0.10 * u, 0.12 * u, -0.20 * u);
+    cairo_curve_to(cr, 0.16 * u, -0.50 * u, 0.12 * u, -0.80 * u, 0.14 * u, -0.95 * u);
+    cairo_close_path(cr);
+    gradStroke(cr, -u, u, pal::skinLight, pal::skin, pal::ink, lw);
+    ell(cr, 0.56 * u, 0.78 * u, 0.08 * u, 0.06 * u);
+    fillStroke(cr, nail, pal::ink, lw * 0.6);
+  } else if (part == "back") {  // seen from behind: shoulders, the hair up in a bun, a towel
+    cairo_move_to(cr, -0.80 * u, 0.95 * u);
+    cairo_curve_to(cr, -0.85 * u, 0.30 * u, -0.70 * u, -0.05 * u, -0.25 * u, -0.15 * u);
+    cairo_line_to(cr, 0.25 * u, -0.15 * u);
+    cairo_curve_to(cr, 0.70 * u, -0.05 * u, 0.85 * u, 0.30 * u, 0.80 * u, 0.95 * u);
+    cairo_close_path(cr);
+    gradStroke(cr, -0.15 * u, u, pal::skinLight, pal::skin, pal::ink, lw);
+    cairo_move_to(cr, 0, 0.05 * u);  // the line of the spine
+    cairo_curve_to(cr, 0.04 * u, 0.35 * u, -0.04 * u, 0.55 * u, 0, 0.75 * u);
+    src(cr, pal::skinShade);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    rrect(cr, -0.86 * u, 0.62 * u, 1.72 * u, 0.36 * u, 0.12 * u);  // towel
+    fillStroke(cr, pal::towel, pal::ink, lw);
+    ell(cr, 0, -0.45 * u, 0.36 * u, 0.36 * u);  // the back of the head
+    gradStroke(cr, -0.8 * u, -0.1 * u, pal::hair, pal::hairShade, pal::ink, lw);
+    ell(cr, 0, -0.82 * u, 0.2 * u, 0.16 * u);  // the bun
+    gradStroke(cr, -u, -0.66 * u, pal::hair, pal::hairShade, pal::ink, lw);
+  } else if (part == "face") {  // her face under the spa towel, eyes closed in bliss
+    headAt(cr, 0, 0.05 * u, 0.62 * u, true, true);
+  } else if (part == "foot") {  // a foot from above, five toes with painted nails
+    ell(cr, 0.02 * u, 0.25 * u, 0.40 * u, 0.68 * u);
+    gradStroke(cr, -0.5 * u, u, pal::skinLight, pal::skin, pal::ink, lw);
+    const double toes[5][3] = {{-0.26, -0.50, 0.15}, {-0.02, -0.58, 0.12}, {0.18, -0.54, 0.11},
+                               {0.34, -0.45, 0.10}, {0.46, -0.32, 0.09}};
+    for (const auto& t : toes) {
+      ell(cr, t[0] * u, t[1] * u, t[2] * u, t[2] * u * 1.15);
+      fillStroke(cr, pal::skin, pal::ink, lw);
+      ell(cr, t[0] * u, (t[1] - t[2] * 0.35) * u, t[2] * u * 0.55, t[2] * u * 0.45);
+      fillStroke(cr, nail, pal::ink, lw * 0.5);
+    }
+  } else if (part == "hand") {  // an open hand, fingers up, nails painted
+    const double fingers[4][3] = {{-0.36, -0.55, 0.13}, {-0.12, -0.70, 0.13}, {0.12, -0.66, 0.13}, {0.34, -0.50, 0.12}};
+    for (const auto& f : fingers) {
+      cairo_move_to(cr, f[0] * u, 0);
+      cairo_line_to(cr, f[0] * u, f[1] * u);
+      limb(f[2] * 2 * u);
+      ell(cr, f[0] * u, (f[1] - 0.02) * u, f[2] * u * 0.6, f[2] * u * 0.7);
+      fillStroke(cr, nail, pal::ink, lw * 0.5);
+    }
+    cairo_move_to(cr, -0.40 * u, 0.25 * u);  // thumb
+    cairo_line_to(cr, -0.66 * u, -0.05 * u);
+    limb(0.26 * u);
+    rrect(cr, -0.50 * u, -0.20 * u, 0.98 * u, 0.80 * u, 0.32 * u);  // palm
+    gradStroke(cr, -0.2 * u, 0.6 * u, pal::skinLight, pal::skin, pal::ink, lw);
+    rrect(cr, -0.42 * u, 0.58 * u, 0.82 * u, 0.36 * u, 0.1 * u);  // wrist
+    fillStroke(cr, pal::skin, pal::ink, lw);
+  } else if (part == "arm") {  // an arm raised high, the underarm clean and sparkling
+    cairo_move_to(cr, -0.45 * u, 0.95 * u);  // shoulder at the bottom left
+    cairo_curve_to(cr, -0.35 * u, 0.40 * u, -0.05 * u, 0.05 * u, 0.15 * u, -0.20 * u);
+    cairo_line_to(cr, 0.00 * u, -0.72 * u);  // forearm up to the hand
+    limb(0.42 * u);
+    ell(cr, -0.02 * u, -0.80 * u, 0.17 * u, 0.15 * u);
+    fillStroke(cr, pal::skin, pal::ink, lw);
+    sparkle(cr, -0.45 * u, 0.05 * u, 0.22 * u, pal::yellow);
+    sparkle(cr, -0.62 * u, -0.35 * u, 0.13 * u, pal::yellow);
+  }
+  cairo_restore(cr);
+}
+
+namespace {
+
 void storyCard(Pic& pc) {
   cairo_t* cr = pc.cr;
   const Params& p = pc.p();
@@ -238,9 +337,11 @@ void storyCard(Pic& pc) {
   rrect(cr, 50, 10, w - 100, 80, 30);  // title ribbon
   gradStroke(cr, 10, 90, lighter(pal::pink, 0.3), pal::pink);
   text(cr, p.get("text"), w / 2, 50, w - 140, 34, pal::white, pal::ink, 4);
-  ell(cr, w / 2, h * 0.47, w * 0.27, w * 0.27);
+  // The princess and the part of her this level looks after, side by side on a soft oval.
+  ell(cr, w / 2, h * 0.47, w * 0.40, h * 0.22);
   fillStroke(cr, lighter(c, 0.3), pal::ink, 4);
-  emoji(cr, p.get("e"), w / 2, h * 0.47, w * 0.36);
+  headAt(cr, w * 0.30, h * 0.46, w * 0.13, false, false);
+  bodyPart(cr, p.get("part"), w * 0.67, h * 0.47, h * 0.34);
   std::string row = p.get("row");
   std::vector<std::string> items;
   for (size_t a = 0; a <= row.size();) {
@@ -253,7 +354,7 @@ void storyCard(Pic& pc) {
     double x = w * (i + 1) / (items.size() + 1), y = h * 0.83;
     ell(cr, x, y, 44, 44);
     fillStroke(cr, pal::white, pal::ink, 3);
-    emoji(cr, items[i], x, y, 58);
+    drawTool(cr, items[i], x, y, 64, 64, p);
   }
   sparkle(cr, w * 0.2, h * 0.3, 16, pal::yellow);
   sparkle(cr, w * 0.8, h * 0.6, 14, pal::yellow);
