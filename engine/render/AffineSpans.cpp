@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint32_t kMask = 0x00FF00FFu;
 constexpr size_t kWarmLimit = 512 * 1024;
-volatile uint32_t g_sink;
 
 // x * a / 255 on each channel, a in 0..255.
 inline uint32_t scale255(uint32_t x, uint32_t a) {
@@ -137,7 +136,7 @@ void warmCache(const SpanSource& src) {
         for (int x = 0; x < src.width; x += 16) sink |= row[x];
         sink |= row[src.width - 1];
     }
-    g_sink = sink;
+    [[maybe_unused]] volatile uint32_t kept = sink;  // the reads must happen
 }
 
 template <typename K, SpanOp Op, bool Bilinear>

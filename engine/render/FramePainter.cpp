@@ -15,6 +15,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <tuple>
 
 #include "engine/base/BitCast.h"
@@ -34,11 +39,13 @@ constexpr int kTile = 32;
 constexpr double kFullRedrawShare = 0.7;
 // Pixels around a command's box for filters and whole-pixel snapping.
 constexpr int kBoundsMargin = 2;
-// Large rectangles are redrawn in bands of about this many pixels (2 MB), top to bottom: every
+// Large rectangles are redrawn in bands of about this many pixels (1 MB), top to bottom: every
 // picture reaching a band is composited while the band's pixels are still in the processor's
-// cache, instead of each picture streaming the whole frame through memory again. At 2048 x 2732
-// this takes a quarter off a whole frame; below 1 M pixels it does not pay.
-constexpr long long kBandPixels = 512 * 1024;
+// cache, instead of each picture streaming the whole frame through memory again; and bands are
+// what the drawing threads share out. The bands do not depend on the number of threads.
+constexpr long long kBandPixels = 256 * 1024;
+// Below this many pixels to redraw, one thread draws it all.
+constexpr long long kThreadedPixels = 128 * 1024;
 // Pictures smaller than this are not worth a scan for whether they hide what is under them, or
 // are empty.
 constexpr int kCoverCheckArea = 128 * 128;
@@ -215,17 +222,106 @@ private:
 };
 
 namespace {
-int g_threads = 1;
+
+constexpr int kMaxThreads = 4;
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kHaveThreads = false;  // a page that is not cross-origin isolated: one thread
+#else
+constexpr bool kHaveThreads = true;
+#endif
+
+int defaultThreads() {
+    if (!kHaveThreads) return 1;
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxThreads);
 }
 
-void FramePainter::setThreads(int threads) { g_threads = std::clamp(threads, 1, 4); }
-int FramePainter::threads() { return g_threads; }
+int& threadSetting() {
+    static int threads = defaultThreads();
+    return threads;
+}
+
+// Helper threads that run one job at a time beside the calling thread, which takes part.
+class DrawingThreads {
+public:
+    static DrawingThreads& instance() {
+        static DrawingThreads pool;
+        return pool;
+    }
+    // Runs job(0 .. n-1) at once, job(0) on the calling thread; returns when all are done.
+    // Fewer run where fewer helper threads could be started.
+    void run(int n, const std::function<void(int)>& job) {
+        grow(n - 1);
+        n = std::min(n, int(m_threads.size()) + 1);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_job = &job;
+            m_wanted = n - 1;
+            m_pending = n - 1;
+            ++m_round;
+        }
+        m_wake.notify_all();
+        job(0);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [&] { return m_pending == 0; });
+        m_job = nullptr;
+    }
+    ~DrawingThreads() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads) t.join();
+    }
+
+private:
+    void grow(int helpers) {
+        while (int(m_threads.size()) < helpers) {
+            try {
+                const int index = int(m_threads.size()) + 1;
+                m_threads.emplace_back([this, index] { loop(index); });
+            } catch (const std::system_error&) {
+                return;  // no more threads here: the ones there are share the work
+            }
+        }
+    }
+    void loop(int index) {
+        uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_quit || m_round != seen; });
+            if (m_quit) return;
+            seen = m_round;
+            if (index > m_wanted) continue;
+            const std::function<void(int)>* job = m_job;
+            lock.unlock();
+            (*job)(index);
+            lock.lock();
+            if (--m_pending == 0) m_done.notify_one();
+        }
+    }
+
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    const std::function<void(int)>* m_job = nullptr;
+    int m_wanted = 0, m_pending = 0;
+    uint64_t m_round = 0;
+    bool m_quit = false;
+};
+
+}  // namespace
+
+void FramePainter::setThreads(int threads) { threadSetting() = kHaveThreads ? std::clamp(threads, 1, kMaxThreads) : 1; }
+int FramePainter::threads() { return threadSetting(); }
 
 FramePainter::FramePainter() = default;
 FramePainter::~FramePainter() = default;
 
 void FramePainter::makeTarget(const Viewport& viewport) {
     if (m_renderer && viewport == m_viewport) return;
+    m_helpers.clear();
     m_renderer.reset();
     m_framebuffer = nullptr;
     const int w = viewport.frameWidth(), h = viewport.frameHeight();
@@ -376,7 +472,7 @@ void FramePainter::findDamage(const Viewport& viewport) {
     if (double(area) > kFullRedrawShare * double(frame.area())) m_damage.rects.assign(1, frame);
 }
 
-void FramePainter::redraw(const PixelRect& r) {
+void FramePainter::redraw(Renderer& renderer, const PixelRect& r) {
     // What lies under the topmost command that hides the whole rectangle is not drawn.
     size_t first = m_current.size();
     while (first > 0 && !contains(m_current[first - 1].cover, r)) --first;
@@ -387,18 +483,18 @@ void FramePainter::redraw(const PixelRect& r) {
         if (c.blank || !c.bounds.intersects(r)) continue;
         if (const PixelRect want = r.intersection(c.clip); !(want == clip)) {
             clip = want;
-            m_renderer->setClip(&clip);
+            renderer.setClip(&clip);
         }
         switch (c.kind) {
-            case Command::Kind::Quad: m_renderer->drawQuad(c.quad); break;
-            case Command::Kind::Clear: clearAround(i, clip); break;
-            case Command::Kind::Mask: m_renderer->applyCircleMask(c.centre, c.radius); break;
+            case Command::Kind::Quad: renderer.drawQuad(c.quad); break;
+            case Command::Kind::Clear: clearAround(renderer, i, clip); break;
+            case Command::Kind::Mask: renderer.applyCircleMask(c.centre, c.radius); break;
         }
     }
 }
 
 // Clears `r` (the renderer's clip, set back on return).
-void FramePainter::clearAround(size_t index, const PixelRect& r) {
+void FramePainter::clearAround(Renderer& renderer, size_t index, const PixelRect& r) {
     // The largest opaque picture drawn later overwrites its pixels whatever they hold: clear
     // only around it (the bands a squeezed scene leaves, the letterbox bars).
     PixelRect hidden;
@@ -408,7 +504,7 @@ void FramePainter::clearAround(size_t index, const PixelRect& r) {
     }
     const Color4F& color = m_current[index].clearColor;
     if (hidden.empty()) {
-        m_renderer->clear(color);
+        renderer.clear(color);
         return;
     }
     const PixelRect pieces[4] = {{r.x, r.y, r.w, hidden.y - r.y},
@@ -417,10 +513,10 @@ void FramePainter::clearAround(size_t index, const PixelRect& r) {
                                  {hidden.right(), hidden.y, r.right() - hidden.right(), hidden.h}};
     for (const PixelRect& piece : pieces) {
         if (piece.empty()) continue;
-        m_renderer->setClip(&piece);
-        m_renderer->clear(color);
+        renderer.setClip(&piece);
+        renderer.clear(color);
     }
-    m_renderer->setClip(&r);
+    renderer.setClip(&r);
 }
 
 const FrameDamage& FramePainter::paint(Node* root, const Viewport& viewport) {
@@ -430,15 +526,33 @@ const FrameDamage& FramePainter::paint(Node* root, const Viewport& viewport) {
     detail::ScaledPictures::instance().nextFrame(size_t(viewport.frameWidth()) * size_t(viewport.frameHeight()) * 4);
     record(root, viewport);
     findDamage(viewport);
+    // The damage in bands; each is drawn once every choice of the frame is made (cached
+    // copies included), so any number of threads gives the same pixels.
+    std::vector<PixelRect> bands;
+    long long area = 0;
     for (const PixelRect& r : m_damage.rects) {
+        area += r.area();
         if (r.area() <= 2 * kBandPixels) {
-            redraw(r);
+            bands.push_back(r);
             continue;
         }
         const int rows = int(std::max<long long>(kTile, kBandPixels / r.w));
-        for (int y = r.y; y < r.bottom(); y += rows) redraw({r.x, y, r.w, std::min(rows, r.bottom() - y)});
+        for (int y = r.y; y < r.bottom(); y += rows) bands.push_back({r.x, y, r.w, std::min(rows, r.bottom() - y)});
     }
-    m_renderer->setClip(nullptr);
+    m_renderer->setPass(DrawPass::Prepare);
+    for (const PixelRect& band : bands) redraw(*m_renderer, band);
+    const int threads = area >= kThreadedPixels ? std::min(FramePainter::threads(), int(bands.size())) : 1;
+    while (int(m_helpers.size()) < threads - 1) m_helpers.push_back(createPixmanRenderer(m_framebuffer.get()));
+    std::atomic<size_t> next{0};
+    auto drawBands = [&](int worker) {
+        Renderer& renderer = worker == 0 ? *m_renderer : *m_helpers[size_t(worker - 1)];
+        renderer.setPass(DrawPass::Replay);
+        for (size_t i; (i = next.fetch_add(1)) < bands.size();) redraw(renderer, bands[i]);
+        renderer.setClip(nullptr);
+        renderer.setPass(DrawPass::Whole);
+    };
+    if (threads > 1) DrawingThreads::instance().run(threads, drawBands);
+    else drawBands(0);
     m_previous.swap(m_current);
     m_current.clear();
     m_fullRedraw = false;

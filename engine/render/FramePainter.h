@@ -45,7 +45,8 @@ public:
     void invalidate() { m_fullRedraw = true; }
 
     Texture* framebuffer() const { return m_framebuffer.get(); }
-    // How many threads draw a large frame's bands (1 to 4; 1 draws on the calling thread).
+    // How many threads draw a large frame's bands (1 to 4; 1 draws on the calling thread; by
+    // default as many as the machine has, up to 4). The pixels are the same for any number.
     static void setThreads(int threads);
     static int threads();
     // The framebuffer's renderer (made for `viewport` if there is none yet).
@@ -59,12 +60,13 @@ private:
     void findDamage(const Viewport& viewport);
     static PixelRect framePixelsOf(const Command& c, const PixelRect& changed, const PixelRect& frame);
     void markChanged(std::vector<bool>& tiles, int cols, const PixelRect& r) const;
-    void redraw(const PixelRect& r);
-    void clearAround(size_t index, const PixelRect& r);
+    void redraw(Renderer& renderer, const PixelRect& r);
+    void clearAround(Renderer& renderer, size_t index, const PixelRect& r);
 
     std::vector<Command> m_previous, m_current;  // the draw calls of the last frame and this one
     RefPtr<Texture> m_framebuffer;
     std::unique_ptr<Renderer> m_renderer;
+    std::vector<std::unique_ptr<Renderer>> m_helpers;  // more renderers of the framebuffer, one a drawing thread
     Viewport m_viewport;
     FrameDamage m_damage;
     bool m_fullRedraw = true;

@@ -93,12 +93,24 @@ pixman_transform_t toPixman(const M2& m) {
 
 inline int roundi(double v) { return int(std::floor(v + 0.5)); }
 
+// A new image of the same pixels, with transform, filter and clip of its own.
+pixman_image_t* samePixels(pixman_image_t* image) {
+    return pixman_image_create_bits(pixman_image_get_format(image), pixman_image_get_width(image),
+                                    pixman_image_get_height(image), pixman_image_get_data(image),
+                                    pixman_image_get_stride(image));
+}
+
 class PixmanRenderer final : public Renderer {
 public:
-    explicit PixmanRenderer(Texture* target) : m_target(target), m_clip(wholeTarget()) {}
+    explicit PixmanRenderer(Texture* target)
+        : m_target(target),
+          m_clip(wholeTarget()),
+          // Its own image of the target's pixels, so its clip is its own.
+          m_dst(pixman_image_create_bits(PIXMAN_a8r8g8b8, width(), height(), target->data(), width() * 4)) {}
     ~PixmanRenderer() override {
         for (pixman_image_t* m : m_opacity)
             if (m) pixman_image_unref(m);
+        if (m_dst) pixman_image_unref(m_dst);
         Renderer::forget(this);
     }
 
@@ -107,6 +119,7 @@ public:
     Texture* target() const override { return m_target.get(); }
 
     void clear(const Color4F& color) override {
+        if (m_pass == DrawPass::Prepare) return;
         auto ch = [](float v) { return unsigned(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
         unsigned a = ch(color.a);
         uint32_t p = mulPixel((0xFFu << 24) | (ch(color.r) << 16) | (ch(color.g) << 8) | ch(color.b), 256, 256, 256,
@@ -117,10 +130,11 @@ public:
             uint32_t* row = d + size_t(y) * W;
             std::fill(row + m_clip.x, row + m_clip.right(), p);
         }
-        m_target->markDirty(m_clip, false);
+        changed(m_clip, false);
     }
 
     void applyCircleMask(Vec2 centre, float radius) override {
+        if (m_pass == DrawPass::Prepare) return;
         const int W = width(), H = height();
         const int left = m_clip.x, right = m_clip.right();
         const double cx = centre.x, cy = double(H) - centre.y, r = std::max(0.0f, radius);
@@ -139,7 +153,7 @@ public:
             std::fill(row + left, row + x0, 0xFF000000u);
             std::fill(row + x1, row + right, 0xFF000000u);
         }
-        m_target->markDirty(m_clip, false);
+        changed(m_clip, false);
     }
 
     void setClip(const PixelRect* clip) override {
@@ -149,12 +163,14 @@ public:
             pixman_region32_t region;
             pixman_region32_init_rect(&region, m_clip.x, m_clip.y, unsigned(std::max(0, m_clip.w)),
                                       unsigned(std::max(0, m_clip.h)));
-            pixman_image_set_clip_region32(m_target->image(), &region);
+            pixman_image_set_clip_region32(m_dst, &region);
             pixman_region32_fini(&region);
         } else {
-            pixman_image_set_clip_region32(m_target->image(), nullptr);
+            pixman_image_set_clip_region32(m_dst, nullptr);
         }
     }
+
+    void setPass(DrawPass pass) override { m_pass = pass; }
 
     void drawQuad(const Quad& q) override;
 
@@ -164,10 +180,16 @@ private:
     pixman_image_t* variant(Texture& t, const VariantKey& key);
     void drawSolid(const Quad& q, pixman_op_t op);
     PixelRect wholeTarget() const { return {0, 0, width(), height()}; }
+    // The target's pixels of `r` changed (not said while replaying: the caller says it once).
+    void changed(const PixelRect& r, bool addsPaint) {
+        if (m_pass == DrawPass::Whole) m_target->markDirty(r, addsPaint);
+    }
 
     RefPtr<Texture> m_target;
     PixelRect m_clip;  // where drawing may touch: the whole target unless setClip narrowed it
+    pixman_image_t* m_dst;
     pixman_image_t* m_opacity[256] = {};
+    DrawPass m_pass = DrawPass::Whole;
 };
 
 pixman_op_t PixmanRenderer::operatorFor(const BlendFunc& b) {
@@ -192,10 +214,17 @@ pixman_image_t* PixmanRenderer::opacityMask(uint8_t opacity) {
 
 pixman_image_t* PixmanRenderer::variant(Texture& t, const VariantKey& key) {
     detail::TextureVariants& vs = t.variants();
+    const uint64_t frame = detail::ScaledPictures::instance().frame();
+    if (m_pass == DrawPass::Replay) {  // made while preparing; nothing shared changes now
+        for (const Variant& v : vs.items)
+            if (v.key == key) return v.image;
+        return nullptr;
+    }
     ++vs.useCounter;
     for (Variant& v : vs.items) {
         if (v.key == key) {
             v.lastUse = vs.useCounter;
+            v.frame = frame;
             return v.image;
         }
     }
@@ -205,16 +234,20 @@ pixman_image_t* PixmanRenderer::variant(Texture& t, const VariantKey& key) {
         if (stale && v.image) pixman_image_unref(v.image);
         return stale;
     });
+    // Never one drawn in this frame: a frame's bands are replayed from what preparing made.
     if (vs.items.size() >= kMaxVariantsPerTexture) {
         auto oldest = std::min_element(vs.items.begin(), vs.items.end(),
                                        [](const Variant& a, const Variant& b) { return a.lastUse < b.lastUse; });
-        if (oldest->image) pixman_image_unref(oldest->image);
-        vs.items.erase(oldest);
+        if (oldest->frame != frame) {
+            if (oldest->image) pixman_image_unref(oldest->image);
+            vs.items.erase(oldest);
+        }
     }
 
     Variant v;
     v.key = key;
     v.lastUse = vs.useCounter;
+    v.frame = frame;
     const int tw = t.getPixelsWide();
     if (key.kind == VariantKind::View) {
         v.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, key.w, key.h,
@@ -276,8 +309,8 @@ void PixmanRenderer::drawSolid(const Quad& q, pixman_op_t op) {
         int x1 = std::clamp(roundi(std::max(x0f, x1f)), m_clip.x, m_clip.right());
         int y0 = std::clamp(roundi(std::min(y0f, y1f)), m_clip.y, m_clip.bottom());
         int y1 = std::clamp(roundi(std::max(y0f, y1f)), m_clip.y, m_clip.bottom());
-        if (x1 > x0 && y1 > y0)
-            pixman_image_composite32(op, src, nullptr, m_target->image(), 0, 0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+        if (x1 > x0 && y1 > y0 && m_pass != DrawPass::Prepare)
+            pixman_image_composite32(op, src, nullptr, m_dst, 0, 0, 0, 0, x0, y0, x1 - x0, y1 - y0);
         changed = PixelRect{x0, y0, x1 - x0, y1 - y0};
     } else {
         auto pt = [&](double x, double y) {
@@ -285,7 +318,7 @@ void PixmanRenderer::drawSolid(const Quad& q, pixman_op_t op) {
             return pixman_point_fixed_t{pixman_double_to_fixed(px), pixman_double_to_fixed(py)};
         };
         pixman_triangle_t tris[2] = {{pt(0, 0), pt(w, 0), pt(w, h)}, {pt(0, 0), pt(w, h), pt(0, h)}};
-        pixman_composite_triangles(op, src, m_target->image(), PIXMAN_a8, 0, 0, 0, 0, 2, tris);
+        if (m_pass != DrawPass::Prepare) pixman_composite_triangles(op, src, m_dst, PIXMAN_a8, 0, 0, 0, 0, 2, tris);
         double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300;
         for (auto [cx, cy] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
             auto [px, py] = M.apply(cx, cy);
@@ -298,7 +331,7 @@ void PixmanRenderer::drawSolid(const Quad& q, pixman_op_t op) {
         changed.h = clampi(std::ceil(maxy)) + 1 - changed.y;
     }
     pixman_image_unref(src);
-    m_target->markDirty(changed.intersection(m_clip), op != PIXMAN_OP_OUT_REVERSE);
+    this->changed(changed.intersection(m_clip), op != PIXMAN_OP_OUT_REVERSE);
 }
 
 void PixmanRenderer::drawQuad(const Quad& q) {
@@ -387,9 +420,10 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         // Judged on the whole picture, not the clipped part: a frame redrawn in pieces samples
         // each picture the same way in every piece.
         const double area = double(x1 - x0) * double(y1 - y0);
-        detail::drawAffine(target, source, map, spanOp, factor(q.color.r), factor(q.color.g), factor(q.color.b),
-                           factor(q.opacity), area >= kNearestRotatedArea);
-        m_target->markDirty(PixelRect{cx0, cy0, cx1 - cx0, cy1 - cy0}, spanOp != detail::SpanOp::OutReverse);
+        if (m_pass != DrawPass::Prepare)
+            detail::drawAffine(target, source, map, spanOp, factor(q.color.r), factor(q.color.g), factor(q.color.b),
+                               factor(q.opacity), area >= kNearestRotatedArea);
+        changed(PixelRect{cx0, cy0, cx1 - cx0, cy1 - cy0}, spanOp != detail::SpanOp::OutReverse);
         return;
     }
 
@@ -408,28 +442,36 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         auto ch = [&](uint8_t v) { return uint16_t(((unsigned(v) * a) >> 8) * 257); };
         pixman_color_t c = {ch(q.color.r), ch(q.color.g), ch(q.color.b), uint16_t(q.opacity * 257)};
         solid = pixman_image_create_solid_fill(&c);
-        pixman_image_ref(picture);
     } else if (!tinted && key.orientation == 0 && rx == 0 && ry == 0 && rw == TW && rh == TH) {
         picture = tex.image();
-        pixman_image_ref(picture);
     } else {
         key.kind = (tinted || key.orientation) ? VariantKind::Rgba : VariantKind::View;
         key.tinted = tinted;
         key.color = tinted ? q.color : Color3B::WHITE;
         if (key.kind == VariantKind::View) key.generation = 0;
         picture = variant(tex, key);
-        pixman_image_ref(picture);
     }
-    if (!picture) return;
+    if (!picture) {
+        if (solid) pixman_image_unref(solid);
+        return;
+    }
+    // Sampled through an image of its own over the same pixels: the shared one (borrowed, its
+    // owner keeps it for the frame; pixman's reference counts are not for threads) is left
+    // untouched, so several threads may draw the same picture at once.
+    {
+        pixman_image_t* own = samePixels(picture);
+        if (!own) {
+            if (solid) pixman_image_unref(solid);
+            return;
+        }
+        picture = own;
+    }
 
     // How it is sampled.
     int srcX = cx0, srcY = cy0;
     PixelRect scaledAt;       // where the scaled copy drawn from lies on the target, if one is
     bool scaledWhole = true;  // the copy covers the picture's whole box (it has no clear margin)
     if (axisAligned && std::fabs(Mp.a - 1) < 1e-4 && std::fabs(Mp.d - 1) < 1e-4) {
-        pixman_image_set_transform(picture, nullptr);
-        pixman_image_set_filter(picture, PIXMAN_FILTER_NEAREST, nullptr, 0);
-        pixman_image_set_repeat(picture, PIXMAN_REPEAT_NONE);
         srcX = cx0 - x0;
         srcY = cy0 - y0;
     } else {
@@ -460,15 +502,21 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         detail::ScaledPictures& cache = detail::ScaledPictures::instance();
         const bool settled = tex.changedInFrame() == 0 || cache.frame() > tex.changedInFrame() + kSettledFrames;
         const bool fits = box.area() <= 2 * (long long)W * H;
-        if (const auto scaled = settled && fits ? cache.lookup(sk, picture, box) : detail::ScaledPictures::Scaled{};
+        const bool replay = m_pass == DrawPass::Replay;
+        if (const auto scaled = !settled || !fits ? detail::ScaledPictures::Scaled{}
+                                : replay          ? cache.find(sk)
+                                                  : cache.lookup(sk, picture, box);
             scaled.found) {
-            pixman_image_set_transform(picture, nullptr);
-            pixman_image_unref(picture);
+            pixman_image_unref(picture);  // our own image of the picture
             if (!scaled.image) {  // nothing of it shows
                 if (solid) pixman_image_unref(solid);
                 return;
             }
-            picture = pixman_image_ref(scaled.image);
+            picture = samePixels(scaled.image);
+            if (!picture) {
+                if (solid) pixman_image_unref(solid);
+                return;
+            }
             scaledAt = PixelRect{x0 + scaled.at.x, y0 + scaled.at.y, scaled.at.w, scaled.at.h};
             scaledWhole = scaled.at == box;
         }
@@ -490,9 +538,9 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         srcX = area.x - scaledAt.x;
         srcY = area.y - scaledAt.y;
     }
-    pixman_image_t* dst = m_target->image();
-    if (area.empty()) {
-        // Nothing of it shows here.
+    pixman_image_t* dst = m_dst;
+    if (area.empty() || m_pass == DrawPass::Prepare) {
+        // Nothing of it shows here, or nothing is drawn yet.
     } else if (solid) {
         pixman_image_composite32(op, solid, picture, dst, 0, 0, srcX, srcY, area.x, area.y, area.w, area.h);
     } else {
@@ -500,9 +548,8 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         pixman_image_composite32(finalOp, picture, mask, dst, srcX, srcY, 0, 0, area.x, area.y, area.w, area.h);
     }
     if (solid) pixman_image_unref(solid);
-    pixman_image_set_transform(picture, nullptr);
     pixman_image_unref(picture);
-    m_target->markDirty(area, op != PIXMAN_OP_OUT_REVERSE);
+    changed(area, op != PIXMAN_OP_OUT_REVERSE);
 }
 
 }  // namespace

@@ -16,6 +16,12 @@ namespace eng {
 
 class Texture;
 
+// How a frame's drawing is shared between threads (FramePainter): Whole draws as asked;
+// Prepare makes every choice and cached picture a draw needs without touching the target;
+// Replay then draws exactly as prepared, changing nothing shared, so several renderers of one
+// target may replay at once, each into pixels of its own.
+enum class DrawPass { Whole, Prepare, Replay };
+
 struct Quad {
     Texture* texture = nullptr;  // null: a solid rectangle of `color`
     Rect texRect;                // texture pixels, top-left origin
@@ -46,6 +52,7 @@ public:
     // without the clip, so a frame can be redrawn in pieces. Backends that do not draw (test
     // recorders) may ignore it.
     virtual void setClip(const PixelRect* clip) { (void)clip; }
+    virtual void setPass(DrawPass pass) { (void)pass; }
 
     // Where Node::visit() without arguments draws: the innermost begun render texture.
     static Renderer* current();

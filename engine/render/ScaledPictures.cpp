@@ -133,8 +133,8 @@ ScaledPictures::Scaled ScaledPictures::lookup(const ScaledKey& key, pixman_image
         scaled = cropped;
         if (!scaled && !part.empty()) return {};
     }
-    m_seenIndex.erase(key);
     m_seen.erase(seen->second);
+    m_seenIndex.erase(seen);
     Entry e;
     e.key = key;
     e.lastFrame = m_frame;

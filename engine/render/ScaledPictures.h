@@ -59,6 +59,11 @@ public:
     // and repeat of a direct draw already set; it is sampled as a composite onto the target at
     // `box` would sample it.
     Scaled lookup(const ScaledKey& key, pixman_image_t* source, const PixelRect& box);
+    // The copy for `key` if there is one, changing nothing (several threads may ask at once).
+    Scaled find(const ScaledKey& key) const {
+        auto it = m_index.find(key);
+        return it == m_index.end() ? Scaled{} : Scaled{true, it->second->image, it->second->at};
+    }
 
     // A new frame of `frameBytes` of pixels: pictures used from now on are the ones to keep.
     void nextFrame(size_t frameBytes = 0) {

@@ -30,6 +30,7 @@ struct Variant {
     std::vector<uint8_t> alpha;
     pixman_image_t* image = nullptr;
     uint64_t lastUse = 0;
+    uint64_t frame = 0;  // the frame (ScaledPictures::frame) it was last drawn in
 };
 
 // Something true or false of all of a texture's pixels, and the generation of the pixels it was

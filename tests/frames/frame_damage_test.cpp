@@ -13,6 +13,7 @@
 #include "app/demoClass.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
+#include "engine/render/FramePainter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
@@ -27,10 +28,12 @@ struct PlayCase {
     std::string level;
     int frameW, frameH;
     double from, to;  // the seconds of the run to check (played undrawn up to `from`)
+    int threads = 0;  // drawing threads (0: as many as the machine gives, up to four)
 };
 
 void PrintTo(const PlayCase& c, std::ostream* os) {
     *os << c.level << " at " << c.frameW << "x" << c.frameH << " from " << c.from << " s";
+    if (c.threads) *os << " on " << c.threads << " thread(s)";
 }
 
 class FrameDamageTest : public ::testing::TestWithParam<PlayCase> {
@@ -40,7 +43,10 @@ protected:
         clearSkeletonCacheForTests();
         setHostBridge(nullptr);
     }
-    void TearDown() override { Director::reset(); }
+    void TearDown() override {
+        Director::reset();
+        FramePainter::setThreads(m_threads);
+    }
 
     // Launches the game on a frame of w x h pixels, letterboxed as on the desktop.
     void launch(int w, int hgt) {
@@ -55,6 +61,7 @@ protected:
     }
 
     gdtest::Harness h;
+    int m_threads = FramePainter::threads();
 };
 
 // A full redraw of the running scene, into a target of its own.
@@ -99,6 +106,7 @@ private:
 
 TEST_P(FrameDamageTest, EveryFrameEqualsAFullRedraw) {
     const PlayCase& c = GetParam();
+    if (c.threads) FramePainter::setThreads(c.threads);
     launch(c.frameW, c.frameH);
     ASSERT_TRUE(startAutoplay(c.level));
     Director& d = Director::getInstance();
@@ -139,12 +147,18 @@ INSTANTIATE_TEST_SUITE_P(Levels, FrameDamageTest,
                                            PlayCase{"legs", 768, 1024, 20, 62},
                                            // the face's masks and cream
                                            PlayCase{"face", 768, 1024, 25, 70},
+                                           // a tablet's frame, drawn in many bands, on one
+                                           // thread and on four: the same pixels
+                                           PlayCase{"legs", 1200, 1600, 0, 24, 1},
+                                           PlayCase{"legs", 1200, 1600, 0, 24, 4},
                                            PlayCase{"underarms", 768, 1024, 34, 3600},
                                            // letterboxed at a scale that puts no picture on whole
                                            // pixels: the menus and the start of the treatment
                                            PlayCase{"hands", 1000, 1100, 0, 30}),
                          [](const auto& info) {
-                             return info.param.level + "_from_" + std::to_string(int(info.param.from));
+                             return info.param.level + "_from_" + std::to_string(int(info.param.from)) +
+                                    (info.param.frameW > 1024 ? "_large" : "") +
+                                    (info.param.threads ? "_threads_" + std::to_string(info.param.threads) : "");
                          });
 
 }  // namespace
