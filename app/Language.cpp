@@ -97,7 +97,15 @@ std::optional<std::string> languageOfHostIndex(int index) {
     return std::nullopt;
 }
 
-void gameOnDeviceLocale(const std::string& locale) { state().device = languageOfLocale(locale).value_or("en"); }
+void gameOnDeviceLocale(const std::string& locale) {
+    const std::optional<std::string> ours = languageOfLocale(locale);
+    state().device = ours.value_or("en");
+    // "C" and "POSIX" name no language at all; anything else we do not speak is worth a note.
+    const std::string name = locale.substr(0, locale.find_first_of(".@"));
+    if (!ours && !name.empty() && name != "C" && name != "POSIX")
+        eng::logWarning("the device's language %s is not one the game speaks; it plays in English (en)",
+                        locale.size() > 60 ? (locale.substr(0, 60) + "...").c_str() : locale.c_str());
+}
 
 bool gameForceLanguage(const std::string& code) {
     std::optional<std::string> c = languageOfLocale(code);

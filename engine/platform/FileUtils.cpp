@@ -1,6 +1,8 @@
 #include "engine/platform/FileUtils.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "engine/platform/AtomicWrite.h"
 #include "engine/platform/Host.h"
 
 namespace eng {
@@ -24,38 +27,21 @@ bool isPlainFileName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-// A file being written goes to ".NAME.tmp" until it is renamed into place.
-constexpr const char* kTempPrefix = ".";
-constexpr const char* kTempSuffix = ".tmp";
+constexpr const char* kLockName = ".glimmerdale.lock";
 
-bool isTemporaryName(const std::string& name) {
-    const size_t prefix = std::strlen(kTempPrefix), suffix = std::strlen(kTempSuffix);
-    return name.size() > prefix + suffix && name.compare(0, prefix, kTempPrefix) == 0 &&
-           name.compare(name.size() - suffix, suffix, kTempSuffix) == 0;
+std::string withoutSlash(const std::string& folder) {
+    return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
 }
 
-// What a save cut short (the game killed, the device off) left behind is never read: it goes.
-void removeLeftoverTemporaryFiles(const std::string& folder) {
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        std::error_code typeError, removeError;
-        if (!isTemporaryName(name) || !entry.is_regular_file(typeError)) continue;
-        if (fs::remove(entry.path(), removeError)) log("removed %s, left by an interrupted save", name.c_str());
-    }
-}
-
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+// The process id the holder of a lock file wrote into it, or empty.
+std::string holderOf(int fd) {
+    char text[32] = {};
+    const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+    std::string pid;
+    for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i) pid += text[i];
+    // A number left by a copy that has ended since (the lock is someone else's now) names nobody.
+    if (pid.empty() || pid.size() > 9 || (::kill(std::stoi(pid), 0) != 0 && errno == ESRCH)) return "";
+    return pid;
 }
 
 }  // namespace
@@ -63,6 +49,62 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
 FileUtils& FileUtils::instance() {
     static FileUtils utils;
     return utils;
+}
+
+FileUtils::~FileUtils() { releaseFolder(); }
+
+void FileUtils::releaseFolder() {
+    if (m_lockFd >= 0) ::close(m_lockFd);
+    m_lockFd = -1;
+    if (!m_privateFolder.empty()) {
+        std::error_code ec;
+        fs::remove_all(m_privateFolder, ec);
+        m_privateFolder.clear();
+    }
+}
+
+// Takes the writable folder's lock. When another running copy holds it, this copy moves to a
+// private temporary folder and says so; false then.
+bool FileUtils::takeLock() {
+    if (m_lockFd >= 0) ::close(m_lockFd);
+    m_lockFd = -1;
+    const std::string lockPath = m_writablePath + kLockName;
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0 && errno == EACCES) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);  // another user's
+    if (fd < 0) {
+        // A folder we cannot write in: the writes will say why; there is nothing to guard.
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        const std::string pid = std::to_string(::getpid()) + "\n";
+        if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+            // Only the message of a second copy reads it.
+        }
+        m_lockFd = fd;
+        return true;
+    }
+    const int error = errno;
+    const std::string holder = holderOf(fd);
+    ::close(fd);
+    if (error != EWOULDBLOCK && error != EAGAIN) return true;  // a disk without locks: as before
+
+    m_heldFolder = m_writablePath;
+    std::error_code ec;
+    std::string temp = (fs::temp_directory_path(ec) / "glimmerdale-private-XXXXXX").string();
+    if (ec || !::mkdtemp(temp.data())) {
+        m_notice = "Another copy of the game is using " + m_heldFolder +
+                   (holder.empty() ? "" : " (process " + holder + ")") +
+                   "; this copy keeps nothing (no private folder: " + atomicwrite::reasonFor(errno) + ").";
+        m_writablePath.clear();
+    } else {
+        m_privateFolder = temp;
+        m_writablePath = temp + "/";
+        m_notice = "Another copy of the game is using " + m_heldFolder +
+                   (holder.empty() ? "" : " (process " + holder + ")") + "; this copy keeps its settings and photos in " +
+                   m_writablePath + " only until it closes (pictures still go to the gallery).";
+    }
+    logWarning("%s", m_notice.c_str());
+    return false;
 }
 
 void FileUtils::setAssetPaths(const std::vector<std::string>& folders) {
@@ -80,21 +122,52 @@ void FileUtils::setAssetPaths(const std::vector<std::string>& folders) {
 }
 
 void FileUtils::setWritablePath(const std::string& folder) {
+    releaseFolder();
+    m_heldFolder.clear();
+    m_notice.clear();
+    m_lastWriteReason.clear();
+    m_toldGone = false;
     // Kept absolute: scenes build paths as writable folder + file name and load them like any
     // other file, and a relative one would be looked up inside the asset folders instead.
     std::error_code absError;
     fs::path absolute = folder.empty() ? fs::path() : fs::absolute(folder, absError);
     m_writablePath = (folder.empty() || absError) ? folder : absolute.lexically_normal().string();
     if (!m_writablePath.empty() && m_writablePath.back() != '/') m_writablePath.push_back('/');
-    std::error_code ec;
-    const std::string named = m_writablePath.empty() ? m_writablePath : m_writablePath.substr(0, m_writablePath.size() - 1);
-    if (!named.empty() && fs::exists(named, ec) && !fs::is_directory(named, ec)) {
-        logError("writable folder %s is a file, not a folder: nothing can be saved", named.c_str());
+    if (m_writablePath.empty()) return;
+    const std::string named = withoutSlash(m_writablePath);
+    const std::string problem = atomicwrite::folderProblem(named);
+    if (!problem.empty()) {
+        m_notice = "The writable folder " + named + " " + problem + ": nothing can be saved.";
+        logError("writable folder %s %s: nothing can be saved", named.c_str(), problem.c_str());
         return;
     }
+    std::error_code ec;
     fs::create_directories(m_writablePath, ec);
-    if (ec) logError("writable folder %s: %s", m_writablePath.c_str(), ec.message().c_str());
-    if (!m_writablePath.empty()) removeLeftoverTemporaryFiles(m_writablePath);
+    if (ec) {
+        logError("writable folder %s: %s", m_writablePath.c_str(), atomicwrite::reasonFor(ec.value()).c_str());
+        return;
+    }
+    takeLock();
+    atomicwrite::removeLeftovers(withoutSlash(m_writablePath));
+}
+
+bool FileUtils::ensureWritableFolder() {
+    if (m_writablePath.empty()) return false;
+    struct stat st {};
+    if (::stat(m_writablePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    std::error_code ec;
+    fs::create_directories(m_writablePath, ec);
+    if (ec) {
+        if (!m_toldGone)
+            logError("the writable folder %s is gone and cannot be made again (%s): nothing more is kept",
+                m_writablePath.c_str(), atomicwrite::reasonFor(ec.value()).c_str());
+        m_toldGone = true;
+        return false;
+    }
+    logWarning("the writable folder %s was gone; made it again", m_writablePath.c_str());
+    // The lock went with the old folder: take the new folder's, unless another copy has meanwhile.
+    takeLock();
+    return true;
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& file) const {
@@ -143,28 +216,20 @@ bool FileUtils::writeToWritableFolder(const std::string& name, const std::vector
         return false;
     }
     if (m_writablePath.empty()) {
+        m_lastWriteReason = "there is no writable folder";
         logError("no writable folder set; \"%s\" not written", name.c_str());
         return false;
     }
-    std::string finalPath = m_writablePath + name;
-    std::string tempPath = m_writablePath + kTempPrefix + name + kTempSuffix;
-    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        logError("cannot write %s: %s", tempPath.c_str(), std::strerror(errno));
+    atomicwrite::Result written = atomicwrite::replace(m_writablePath + name, bytes);
+    // The folder was removed under the running game: made again, the file goes there.
+    if (!written.ok && (written.error == ENOENT || written.error == ENOTDIR) && ensureWritableFolder())
+        written = atomicwrite::replace(m_writablePath + name, bytes);
+    if (!written.ok) {
+        m_lastWriteReason = written.reason;
+        logError("cannot write %s: %s", written.path.c_str(), written.reason.c_str());
         return false;
     }
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
-        logError("cannot write %s: %s", finalPath.c_str(), std::strerror(errno));
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    int dir = ::open(m_writablePath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    m_lastWriteReason.clear();
     trace::event("save", {{"file", name}, {"bytes", bytes.size()}});
     notifyStorageCommitted();
     return true;

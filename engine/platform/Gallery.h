@@ -11,12 +11,13 @@
 
 namespace eng::gallery {
 
-void setFolder(const std::string& folder);  // made when the first picture is kept
+// Made when the first picture is kept; what a save cut short left there is removed now.
+void setFolder(const std::string& folder);
 const std::string& folder();
 bool enabled();
 
-// Keeps `png` (a PNG file's bytes) under a new name taken at `when`. Written to a temporary file
-// and linked into place, so the gallery never holds half a picture. Returns the full path, or
+// Keeps `png` (a PNG file's bytes) under a new name taken at `when`. Written through AtomicWrite
+// (a temporary file linked into place), so the gallery never holds half a picture. Returns the full path, or
 // empty (with a log line) when there is no gallery or it cannot be written.
 std::string keep(const std::vector<uint8_t>& png, std::time_t when = std::time(nullptr));
 

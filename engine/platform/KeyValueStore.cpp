@@ -11,7 +11,10 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -51,6 +54,35 @@ void moveAside(const std::string& path) {
         if (fs::exists(path + suffix, ignored)) fs::rename(path + suffix, aside + suffix, ignored);
     }
     logWarning("settings store %s was damaged; moved aside to %s and started empty", path.c_str(), aside.c_str());
+}
+
+// Whether `text` is text a setting may hold: UTF-8, no NUL byte.
+bool isText(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+        if (c == 0 || length == 0 || i + length > text.size() || (length == 2 && c < 0xc2)) return false;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// A key or value for a message: what is not printable shown as \xNN, and cut when long.
+std::string shown(const std::string& text) {
+    std::string out;
+    for (char ch : text.substr(0, 80)) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7f) {
+            out += ch;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    return text.size() > 80 ? out + "..." : out;
 }
 
 // Runs one statement without parameters; returns the SQLite result code.
@@ -111,6 +143,12 @@ bool KeyValueStore::open(const std::string& path) {
         moveAside(path);
         m_db = tryOpen(path, &rc);
     }
+    struct stat st {};
+    m_fileDevice = m_fileInode = 0;
+    if (m_db && path != ":memory:" && ::stat(path.c_str(), &st) == 0) {
+        m_fileDevice = st.st_dev;
+        m_fileInode = st.st_ino;
+    }
     if (!m_db) {
         // The game never stops for its settings: keep them in memory for this run.
         logError("settings store %s unusable (%s); settings last only for this run", path.c_str(), sqlite3_errstr(rc));
@@ -133,7 +171,11 @@ void KeyValueStore::close() {
 bool KeyValueStore::ensureOpen() {
     const std::string& writable = FileUtils::instance().getWritablePath();
     std::string defaultPath = writable.empty() ? std::string(":memory:") : writable + kDefaultName;
-    if (m_db && !(g_usingDefaultPath && m_path != defaultPath)) return true;
+    if (m_db && !(g_usingDefaultPath && m_path != defaultPath)) {
+        // Removed under the game: written again before anything is read or set.
+        if (fileWasRemoved()) writeAgain();
+        return true;
+    }
     if (writable.empty()) logWarning("no writable folder; settings last only for this run");
     open(defaultPath);
     g_usingDefaultPath = true;
@@ -216,7 +258,13 @@ std::string KeyValueStore::getStringForKey(const std::string& key, const std::st
     lookup(m_db, key, [&](sqlite3_stmt* s) {
         const unsigned char* text = sqlite3_column_text(s, 0);
         int n = sqlite3_column_bytes(s, 0);
-        value = text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(n)) : std::string();
+        std::string stored = text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(n)) : std::string();
+        if (sqlite3_column_type(s, 0) == SQLITE_BLOB || !isText(stored)) {
+            logWarning("settings store: the value under \"%s\" is not text (%s); read as \"%s\"", shown(key).c_str(),
+                       shown(stored).c_str(), shown(defaultValue).c_str());
+            return;
+        }
+        value = std::move(stored);
     });
     return value;
 }
@@ -230,6 +278,10 @@ namespace {
 
 template <typename Bind>
 void store(sqlite3* db, bool& inTransaction, const std::string& key, Bind bind) {
+    if (key.empty() || !isText(key)) {
+        logError("settings store: refusing the key \"%s\": not text", shown(key).c_str());
+        return;
+    }
     if (!inTransaction) {
         if (exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
             logError("settings store: cannot begin: %s", sqlite3_errmsg(db));
@@ -272,6 +324,11 @@ void KeyValueStore::setFloatForKey(const std::string& key, float value) {
 }
 
 void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
+    if (!isText(value)) {
+        logError("settings store: refusing the value \"%s\" for \"%s\": not text", shown(value).c_str(),
+                 shown(key).c_str());
+        return;
+    }
     trace::event("kv", {{"key", key}, {"value", value}});
     if (!ensureOpen()) return;
     store(m_db, m_inTransaction, key, [&](sqlite3_stmt* s) {
@@ -279,8 +336,66 @@ void KeyValueStore::setStringForKey(const std::string& key, const std::string& v
     });
 }
 
+bool KeyValueStore::fileWasRemoved() const {
+    if (m_fileInode == 0) return false;
+    struct stat st {};
+    return ::stat(m_path.c_str(), &st) != 0 || st.st_ino != m_fileInode || st.st_dev != m_fileDevice;
+}
+
+// The file was removed under the game (its folder deleted): every setting, the ones not yet
+// committed included, goes into a new file at the same place, and the store carries on there.
+void KeyValueStore::writeAgain() {
+    std::error_code ec;
+    const fs::path folder = fs::path(m_path).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+        if (g_usingDefaultPath) FileUtils::instance().ensureWritableFolder();
+        else fs::create_directories(folder, ec);
+    }
+    int rc = SQLITE_OK;
+    sqlite3* fresh = fs::is_directory(folder, ec) ? tryOpen(m_path, &rc) : nullptr;
+    if (!fresh) {
+        logError("settings store %s was removed and cannot be written again; settings last only for this run",
+                 m_path.c_str());
+        m_fileInode = 0;  // said once; the settings stay in the open store
+        return;
+    }
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    exec(fresh, "BEGIN IMMEDIATE");
+    if (sqlite3_prepare_v2(m_db, "SELECT key, value FROM kv", -1, &rows, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(fresh, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)", -1, &insert, nullptr) ==
+            SQLITE_OK) {
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            sqlite3_bind_value(insert, 1, sqlite3_column_value(rows, 0));
+            sqlite3_bind_value(insert, 2, sqlite3_column_value(rows, 1));
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+    }
+    sqlite3_finalize(rows);
+    sqlite3_finalize(insert);
+    rc = exec(fresh, "COMMIT");
+    if (m_inTransaction) exec(m_db, "ROLLBACK");
+    m_inTransaction = false;
+    sqlite3_close_v2(m_db);
+    m_db = fresh;
+    struct stat st {};
+    m_fileInode = ::stat(m_path.c_str(), &st) == 0 ? st.st_ino : 0;
+    m_fileDevice = st.st_dev;
+    if (rc == SQLITE_OK) {
+        logWarning("settings store %s was removed while the game ran; written again", m_path.c_str());
+        notifyStorageCommitted();
+    } else {
+        logError("settings store %s: writing it again failed: %s", m_path.c_str(), sqlite3_errmsg(m_db));
+    }
+}
+
 void KeyValueStore::flush() {
     if (!m_db || !m_inTransaction) return;
+    if (fileWasRemoved()) {
+        writeAgain();
+        return;
+    }
     if (exec(m_db, "COMMIT") != SQLITE_OK) {
         logError("settings store: commit failed: %s", sqlite3_errmsg(m_db));
         exec(m_db, "ROLLBACK");

@@ -2,6 +2,9 @@
 // Sets are written inside an open transaction; flush() commits it, so a crash loses at most
 // the unflushed sets and never corrupts the file. A store that cannot be opened or is corrupt
 // is moved aside with a log line and replaced by an empty one. Every set writes a `kv` event.
+// Keys and string values are text (UTF-8 without NUL bytes): a set of anything else is refused,
+// and a stored value that is not text (a damaged file) reads as the default. A store file removed
+// while the game runs (its folder deleted) is written again in full at the next flush.
 #pragma once
 #include <string>
 
@@ -32,7 +35,10 @@ public:
 private:
     KeyValueStore() = default;
     bool ensureOpen();
+    bool fileWasRemoved() const;
+    void writeAgain();
     sqlite3* m_db = nullptr;
+    unsigned long long m_fileDevice = 0, m_fileInode = 0;  // the file m_db has open
     std::string m_path;
     bool m_inTransaction = false;
 };

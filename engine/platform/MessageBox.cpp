@@ -64,12 +64,25 @@ void setMessageBoxPresenter(std::function<void(const std::string& text, const st
     presenter() = std::move(p);
 }
 
+namespace {
+
+// On the running scene; a message that comes before the first scene (one said at start-up)
+// waits for it, a few seconds at most.
+void showOverlay(const std::string& text, const std::string& title, int framesToWait) {
+    Scene* scene = Director::getInstance().getRunningScene();
+    if (!scene) {
+        if (framesToWait > 0)
+            Director::getInstance().performInMainThread(
+                [text, title, framesToWait] { showOverlay(text, title, framesToWait - 1); });
+        return;
+    }
+    if (MessageBoxOverlay* overlay = MessageBoxOverlay::create(text, title)) scene->addChild(overlay, 100000);
+}
+
+}  // namespace
+
 void useMessageBoxOverlay() {
-    setMessageBoxPresenter([](const std::string& text, const std::string& title) {
-        Scene* scene = Director::getInstance().getRunningScene();
-        if (!scene) return;  // nothing on screen yet: the log line is all there is
-        if (MessageBoxOverlay* overlay = MessageBoxOverlay::create(text, title)) scene->addChild(overlay, 100000);
-    });
+    setMessageBoxPresenter([](const std::string& text, const std::string& title) { showOverlay(text, title, 300); });
 }
 
 }  // namespace eng

@@ -52,6 +52,9 @@ std::string withSlash(std::string folder) {
     return folder;
 }
 
+// What every asset folder of the game holds: the labels' font and the splash screen's button.
+constexpr const char* kContentMarkers[] = {"fonts/default.ttf", "play_portrait.png"};
+
 bool usableAssetFolder(const std::string& folder) {
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
@@ -62,6 +65,15 @@ bool usableAssetFolder(const std::string& folder) {
     if (::access(folder.c_str(), R_OK | X_OK) != 0) {
         eng::logWarning("Android host: the asset folder \"%s\" cannot be read", folder.c_str());
         return false;
+    }
+    // A folder of something else (the wrong path, an extraction that did not happen) is not
+    // taken for the game's: it must hold the files the first screen cannot start without.
+    for (const char* marker : kContentMarkers) {
+        if (!std::filesystem::is_regular_file(folder + marker, ec)) {
+            eng::logWarning("Android host: the asset folder \"%s\" holds none of the game's content (no %s)",
+                            folder.c_str(), marker);
+            return false;
+        }
     }
     return true;
 }
@@ -81,19 +93,32 @@ bool usableWritableFolder(const std::string& folder) {
     return true;
 }
 
+void dropBuffer(JNIEnv* env) {
+    if (g_buffer && env) env->DeleteGlobalRef(g_buffer);
+    g_buffer = nullptr;
+    g_pixels = nullptr;
+    g_capacity = 0;
+}
+
+// A buffer too small for a w x h frame is refused (let go, with the reason): nothing is ever
+// written past its end, and the app is told what to hand over instead.
+bool bufferHolds(int w, int h) {
+    const size_t needed = size_t(w) * size_t(h) * 4;
+    if (!g_pixels || g_capacity >= needed) return g_pixels != nullptr;
+    eng::logError("Android host: the frame buffer is refused: it holds %zu bytes, a %dx%d frame needs %zu "
+                  "(nativeSetFrameBuffer with a direct buffer of width x height x 4 bytes)",
+                  g_capacity, w, h, needed);
+    dropBuffer(jniEnv());
+    return false;
+}
+
 // Copies the changed rectangles of the composed frame into the app's buffer as RGBA.
 bool writeFrame() {
     eng::Director& director = eng::Director::getInstance();
     const eng::Texture* frame = director.getFramebuffer();
     if (!frame || !g_pixels) return false;
     const int w = frame->getPixelsWide(), h = frame->getPixelsHigh();
-    if (g_capacity < size_t(w) * size_t(h) * 4) {
-        static bool told = false;
-        if (!told) eng::logWarning("Android host: the frame buffer holds %zu bytes, a %dx%d frame needs %zu", g_capacity,
-                            w, h, size_t(w) * size_t(h) * 4);
-        told = true;
-        return false;
-    }
+    if (!bufferHolds(w, h)) return false;
     const eng::FrameDamage& damage = director.getFrameDamage();
     std::vector<eng::PixelRect> rects;
     if (g_bufferFresh) rects.push_back({0, 0, w, h});
@@ -163,17 +188,37 @@ JNIEXPORT void JNICALL Java_com_glimmerdale_spa_Bridge_nativeSetLocale(JNIEnv* e
     gameOnDeviceLocale(toString(env, locale));
 }
 
-// The buffer each frame is written into: direct, at least width x height x 4 bytes.
+// The buffer each frame is written into: direct, writable, at least width x height x 4 bytes
+// (checked here, and against the frame's size at the next nativeInit). False, with the reason
+// in the log, when it is refused.
 JNIEXPORT jboolean JNICALL Java_com_glimmerdale_spa_Bridge_nativeSetFrameBuffer(JNIEnv* env, jclass, jobject buffer) {
-    if (g_buffer) env->DeleteGlobalRef(g_buffer);
-    g_buffer = nullptr;
-    g_pixels = nullptr;
-    g_capacity = 0;
-    if (!buffer) return JNI_FALSE;
+    dropBuffer(env);
+    if (!buffer) {
+        eng::logWarning("Android host: no frame buffer given (null)");
+        return JNI_FALSE;
+    }
     void* address = env->GetDirectBufferAddress(buffer);
     const jlong capacity = env->GetDirectBufferCapacity(buffer);
     if (!address || capacity <= 0) {
-        eng::logWarning("Android host: the frame buffer is not a direct buffer");
+        eng::logWarning("Android host: the frame buffer is refused: it is not a direct buffer");
+        return JNI_FALSE;
+    }
+    // The address of a read-only view is the same memory: writing frames there would break the
+    // promise the app made to whoever shares it.
+    jboolean readOnly = JNI_TRUE;
+    if (jclass cls = env->GetObjectClass(buffer)) {
+        if (jmethodID isReadOnly = env->GetMethodID(cls, "isReadOnly", "()Z"))
+            readOnly = env->CallBooleanMethod(buffer, isReadOnly);
+        env->DeleteLocalRef(cls);
+    }
+    if (clearPendingException(env)) readOnly = JNI_TRUE;
+    if (readOnly) {
+        eng::logWarning("Android host: the frame buffer is refused: it is read-only");
+        return JNI_FALSE;
+    }
+    if (capacity % 4 != 0) {
+        eng::logWarning("Android host: the frame buffer is refused: %lld bytes is not a whole number of pixels",
+                        static_cast<long long>(capacity));
         return JNI_FALSE;
     }
     g_buffer = env->NewGlobalRef(buffer);
@@ -189,6 +234,8 @@ JNIEXPORT void JNICALL Java_com_glimmerdale_spa_Bridge_nativeInit(JNIEnv*, jclas
         eng::logWarning("Android host: no folders were given (nativeSetFolders); pictures and sounds are placeholders");
     gameOnRendererInit(width, height);
     g_bufferFresh = true;
+    // Now the frame's size is known: a buffer that cannot hold it is refused at once.
+    if (g_pixels && width > 0 && height > 0) bufferHolds(width, height);
 }
 
 // One frame of the engine's main loop, from the host renderer's draw callback. True when the

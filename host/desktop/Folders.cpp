@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/platform/AtomicWrite.h"
+
 // Both relative to the program's folder.
 #ifndef GD_INSTALLED_ASSETS
 #define GD_INSTALLED_ASSETS "../share/games/glimmerdale"
@@ -71,6 +73,9 @@ std::string defaultAssetsFolder() {
 }
 
 std::string folderProblem(const std::string& folder) {
+    // A link whose folder is not there (a drive not plugged in) is said as such, not made up.
+    const std::string link = eng::atomicwrite::folderProblem(folder);
+    if (link.rfind("is a link to", 0) == 0) return "it " + link;
     std::error_code ec;
     fs::path p = fs::absolute(folder, ec);
     if (ec) return ec.message();

@@ -11,6 +11,14 @@
 
 #include "app/Language.h"
 
+std::string shownValue(const std::string& value) {
+    // A value pasted by mistake (a whole file, a long line) is cut: the start says what it was.
+    constexpr size_t kShown = 60;
+    std::string shown(1, '\'');
+    if (value.size() <= kShown) return shown.append(value).append(1, '\'');
+    return shown.append(value, 0, kShown).append("...' (").append(std::to_string(value.size())).append(" characters)");
+}
+
 namespace {
 
 bool parseDouble(const std::string& s, double& out) {
@@ -153,7 +161,7 @@ bool applyValue(int code, const std::string& v, Options& out, std::string& error
         Screenshot shot;
         if (colon == std::string::npos || !parseDouble(v.substr(0, colon), shot.time) || shot.time < 0 ||
             colon + 1 >= v.size()) {
-            error = "--screenshot wants T:FILE.png, got '" + v + "'";
+            error = "--screenshot wants T:FILE.png, got " + shownValue(v);
             return false;
         }
         shot.path = v.substr(colon + 1);
@@ -162,19 +170,19 @@ bool applyValue(int code, const std::string& v, Options& out, std::string& error
     }
     case kSeconds:
         if (!parseDouble(v, out.seconds) || out.seconds < 0) {
-            error = "--seconds wants a number of seconds, got '" + v + "'";
+            error = "--seconds wants a number of seconds, got " + shownValue(v);
             return false;
         }
         return true;
     case kSeed:
         if (!parseUnsigned(v, out.seed)) {
-            error = "--seed wants a whole number, got '" + v + "'";
+            error = "--seed wants a whole number, got " + shownValue(v);
             return false;
         }
         return true;
     case kFrame:
         if (!parseFrame(v, out.frameWidth, out.frameHeight)) {
-            error = "--frame wants WxH in pixels, got '" + v + "'";
+            error = "--frame wants WxH in pixels, got " + shownValue(v);
             return false;
         }
         return true;
@@ -233,7 +241,7 @@ bool parseOptions(int argc, const char* const* argv, const std::string& defaultA
                 error = std::string("unknown option '-") + char(optopt) + "'";
             } else {
                 const std::string given = args[size_t(optind - 1)];
-                error = "unknown or ambiguous option '" + given.substr(0, given.find('=')) + "'";
+                error = "unknown or ambiguous option " + shownValue(given.substr(0, given.find('=')));
             }
             return false;
         }
@@ -255,7 +263,7 @@ bool parseOptions(int argc, const char* const* argv, const std::string& defaultA
         }
     }
     if (optind < argc) {
-        error = std::string("unexpected argument '") + args[size_t(optind)] + "' (every option starts with --)";
+        error = "unexpected argument " + shownValue(args[size_t(optind)]) + " (every option starts with --)";
         return false;
     }
     return true;

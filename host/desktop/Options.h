@@ -38,6 +38,9 @@ struct Options {
 // Parses argv with getopt_long (`--opt=value` or `--opt value`, `-h`, `--` ends the options)
 // into `out` (assets defaults to `defaultAssets`). On failure returns false and sets `error` to
 // one line saying what is wrong.
+// A flag's value quoted for a message, cut when it is long.
+std::string shownValue(const std::string& value);
+
 bool parseOptions(int argc, const char* const* argv, const std::string& defaultAssets, Options& out,
                   std::string& error);
 // The help text; it names the asset folder used when --assets is not given.

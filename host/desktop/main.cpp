@@ -19,6 +19,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Gallery.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MessageBox.h"
@@ -87,8 +88,8 @@ int main(int argc, char** argv) {
     if (!options.language.empty() && !gameForceLanguage(options.language)) {
         std::string codes;
         for (const std::string& c : shippedLanguages()) codes += (codes.empty() ? "" : ", ") + c;
-        std::fprintf(stderr, "glimmerdale: --language wants one of %s, got '%s'\n", codes.c_str(),
-                     options.language.c_str());
+        std::fprintf(stderr, "glimmerdale: --language wants one of %s, got %s\n", codes.c_str(),
+                     shownValue(options.language).c_str());
         return 2;
     }
 
@@ -157,6 +158,13 @@ int main(int argc, char** argv) {
     // stretched princess.
     director.setResolutionPolicy(eng::ResolutionPolicy::ShowAll);
     gameOnRendererInit(options.frameWidth, options.frameHeight);
+    // The warning is on stderr already; the window shows it to whoever looks after the player.
+    const eng::FileUtils& files = eng::FileUtils::instance();
+    if (!options.headless && !files.heldByAnotherCopy().empty())
+        eng::MessageBox("This copy keeps its settings and photos only until it closes. Pictures still go to the gallery.",
+                        "Another copy is playing");
+    else if (!options.headless && !files.writableNotice().empty())
+        eng::MessageBox("The game's folder cannot be used, so nothing is kept after it closes.", "Nothing is kept");
 
     int code = options.headless ? runHeadless(options, replay)
                                 : runWindow(options.frameWidth, options.frameHeight, options.fullscreen);

@@ -71,6 +71,7 @@ TEST(DesktopOptions, ValuesAfterAnEqualsSignOrAsTheNextArgument) {
 
 // Every refusal names the option and why, in one line.
 TEST(DesktopOptions, BadFlagsSayWhatIsWrong) {
+    const std::string kLongValue(10000, '7');
     const std::vector<std::pair<std::vector<const char*>, std::string>> cases = {
         {{"--nonsense"}, "unknown or ambiguous option '--nonsense'"},
         {{"--nonsense=3"}, "unknown or ambiguous option '--nonsense'"},
@@ -85,6 +86,9 @@ TEST(DesktopOptions, BadFlagsSayWhatIsWrong) {
         {{"--gallery="}, "--gallery wants a folder"},
         {{"play.replay"}, "unexpected argument 'play.replay' (every option starts with --)"},
         {{"--", "--headless"}, "unexpected argument '--headless' (every option starts with --)"},
+        // A value pasted by mistake is cut: its start, and how long it was.
+        {{"--frame", kLongValue.c_str()},
+         "--frame wants WxH in pixels, got '" + std::string(60, '7') + "...' (10000 characters)"},
     };
     for (const auto& [args, expected] : cases) {
         Options o;

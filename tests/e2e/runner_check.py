@@ -104,7 +104,7 @@ def check_bad_input(exe, assets, work):
     # A screenshot that cannot be written fails the run and says why without --verbose.
     r = run(exe, ["--headless", "--assets", assets, "--seconds=0.5",
                   "--screenshot=0.2:" + os.path.join(work, "no_such_folder", "x.png")], work)
-    if r.returncode != 1 or "No such file or directory" not in r.stderr or len(r.stderr.splitlines()) != 1:
+    if r.returncode != 1 or "the folder does not exist" not in r.stderr or len(r.stderr.splitlines()) != 1:
         failures.append(f"unwritable screenshot: exit {r.returncode}, stderr {r.stderr!r}")
     # Without --headless these would open a window that ignores them.
     for flag in (["--autoplay", "legs"], ["--seconds", "5"], ["--screenshot", "1:x.png"]):

@@ -106,7 +106,7 @@ def main():
         elif os.path.isfile(photo) and open(os.path.join(writable, album[0]), "rb").read() != open(photo, "rb").read():
             failures.append("the album's picture differs from the photo the studio saved")
         leftovers = [n for n in os.listdir(writable)
-                     if n not in ("paint_Save.png",) and n not in album and not n.startswith("settings")]
+                     if n not in ("paint_Save.png", ".glimmerdale.lock") and n not in album and not n.startswith("settings")]
         if leftovers:
             failures.append(f"unexpected files in the writable folder: {leftovers}")
         failures += check_gallery(gallery)

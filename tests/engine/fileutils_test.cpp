@@ -1,6 +1,10 @@
 // Where files are found and how they are written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -67,26 +71,39 @@ TEST_F(FileUtilsTest, OnlyPlainFileNamesAreWrittenAndNothingIsLeftHalfWritten) {
         gdtest::FileSizeLimit full(16);
         EXPECT_FALSE(files.writeToWritableFolder("a.png", std::vector<uint8_t>(1000, 7)));
     }
-    size_t entries = 0;
-    for (const auto& entry : fs::directory_iterator(m_root / "w")) {
-        (void)entry;
-        ++entries;
-    }
-    EXPECT_EQ(entries, 1u);  // no temporary file stays behind
+    std::set<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(m_root / "w")) entries.insert(entry.path().filename().string());
+    // No temporary file stays behind; beside the file only the folder's lock.
+    EXPECT_EQ(entries, (std::set<std::string>{"a.png", ".glimmerdale.lock"}));
+    EXPECT_EQ(files.lastWriteReason(), "the file is larger than this process may write");
     std::vector<uint8_t> kept;
     ASSERT_TRUE(files.getData((m_root / "w" / "a.png").string(), kept));
     EXPECT_EQ(kept, (std::vector<uint8_t>{9, 9}));
 }
 
+// Only what a save cut short left goes: our temporary names, made before this run (or by a
+// writer that is gone), that no running copy holds locked.
 TEST_F(FileUtilsTest, LeftoversOfAnInterruptedSaveAreRemovedAtStart) {
     const fs::path folder = m_root / "w";
     fs::create_directories(folder / ".kept.tmp");  // not a file: left alone
-    for (const char* name : {".paint_Save.png.tmp", ".Image_Save.png.tmp", "paint_Save.png", "notes.tmp", ".tmp"})
+    const std::string mine = ".paint_Save.png.glimmerdale-" + std::to_string(::getpid()) + "-AbC123";
+    for (const char* name : {".paint_Save.png.tmp", ".Image_Save.png.tmp", ".paint_Save2.png.glimmerdale-1-Qw3rTy",
+                             "paint_Save.png", "notes.tmp", ".tmp", ".other.glimmerdale-2-LiVe00"})
         std::ofstream(folder / name) << "x";
+    std::ofstream(folder / mine) << "a save of this run, still being written";
+    // Everything but this run's own file is from an earlier run.
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename() != mine) fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    // Another copy is writing this one right now: it holds it locked.
+    const int live = ::open((folder / ".other.glimmerdale-2-LiVe00").c_str(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
     FileUtils::instance().setWritablePath(folder.string());
+    ::close(live);
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder)) left.insert(entry.path().filename().string());
-    EXPECT_EQ(left, (std::set<std::string>{".kept.tmp", "paint_Save.png", "notes.tmp", ".tmp"}));
+    EXPECT_EQ(left, (std::set<std::string>{".kept.tmp", "paint_Save.png", "notes.tmp", ".tmp", mine,
+                                           ".other.glimmerdale-2-LiVe00", ".glimmerdale.lock"}));
 }
 
 }  // namespace

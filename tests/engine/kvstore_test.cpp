@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -224,6 +225,71 @@ TEST_F(KeyValueStoreTest, DefaultStoreLivesInTheWritableFolderAndFollowsIt) {
     EXPECT_EQ(kv().getIntegerForKey("where"), 1);
     kv().close();
     if (!before.empty()) eng::FileUtils::instance().setWritablePath(before);
+}
+
+// Keys and values are text: a damaged value (bytes with a NUL, say, under a journal key) reads
+// as the default, and nothing that is not text is ever written, neither as a key nor as a value.
+TEST_F(KeyValueStoreTest, OnlyTextIsReadAsTextOrWrittenAsKeyOrValue) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE kv(key TEXT PRIMARY KEY, value);"
+                                   "INSERT INTO kv VALUES('1000', CAST(X'466973680061746C6173' AS BLOB));"
+                                   "INSERT INTO kv VALUES('1001', CAST(X'46697368FF' AS TEXT));"
+                                   "INSERT INTO kv VALUES('1002', 'Fish.atlas');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(kv().open(path));
+    EXPECT_EQ(kv().getStringForKey("1000", "none"), "none");
+    EXPECT_EQ(kv().getStringForKey("1001", "none"), "none");
+    EXPECT_EQ(kv().getStringForKey("1002"), "Fish.atlas");
+    EXPECT_TRUE(anyLogContains("the value under \\\"1000\\\" is not text (Fish\\\\x00atlas)"));
+
+    const std::string nul("SpineDataFlag_Fish\0atlas", 24), badUtf8("caf\xe9"), overlong("\xc0\xaf");
+    for (const std::string& key : {nul, badUtf8, overlong, std::string()}) {
+        kv().setBoolForKey(key, false);
+        kv().setStringForKey(key, "x");
+    }
+    for (const std::string& value : {nul, badUtf8}) kv().setStringForKey("name", value);
+    kv().setStringForKey("ok", "caf\xc3\xa9 \xf0\x9f\x98\x80");  // UTF-8 is text
+    kv().flush();
+    kv().close();
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* rows = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key, value FROM kv ORDER BY key", -1, &rows, nullptr), SQLITE_OK);
+    std::vector<std::string> keys;
+    while (sqlite3_step(rows) == SQLITE_ROW)
+        keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_blob(rows, 0)), size_t(sqlite3_column_bytes(rows, 0)));
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    EXPECT_EQ(keys, (std::vector<std::string>{"1000", "1001", "1002", "ok"}));
+    EXPECT_TRUE(anyLogContains("refusing the key \\\"SpineDataFlag_Fish\\\\x00atlas\\\": not text"));
+}
+
+// The folder (and the store in it) deleted while the game runs: the next flush writes every
+// setting again, the unflushed ones included.
+TEST_F(KeyValueStoreTest, AStoreRemovedWithItsFolderIsWrittenAgainAtTheNextFlush) {
+    const fs::path folder = dir / "data", file = folder / "settings.sqlite";
+    fs::create_directories(folder);
+    ASSERT_TRUE(kv().open(file.string()));
+    kv().setIntegerForKey("before", 1);
+    kv().flush();
+    fs::remove_all(folder);
+    kv().setIntegerForKey("after", 2);
+    kv().flush();
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_TRUE(anyLogContains("written again"));
+    kv().setIntegerForKey("later", 3);
+    kv().flush();
+    kv().close();
+    ASSERT_TRUE(kv().open(file.string()));
+    EXPECT_EQ(kv().getIntegerForKey("before"), 1);
+    EXPECT_EQ(kv().getIntegerForKey("after"), 2);
+    EXPECT_EQ(kv().getIntegerForKey("later"), 3);
 }
 
 }  // namespace

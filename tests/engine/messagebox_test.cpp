@@ -42,4 +42,16 @@ TEST_F(MessageBoxTest, WindowOverlayShowsOverTheSceneAndClosesOnATap) {
     eng::setMessageBoxPresenter(nullptr);
 }
 
+// A message said at start-up, before anything is on screen, waits for the first scene.
+TEST_F(MessageBoxTest, AMessageBeforeTheFirstSceneShowsWhenItRuns) {
+    eng::useMessageBoxOverlay();
+    eng::MessageBox("This copy keeps its settings and photos only until it closes.", "Another copy is playing");
+    h.step(2);
+    eng::Scene* scene = eng::Scene::create();
+    h.run(scene);
+    h.step(2);
+    EXPECT_NE(overlayIn(scene), nullptr);
+    eng::setMessageBoxPresenter(nullptr);
+}
+
 }  // namespace

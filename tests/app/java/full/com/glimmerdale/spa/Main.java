@@ -1,5 +1,6 @@
 package com.glimmerdale.spa;
 
+import java.nio.ByteBuffer;
 import java.nio.file.Files;
 import java.util.List;
 
@@ -17,11 +18,29 @@ public final class Main {
         // Folders first, as the activity gives them: an unusable one is refused with a reason.
         Calls.check(!Bridge.nativeSetFolders("/nonexistent/glimmerdale", dir), "a missing asset folder is refused");
         Calls.checkEq("1", Probe.query("logged:is not a folder"), "the refusal says why");
+        // A readable folder of something else is not the game's content.
+        Calls.check(!Bridge.nativeSetFolders("/etc", dir), "a folder without the game's content is refused");
+        Calls.checkEq("1", Probe.query("logged:\\\"/etc/\\\" holds none of the game's content (no fonts/default.ttf)"),
+                      "the refusal says what is missing");
         Calls.check(Bridge.nativeSetFolders(args[2], dir), "usable folders are taken");
         Bridge.nativeSetLocale("es-ES");  // the device speaks Spanish
 
+        // Frame buffers the game cannot write into are refused, each with its reason: a read-only
+        // view, a heap buffer, and (once the frame's size is known) one too small for it.
+        Calls.check(!Bridge.nativeSetFrameBuffer(ByteBuffer.allocateDirect(720 * 1280 * 4).asReadOnlyBuffer()),
+                    "a read-only frame buffer is refused");
+        Calls.checkEq("1", Probe.query("logged:the frame buffer is refused: it is read-only"), "read-only is the reason");
+        Calls.check(!Bridge.nativeSetFrameBuffer(ByteBuffer.allocate(720 * 1280 * 4)), "a heap buffer is refused");
+        Calls.checkEq("1", Probe.query("logged:it is not a direct buffer"), "not direct is the reason");
+        ByteBuffer small = ByteBuffer.allocateDirect(720 * 4);
+        Calls.check(Bridge.nativeSetFrameBuffer(small), "a direct buffer is taken until the frame size is known");
         Bridge.nativeInit(720, 1280);
-        frames(2);
+        Calls.checkEq("1", Probe.query("logged:the frame buffer is refused: it holds 2880 bytes, a 720x1280 frame needs 3686400"),
+                      "too small is the reason");
+        boolean drawn = false;
+        for (int i = 0; i < 2; i++) drawn |= Bridge.nativeRender();
+        Calls.check(!drawn, "nothing is written into a refused buffer");
+        for (int i = 0; i < small.capacity(); i++) Calls.check(small.get(i) == 0, "the refused buffer is untouched");
         // Launch tells the host the language first (the splash may then hide the promotion).
         List<String> atLaunch = Calls.take();
         Calls.check(!atLaunch.isEmpty() && atLaunch.get(0).equals("call_multilang:13"),
@@ -75,9 +94,11 @@ public final class Main {
         Calls.checkEq("false", Probe.query("kvBool:isAdColonyAdAvailable"), "video shown stored");
         Calls.checkEq("1", Probe.query("logged:AdColony Video Compelte"), "video shown message");
 
-        // The GL context comes back after a pause: no second application, no second launch.
+        // The GL context comes back after a pause, with a buffer that fits: no second application,
+        // no second launch, and the frame is written whole.
+        Calls.check(Bridge.nativeSetFrameBuffer(ByteBuffer.allocateDirect(720 * 1280 * 4)), "a fitting buffer is taken");
         Bridge.nativeInit(720, 1280);
-        frames(1);
+        Calls.check(Bridge.nativeRender(), "the frame is written into a buffer that fits");
         Calls.checkEq(app, Probe.query("apps"), "one application");
         Calls.check(!Bridge.nativeSetFolders(args[2], dir), "folders cannot change once the game runs");
         Calls.checkEq(List.of(), Calls.take(), "no second launch");
