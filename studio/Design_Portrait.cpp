@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <cstdio>
 
 #include "app/EntryEffects.h"
@@ -584,10 +585,21 @@ void Design_Portrait::captureToPhoto() {
         if (file) saved = capture->saveToFile(file, RenderTexture::Format::JPEG);
         // Every saved picture also goes into the child's album, for the gallery.
         if (saved) album::keepCopyOf(file);
+        // Not written: the treatment shows the picture from memory instead.
+        if (!saved && capture->getTexture())
+            if (auto* receiver = dynamic_cast<PhotoReceiver*>(parent)) {
+                const Texture* canvas = capture->getTexture();
+                const size_t n = size_t(canvas->getPixelsWide()) * size_t(canvas->getPixelsHigh());
+                receiver->setPhotoInMemory(Texture::createWithPixels(
+                    canvas->getPixelsWide(), canvas->getPixelsHigh(), std::vector<uint32_t>(canvas->data(), canvas->data() + n)));
+            }
         capture->clear(0, 0, 0, 0);
     }
     if (file && !saved) tellPhotoNotSaved(file);
-    if (auto* receiver = dynamic_cast<PhotoReceiver*>(parent)) receiver->setPhotoWritten(saved);
+    if (auto* receiver = dynamic_cast<PhotoReceiver*>(parent)) {
+        receiver->setPhotoWritten(saved);
+        if (saved) receiver->setPhotoInMemory(nullptr);
+    }
 
     scheduleOnce(SEL0(Design_Portrait::Replace_Scene), 0.2f);
 }

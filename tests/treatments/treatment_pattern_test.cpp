@@ -179,7 +179,7 @@ TEST_F(FaceTest, AnUnreadablePhotoFallsBackInsteadOfShowingThePlaceholder) {
     EXPECT_FLOAT_EQ(face->background()->getScaleY(), 1.3f);
 }
 
-TEST_F(FaceTest, APhotoThatCannotBeSavedShowsTheFallbackNeverAnOlderPhotoAndIsToldOnce) {
+TEST_F(FaceTest, APhotoThatCannotBeSavedShowsThePaintedLookFromMemoryNeverAnOlderPhotoAndIsToldOnce) {
     Which_level = 3;
     // A photo from an earlier game is on the disk.
     eng::RenderTexture* old = eng::RenderTexture::create(32, 32);
@@ -198,18 +198,46 @@ TEST_F(FaceTest, APhotoThatCannotBeSavedShowsTheFallbackNeverAnOlderPhotoAndIsTo
         h.stepSeconds(0.5);
         return face->background();
     };
+    std::vector<uint32_t> fromMemory;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         eng::Sprite* shown = closeStudio(true);
         ASSERT_NE(shown, nullptr);
         EXPECT_NE(shown->getContentSize(), Size(32, 32)) << "the older photo is not this game's";
-        EXPECT_FLOAT_EQ(shown->getScaleY(), 1.3f) << "the fallback picture";
+        // the painted look itself, as the studio captured it, not the bare fallback
+        EXPECT_EQ(shown->getContentSize(), Size(768, 1500));
+        EXPECT_FLOAT_EQ(shown->getScaleY(), 1.0f);
+        const eng::Texture* t = shown->getTexture();
+        ASSERT_NE(t, nullptr);
+        fromMemory.assign(t->data(), t->data() + size_t(t->getPixelsWide()) * size_t(t->getPixelsHigh()));
     }
     size_t told = 0;
     for (auto& e : h.events("log")) told += e.value("text", "").rfind("Picture not saved: ", 0) == 0;
     EXPECT_EQ(told, 1u) << "the parent is told once";
-    // With room on the disk again, the new photo shows.
-    EXPECT_EQ(closeStudio(false)->getContentSize(), Size(768, 1500));
+    // With room on the disk again, the new photo shows: the same look as the one from memory
+    // (but for the photo file's compression).
+    eng::Sprite* saved = closeStudio(false);
+    ASSERT_EQ(saved->getContentSize(), Size(768, 1500));
+    const eng::Texture* t = saved->getTexture();
+    ASSERT_EQ(size_t(t->getPixelsWide()) * size_t(t->getPixelsHigh()), fromMemory.size());
+    // (where the capture is opaque: the photo file keeps no transparency)
+    const int w = t->getPixelsWide(), rows = t->getPixelsHigh();
+    auto meanDifference = [&](bool flipped) {
+        double difference = 0;
+        size_t n = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t m = fromMemory[size_t(y) * size_t(w) + size_t(x)];
+                if ((m >> 24) != 255) continue;
+                const uint32_t d = t->data()[size_t(flipped ? rows - 1 - y : y) * size_t(w) + size_t(x)];
+                for (int shift = 0; shift < 24; shift += 8)
+                    difference += std::abs(int((m >> shift) & 255) - int((d >> shift) & 255));
+                ++n;
+            }
+        return n ? difference / double(n * 3) : 255.0;
+    };
+    EXPECT_LT(meanDifference(false), 2.0) << "mean difference per colour channel";
+    EXPECT_GT(meanDifference(true), 10.0) << "the comparison sees a picture turned upside down";
 }
 
 TEST_F(FaceTest, TheBackKeyTwiceLeavesOnce) {

@@ -343,8 +343,18 @@ eng::Sprite* TreatmentLayer::loadStudioPhoto() {
     cache.removeUnusedTextures();
     cache.purge();
 
-    // A photo the studio could not write this time is an older one: never shown for this game.
-    if (!isPhotoWritten()) return nullptr;
+    // A photo the studio could not write this time: the file there is an older one, never shown
+    // for this game; the picture itself, kept in memory, is.
+    if (!isPhotoWritten()) {
+        eng::Texture* kept = photoInMemory();
+        if (!kept) return nullptr;
+        eng::Sprite* picture = eng::Sprite::createWithTexture(kept);
+        setPhotoInMemory(nullptr);  // the sprite holds it now
+        if (!picture) return nullptr;
+        eng::Size win = eng::Director::getInstance().getWinSize();
+        picture->setPosition(win.width / 2, win.height / 2);
+        return picture;
+    }
     const std::string path = eng::FileUtils::instance().getWritablePath() + m_info.photoFile;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return nullptr;

@@ -182,6 +182,81 @@ void drawLongShower(cairo_t* cr, double W, double H, double nx, double ny, doubl
   longShower(cr, W, H, nx, ny, gx, gy, sq);
 }
 
+namespace {
+
+// The everyday tools in the game's own style, each about 0.9 s across, centred at the origin.
+void soapBar(cairo_t* cr, double s) {
+  rrect(cr, -0.44 * s, -0.22 * s, 0.88 * s, 0.5 * s, 0.16 * s);
+  gradStroke(cr, -0.22 * s, 0.28 * s, hexc("#ffc2dc"), hexc("#ff8fc0"));
+  rrect(cr, -0.3 * s, -0.1 * s, 0.6 * s, 0.26 * s, 0.1 * s);
+  fillOnly(cr, alpha(pal::white, 0.35));
+  gloss(cr, -0.2 * s, -0.1 * s, 0.12 * s, 0.05 * s, 0.8);
+  bubbleCluster(cr, 0.2 * s, -0.3 * s, 0.16 * s, 5);
+}
+
+void spongeBlock(cairo_t* cr, double s) {
+  rrect(cr, -0.44 * s, -0.32 * s, 0.88 * s, 0.64 * s, 0.14 * s);
+  gradStroke(cr, -0.32 * s, 0.32 * s, hexc("#ffe680"), hexc("#f5c02a"));
+  const double holes[7][3] = {{-0.26, -0.14, 0.07}, {0.02, -0.18, 0.05}, {0.26, -0.1, 0.08}, {-0.1, 0.06, 0.06},
+                              {0.18, 0.14, 0.05}, {-0.3, 0.18, 0.05}, {0.04, 0.2, 0.04}};
+  for (const auto& h : holes) {
+    ell(cr, h[0] * s, h[1] * s, h[2] * s, h[2] * s * 0.8);
+    fillOnly(cr, hexc("#d9a114"));
+  }
+  gloss(cr, -0.22 * s, -0.22 * s, 0.12 * s, 0.04 * s, 0.7);
+}
+
+void bandageStrip(cairo_t* cr, double s) {
+  cairo_save(cr);
+  cairo_rotate(cr, -M_PI / 4);
+  rrect(cr, -0.5 * s, -0.17 * s, 1.0 * s, 0.34 * s, 0.17 * s);
+  gradStroke(cr, -0.17 * s, 0.17 * s, hexc("#f6cfa0"), hexc("#e2a86c"));
+  rrect(cr, -0.16 * s, -0.12 * s, 0.32 * s, 0.24 * s, 0.05 * s);
+  fillStroke(cr, hexc("#fbe3c6"), pal::ink, 2.5);
+  for (double x : {-0.36, -0.27, 0.27, 0.36})
+    for (double y : {-0.05, 0.05}) {
+      ell(cr, x * s, y * s, 0.018 * s, 0.018 * s);
+      fillOnly(cr, alpha(pal::woodDark, 0.6));
+    }
+  cairo_restore(cr);
+}
+
+void laserTorch(cairo_t* cr, double s) {  // the light's head towards the upper left
+  cairo_save(cr);
+  cairo_rotate(cr, M_PI / 4);
+  ell(cr, 0, -0.5 * s, 0.16 * s, 0.06 * s);  // a red glow before the lens
+  fillOnly(cr, alpha(hexc("#ff4f5e"), 0.55));
+  rrect(cr, -0.1 * s, -0.18 * s, 0.2 * s, 0.62 * s, 0.07 * s);  // body
+  gradStroke(cr, -0.18 * s, 0.44 * s, hexc("#7fa8ff"), hexc("#3d5fc4"));
+  cairo_move_to(cr, -0.1 * s, -0.16 * s);  // the widening head
+  cairo_line_to(cr, -0.19 * s, -0.42 * s);
+  cairo_line_to(cr, 0.19 * s, -0.42 * s);
+  cairo_line_to(cr, 0.1 * s, -0.16 * s);
+  cairo_close_path(cr);
+  gradStroke(cr, -0.42 * s, -0.16 * s, hexc("#a9c4ff"), hexc("#5a7de0"));
+  rrect(cr, -0.19 * s, -0.47 * s, 0.38 * s, 0.07 * s, 0.03 * s);  // lens
+  fillStroke(cr, hexc("#ffe9a8"), pal::ink, 2.5);
+  rrect(cr, -0.05 * s, 0.02 * s, 0.1 * s, 0.12 * s, 0.03 * s);  // switch
+  fillStroke(cr, pal::pink, pal::ink, 2);
+  cairo_restore(cr);
+}
+
+void washBottle(cairo_t* cr, double s) {
+  rrect(cr, -0.26 * s, -0.12 * s, 0.52 * s, 0.58 * s, 0.14 * s);  // bottle
+  gradStroke(cr, -0.12 * s, 0.46 * s, hexc("#8ff0e0"), hexc("#3fc7b5"));
+  rrect(cr, -0.08 * s, -0.26 * s, 0.16 * s, 0.15 * s, 0.03 * s);  // pump collar
+  fillStroke(cr, pal::white);
+  rrect(cr, -0.03 * s, -0.4 * s, 0.06 * s, 0.15 * s, 0.02 * s);  // stem
+  fillStroke(cr, pal::white, pal::ink, 2.5);
+  rrect(cr, -0.2 * s, -0.46 * s, 0.26 * s, 0.08 * s, 0.04 * s);  // nozzle to the left
+  fillStroke(cr, pal::white, pal::ink, 2.5);
+  dropPath(cr, 0, 0.16 * s, 0.16 * s, 0.22 * s);
+  fillOnly(cr, alpha(pal::white, 0.85));
+  gloss(cr, -0.14 * s, 0.02 * s, 0.04 * s, 0.12 * s, 0.6);
+}
+
+}  // namespace
+
 void drawTool(cairo_t* cr, const std::string& tool, double cx, double cy, double w, double h, const Params& p) {
   double s = std::min(w, h);
   cairo_save(cr);
@@ -194,15 +269,15 @@ void drawTool(cairo_t* cr, const std::string& tool, double cx, double cy, double
   // point at the spot it works on
   if (p.has("turn")) cairo_rotate(cr, p.num("turn", 0) * M_PI / 180);
   auto tall = [&]() { return std::max(w, h) * (tip == "ul" || tip == "ur" ? 0.95 : 1.0); };
-  if (tool == "soap") emoji(cr, "🧼", 0, 0, s * 0.9);
+  if (tool == "soap") soapBar(cr, s);
   else if (tool == "sponge") {
-    emoji(cr, "🧽", 0, 0, s * (p.has("squeeze") ? 0.75 : 0.9));
+    spongeBlock(cr, s * (p.has("squeeze") ? 0.82 : 1.0));
     if (p.has("squeeze")) bubbleCluster(cr, 0, -s * 0.3, s * 0.28, 3);
   } else if (tool == "shower") shortShower(cr, s * 0.95);
-  else if (tool == "razor") emoji(cr, "🪒", 0, 0, s * 0.9);
-  else if (tool == "bandage") emoji(cr, "🩹", 0, 0, s * 0.95);
-  else if (tool == "laser") emoji(cr, "🔦", 0, 0, s * 0.9);
-  else if (tool == "facewash") emoji(cr, "🧴", 0, 0, s * 0.9);
+  else if (tool == "razor") emoji(cr, "🪒", 0, 0, s * 0.9);  // the razor line is fitted to this drawing
+  else if (tool == "bandage") bandageStrip(cr, s);
+  else if (tool == "laser") laserTorch(cr, s);
+  else if (tool == "facewash") washBottle(cr, s);
   else if (tool == "towel") towel(cr, s);
   else if (tool == "tweezer") {
     if (tip == "left") tweezer(cr, std::max(w, h) * 0.95, p.has("closed"));
