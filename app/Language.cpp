@@ -122,6 +122,12 @@ void restoreGameLanguage(std::optional<int> hostStoredIndex) {
 
 const std::string& gameLanguage() { return state().current; }
 
+void resetGameLanguageForTests() {
+    state().device = "en";
+    state().forced.clear();
+    useLanguage("en");
+}
+
 std::string localizedText(const std::string& english) {
     LanguageState& s = state();
     if (!s.textsLoaded) {

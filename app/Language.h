@@ -30,6 +30,8 @@ bool gameForceLanguage(const std::string& code);
 // else the device's) and puts its folder first on the asset path.
 void restoreGameLanguage(std::optional<int> hostStoredIndex);
 const std::string& gameLanguage();  // "en" until launch
+// Forgets the device's and the forced language and plays English again (tests).
+void resetGameLanguageForTests();
 
 // A label's text in the game's language (from the language folder's "texts.tsv"); the
 // English text itself where there is no translation.

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
@@ -16,6 +17,10 @@ class TracedAudio : public AudioEngine {
 public:
     float getEffectsVolume() const override { return m_effectsVolume; }
     float getBackgroundMusicVolume() const override { return m_musicVolume; }
+    std::string loadedPath(const std::string& file) const override {
+        auto it = m_loaded.find(file);
+        return it == m_loaded.end() ? std::string() : it->second;
+    }
 
 protected:
     // Ids are non-zero and increase by one per playEffect call (32-bit, skipping 0 on wrap).
@@ -29,9 +34,12 @@ protected:
     float storeMusicVolume(float v);
     // A sound that cannot be played: one log line and a `missing` event.
     void reportUnplayable(const std::string& file, const char* why);
+    // A sound was read from `path`.
+    void noteLoaded(const std::string& file, const std::string& path) { m_loaded[file] = path; }
 
     uint32_t m_lastId = 0;
     float m_effectsVolume = 1, m_musicVolume = 1;
+    std::map<std::string, std::string> m_loaded;
 };
 
 }  // namespace eng::audio_detail

@@ -40,6 +40,13 @@ public:
     virtual void setBackgroundMusicVolume(float volume) = 0;
     virtual float getBackgroundMusicVolume() const = 0;
 
+    // The full path the backend last read `file` from (which language's folder, say), or empty
+    // when it never read it: what was heard, not what was asked for.
+    virtual std::string loadedPath(const std::string& file) const {
+        (void)file;
+        return {};
+    }
+
     // Advances the backend's notion of time (the recording backend uses the virtual clock).
     virtual void update(double now) { (void)now; }
 

@@ -41,6 +41,8 @@ public:
         m_host->allEffects(HostSound::Call::Resume);
     }
     bool isEffectPlaying(uint32_t id) const override { return m_clock->isEffectPlaying(id); }
+    // The host is handed the path the clock read the sound's length from.
+    std::string loadedPath(const std::string& file) const override { return m_clock->loadedPath(file); }
     void setEffectsVolume(float volume) override {
         m_clock->setEffectsVolume(volume);
         m_host->effectsVolume(m_clock->getEffectsVolume());  // as clamped

@@ -131,6 +131,7 @@ public:
             reportUnplayable(file, Mix_GetError());
             return;
         }
+        noteLoaded(file, path);
         if (Mix_PlayMusic(m_music, loop ? -1 : 1) != 0) logWarning("music %s not played: %s", file.c_str(), Mix_GetError());
     }
 
@@ -175,6 +176,7 @@ private:
             return nullptr;
         }
         m_chunks[file] = chunk;
+        noteLoaded(file, path);
         return chunk;
     }
 

@@ -127,6 +127,7 @@ private:
             reportUnplayable(file, "file not found");
         } else {
             length = mp3DurationSeconds(path);
+            noteLoaded(file, path);
             if (length <= 0) reportUnplayable(file, "not a readable mp3 file");
         }
         // Unplayable files are not remembered: they are reported again each time, as the

@@ -82,6 +82,7 @@ public:
     }
     void setEffectsVolume(float volume) override { m_inner->setEffectsVolume(volume); }
     float getEffectsVolume() const override { return m_inner->getEffectsVolume(); }
+    std::string loadedPath(const std::string& file) const override { return m_inner->loadedPath(file); }
     void preloadEffect(const std::string& file) override { m_inner->preloadEffect(file); }
     void unloadEffect(const std::string& file) override { m_inner->unloadEffect(file); }
 

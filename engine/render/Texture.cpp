@@ -170,6 +170,11 @@ Texture* TextureCache::getTextureForKey(const std::string& file) const {
     return it == m_textures.end() ? nullptr : it->second.texture;
 }
 
+std::string TextureCache::pathForKey(const std::string& file) const {
+    auto it = m_textures.find(file);
+    return it == m_textures.end() ? std::string() : it->second.path;
+}
+
 Size TextureCache::imageSizeFromHeader(const std::string& fullPath) {
     int w = 0, h = 0;
     if (!image::readSize(fullPath, w, h)) return Size::ZERO;

@@ -81,6 +81,9 @@ public:
     // Never null: the placeholder stands in for a file that cannot be loaded.
     Texture* addImage(const std::string& file);
     Texture* getTextureForKey(const std::string& file) const;
+    // The full path the picture of that name was read from (which language's folder, say), or
+    // empty when it is not loaded.
+    std::string pathForKey(const std::string& file) const;
     // The pixel size of an image file read from its header only (0x0 if unreadable).
     static Size imageSizeFromHeader(const std::string& fullPath);
     void removeTexture(Texture* texture);

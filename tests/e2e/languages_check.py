@@ -7,6 +7,7 @@ variables and --language."""
 import argparse
 import json
 import os
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -61,32 +62,50 @@ def check_board(lang, assets):
     return failures
 
 
-# (environment, flags, the language the game should say it plays in; None: English, silent)
+# (environment, flags, the language the game should say it plays in (None: English, silent),
+# the host's stored language index or None)
 LOCALE_CASES = [
-    ({"LANG": "hi_IN.UTF-8"}, [], "hi"),
-    ({"LANG": "hi_IN.UTF-8", "LC_MESSAGES": "de_DE.UTF-8"}, [], "de"),
-    ({"LANG": "hi_IN", "LC_MESSAGES": "de_DE", "LC_ALL": "pt_PT.UTF-8"}, [], "pt-br"),
-    ({"LANG": "fr_CA.UTF-8"}, ["--language", "es"], "es"),
-    ({"LANG": "es_ES.UTF-8"}, ["--language", "en"], None),
-    ({"LANG": "C.UTF-8"}, [], None),
-    ({"LANG": "ja_JP.UTF-8"}, [], None),
+    ({"LANG": "hi_IN.UTF-8"}, [], "hi", None),
+    ({"LANG": "hi_IN.UTF-8", "LC_MESSAGES": "de_DE.UTF-8"}, [], "de", None),
+    ({"LANG": "hi_IN", "LC_MESSAGES": "de_DE", "LC_ALL": "pt_PT.UTF-8"}, [], "pt-br", None),
+    ({"LANG": "fr_CA.UTF-8"}, ["--language", "es"], "es", None),
+    ({"LANG": "es_ES.UTF-8"}, ["--language", "en"], None, None),
+    ({"LANG": "C.UTF-8"}, [], None, None),
+    ({"LANG": "ja_JP.UTF-8"}, [], None, None),
+    # the host's stored English (13) wins over the device, --language over it
+    ({"LANG": "fr_FR.UTF-8"}, [], None, 13),
+    ({"LANG": "fr_FR.UTF-8"}, ["--language", "es"], "es", 13),
 ]
+
+
+def store_host_language(folder, index):
+    """The settings store as the host application leaves it after a language choice."""
+    db = sqlite3.connect(os.path.join(folder, "settings.sqlite"))
+    db.execute("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value)")
+    db.executemany("INSERT OR REPLACE INTO kv(key, value) VALUES(?, ?)",
+                   [("IsLocalAppLanguage", 1), ("MyMultiLanguageID", index)])
+    db.commit()
+    db.close()
 
 
 def check_locales(exe, assets):
     """The language follows the desktop's locale variables, and --language overrides them."""
     failures = []
     with tempfile.TemporaryDirectory() as work:
-        trace = os.path.join(work, "trace.jsonl")
-        for env, flags, expected in LOCALE_CASES:
+        for n, (env, flags, expected, stored) in enumerate(LOCALE_CASES):
+            writable = os.path.join(work, str(n))
+            os.makedirs(writable)
+            if stored is not None:
+                store_host_language(writable, stored)
+            trace = os.path.join(writable, "trace.jsonl")
             clean = {k: v for k, v in os.environ.items() if k not in ("LANG", "LC_ALL", "LC_MESSAGES")}
-            cmd = [exe, "--headless", "--seconds", "0.5", "--assets", assets, "--writable", work, "--trace", trace]
+            cmd = [exe, "--headless", "--seconds", "0.5", "--assets", assets, "--writable", writable, "--trace", trace]
             proc = subprocess.run(cmd + flags, env={**clean, **env}, capture_output=True, text=True, timeout=60)
             with open(trace, encoding="utf-8") as f:
                 said = [json.loads(l)["text"] for l in f if '"Language ' in l]
             want = [f"Language {expected}: pictures and voice lines from its own folder first"] if expected else []
             if proc.returncode != 0 or said != want:
-                failures.append(f"{env} {flags}: exit {proc.returncode}, said {said}, expected {want}")
+                failures.append(f"{env} {flags} stored {stored}: exit {proc.returncode}, said {said}, expected {want}")
         proc = subprocess.run([exe, "--headless", "--language", "xx", "--assets", assets],
                               capture_output=True, text=True, timeout=60)
         if proc.returncode != 2 or "en, es, fr, de, pt-br, hi" not in proc.stderr:

@@ -124,7 +124,9 @@ TEST_F(DirectorTest, TouchesFromAnySourceAreHeldToTheFrameOrDropped) {
     d.queueTouchGL(P::Began, 1, Vec2(768, 0));     // on the frame's very corner
     d.queueTouchGL(P::Moved, 1, Vec2(2e9f, -2e9f));
     d.queueTouchGL(P::Moved, 1, Vec2(nan, 10));    // dropped
+    d.queueTouchGL(P::Moved, 1, Vec2(10, nan));    // dropped: either coordinate
     d.queueTouchGL(P::Moved, 1, Vec2(-inf, 500));  // dropped
+    d.queueTouchGL(P::Moved, 1, Vec2(500, inf));   // dropped
     d.queueTouchGL(P::Moved, 1, Vec2(-50, 500));
     d.queueTouchGL(P::Ended, 1, Vec2(nan, nan));   // still ends the touch, where it was
     h.step();
@@ -142,6 +144,9 @@ TEST_F(DirectorTest, TouchesFromAnySourceAreHeldToTheFrameOrDropped) {
     d.queueTouch(P::Ended, 2, Vec2(10, 5));
     d.queueTouch(P::Began, 3, Vec2(-1e30f, 1e30f));
     d.queueTouch(P::Ended, 3, Vec2(10, 5));
+    d.queueTouch(P::Began, 5, Vec2(5, nan));
+    d.queueTouch(P::Moved, 5, Vec2(10, 5));
+    d.queueTouch(P::Ended, 5, Vec2(10, 5));
     d.queueTouch(P::Began, 4, Vec2(400, 1024));
     d.queueTouch(P::Ended, 4, Vec2(400, -3e38f));
     h.step();

@@ -1,4 +1,6 @@
 // Sprites, render textures, labels and particle systems drawn into small canvases.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/FontFallback.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
@@ -293,6 +296,35 @@ TEST_F(DrawingTest, LabelDrawsADevanagariWordWithoutMissingGlyphBoxes) {
     EXPECT_EQ(none->getMissingGlyphCount(), 2);
     none->setFontSize(30);
     EXPECT_EQ(countEvents("no installed font"), 1);
+}
+
+// A fallback font is taken only for a character it has. The shipped Devanagari font is offered
+// for every character the label's font lacks; for one that no font has, the label keeps its own
+// font's missing-glyph box and its own line, and that font is not pulled into the line.
+TEST_F(DrawingTest, FallbackFontOnlyForCharactersItHas) {
+    fs::copy_file(std::string(GD_TEST_ASSETS) + "/fonts/Noto Sans Devanagari.ttf",
+                  m_dir + "assets/fonts/Noto Sans Devanagari.ttf");
+    const Size latin = Label::createWithTTF("AB", "Carter One", 32)->getContentSize();
+    Label* none = Label::createWithTTF("A\uE000B", "Carter One", 32);
+    EXPECT_EQ(none->getMissingGlyphCount(), 1);
+    EXPECT_FLOAT_EQ(none->getContentSize().height, latin.height);
+    // The shipped font does join the line for a character it has (its line is taller).
+    Label* hindi = Label::createWithTTF("A\u0905B", "Carter One", 32);
+    EXPECT_EQ(hindi->getMissingGlyphCount(), 0);
+    EXPECT_GT(hindi->getContentSize().height, latin.height);
+
+    // Whatever an installed font offers for a character has it.
+    fs::remove(m_dir + "assets/fonts/Noto Sans Devanagari.ttf");
+    for (char32_t cp : {char32_t(0xE000), char32_t(0x10FFFD), char32_t(0x0905), char32_t(0x4E2D)})
+        for (const FontFile& f : fallbackFontsFor(cp)) {
+            FT_Library lib = nullptr;
+            ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+            FT_Face face = nullptr;
+            ASSERT_EQ(FT_New_Face(lib, f.path.c_str(), f.index, &face), 0) << f.path;
+            EXPECT_NE(FT_Get_Char_Index(face, FT_ULong(cp)), 0u) << f.path << " offered for U+" << std::hex << unsigned(cp);
+            FT_Done_Face(face);
+            FT_Done_FreeType(lib);
+        }
 }
 
 // Kerning comes from the font's GPOS table through the shaper: a kerned pair is narrower

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Director.h"
+#include "engine/core/Viewport.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Layer.h"
@@ -100,6 +101,117 @@ TEST_F(FramePainterTest, PaintingIntoAShownCanvasRedrawsTheCanvas) {
     EXPECT_TRUE(covers(d, 500, 724));
     EXPECT_FALSE(covers(d, 100, 100));
     EXPECT_EQ(pixel(500, 724), 0xFFFFFFFFu);
+}
+
+// A large picture that is half transparent everywhere is blended over what is under it, never
+// taken for an opaque one that replaces it (or hides it from the clear), whether the frame is
+// drawn whole or only where something changed under it.
+TEST_F(FramePainterTest, ALargeTranslucentPictureBlendsInAWholeAndADamagedRedraw) {
+    Scene* scene = Scene::create();  // no backdrop: the frame's black clear is under everything
+    Sprite* red = Sprite::createWithTexture(solid(40, 40, 0xFFFF0000u));
+    red->setPosition(300, 624);  // centre 300 px from the left, 400 from the top
+    scene->addChild(red);
+    Sprite* veil = Sprite::createWithTexture(solid(400, 400, 0x80008000u));  // green at half
+    veil->setPosition(384, 512);  // covers x 184..584, y 312..712 from the top
+    scene->addChild(veil);
+    h.run(scene);
+    const uint32_t overBlack = 0xFF008000u, overRed = 0xFF7F8000u;
+    auto near = [](uint32_t got, uint32_t want) {
+        for (int s : {24, 16, 8, 0})
+            if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 1) return false;
+        return true;
+    };
+    Director& d = Director::getInstance();
+    for (int whole = 0; whole < 2; ++whole) {  // twice: the second over a frame already drawn
+        d.invalidateFrame();
+        draw();
+        EXPECT_PRED2(near, pixel(400, 500), overBlack) << "whole redraw " << whole;
+        EXPECT_PRED2(near, pixel(300, 400), overRed) << "whole redraw " << whole;
+    }
+    // The red square moves under the veil: where it was and where it is are redrawn.
+    red->setPosition(480, 424);  // centre 480 px from the left, 600 from the top
+    const FrameDamage& damage = draw();
+    ASSERT_TRUE(covers(damage, 300, 400));
+    EXPECT_FALSE(covers(damage, 700, 900));
+    EXPECT_PRED2(near, pixel(300, 400), overBlack);
+    EXPECT_PRED2(near, pixel(480, 600), overRed);
+    EXPECT_PRED2(near, pixel(400, 500), overBlack);
+}
+
+// The edges of what moves: pictures at places and scales that are no whole number of pixels,
+// moving by fractions of one, turned, translucent and opaque (a large opaque one hides what is
+// under it), on a letterboxed frame; each frame redrawn where it changed equals it drawn whole.
+TEST_F(FramePainterTest, PicturesMovingByFractionsOfAPixelRedrawLikeAWholeFrame) {
+    Director& d = Director::getInstance();
+    d.setResolutionPolicy(ResolutionPolicy::ShowAll);
+    d.setFrameSize(1000, 1100);
+    std::vector<uint32_t> px(160 * 150);
+    for (int i = 0; i < 160 * 150; ++i) px[size_t(i)] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    RefPtr<Texture> art(Texture::createWithPixels(160, 150, std::move(px)));
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B{20, 40, 60, 255}));
+    Sprite* wall = Sprite::createWithTexture(art.get());  // opaque and large: it hides what is under it
+    wall->setScale(1.13f, 0.91f);
+    scene->addChild(wall);
+    struct Mover {
+        Sprite* sprite;
+        Vec2 from, step;
+    };
+    std::vector<Mover> movers;
+    auto add = [&](Texture* t, Vec2 from, Vec2 step, float rotation, uint8_t opacity, int z) {
+        Sprite* s = Sprite::createWithTexture(t);
+        s->setRotation(rotation);
+        s->setOpacity(opacity);
+        scene->addChild(s, z);
+        movers.push_back({s, from, step});
+    };
+    // Each kind of piece moving each way, across the wall's edges and the tiles' edges.
+    for (int k = 0; k < 8; ++k) {
+        const Vec2 step(k & 1 ? 0.61f + 0.1f * float(k) : -0.57f - 0.1f * float(k), k & 2 ? 0.43f : -0.71f);
+        const Vec2 from(260.3f + 37.1f * float(k), 380.6f + 29.3f * float(k));
+        switch (k % 4) {
+            case 0: add(solid(30, 30, 0x80804020u), from, step, 0, 255, 1); break;   // translucent
+            case 1: add(solid(21, 17, 0xFF20C040u), from, step, 0, 255, 1); break;   // opaque, small
+            case 2: add(solid(40, 12, 0xFFFFFF00u), from, step, 17, 255, 1); break;  // turned
+            case 3: add(solid(25, 25, 0xFFFF00FFu), from, step, 0, 160, -1); break;  // faded, under the wall
+        }
+    }
+    // Parts of a picture that are no whole number of texels, enlarged, one flipped: the renderer
+    // rounds each to whole texels, so it reaches most of a texel (2.4 px here) past its
+    // rectangle.
+    for (int k = 0; k < 3; ++k) {
+        Sprite* part = Sprite::createWithTexture(art.get());
+        part->setTextureRect(Rect(10.4f, 20.4f, 20.2f, 14.2f));
+        part->setFlippedX(k == 1);
+        part->setScale(2.8f);
+        scene->addChild(part, 2);
+        movers.push_back({part, {200.2f + 90.0f * float(k), 300.7f + 40.0f * float(k)},
+                          {k == 2 ? -0.31f : 0.53f, k == 0 ? -0.41f : 0.47f}});
+    }
+    h.run(scene);
+    RefPtr<Texture> whole(solid(1000, 1100, 0));
+    std::unique_ptr<Renderer> r = createPixmanRenderer(whole.get());
+    for (int frame = 0; frame < 240; ++frame) {
+        const float there = float(frame < 120 ? frame : 240 - frame);  // right, then back
+        wall->setPosition(380.2f + 0.37f * there, 480.7f - 0.23f * float(frame));
+        for (Mover& m : movers) m.sprite->setPosition(m.from + m.step * float(frame));
+        const FrameDamage& damage = draw();
+        long long area = 0;
+        for (const PixelRect& dr : damage.rects) area += dr.area();
+        if (frame > 0) {
+            EXPECT_LT(area, 1000 * 1100 / 4) << "frame " << frame;  // redrawn in pieces
+        }
+        const Viewport v = d.getViewport();
+        r->setClip(nullptr);
+        r->clear(Color4F{0, 0, 0, 1});
+        const PixelRect design = v.designArea();
+        r->setClip(&design);
+        scene->visit(*r, v.designToTarget(), 255);
+        const uint32_t* got = d.getFramebuffer()->data();
+        long differ = 0;
+        for (size_t i = 0; i < size_t(1000) * 1100; ++i) differ += got[i] != whole->data()[i];
+        ASSERT_EQ(differ, 0) << "frame " << frame;
+    }
 }
 
 TEST_F(FramePainterTest, AStrokeOnAShownCanvasRedrawsOnlyAroundTheStroke) {

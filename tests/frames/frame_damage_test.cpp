@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/GameApplication.h"
 #include "app/Globals.h"
@@ -140,25 +142,24 @@ TEST_P(FrameDamageTest, EveryFrameEqualsAFullRedraw) {
     EXPECT_LE(whole, steady / 50) << whole << " of " << steady << " frames of play redrawn whole";
 }
 
-// The underarm level in two halves (the second with the painting studio), run side by side.
-INSTANTIATE_TEST_SUITE_P(Levels, FrameDamageTest,
-                         ::testing::Values(PlayCase{"underarms", 768, 1024, 0, 34},
-                                           // masks spread over the legs, then wiped away
-                                           PlayCase{"legs", 768, 1024, 20, 62},
-                                           // the face's masks and cream
-                                           PlayCase{"face", 768, 1024, 25, 70},
-                                           // a tablet's frame, drawn in many bands, on one
-                                           // thread and on four: the same pixels
-                                           PlayCase{"legs", 1200, 1600, 0, 24, 1},
-                                           PlayCase{"legs", 1200, 1600, 0, 24, 4},
-                                           PlayCase{"underarms", 768, 1024, 34, 3600},
-                                           // letterboxed at a scale that puts no picture on whole
-                                           // pixels: the menus and the start of the treatment
-                                           PlayCase{"hands", 1000, 1100, 0, 30}),
-                         [](const auto& info) {
-                             return info.param.level + "_from_" + std::to_string(int(info.param.from)) +
-                                    (info.param.frameW > 1024 ? "_large" : "") +
-                                    (info.param.threads ? "_threads_" + std::to_string(info.param.threads) : "");
-                         });
+// Every level, studio included, at an odd letterbox (1000 x 1100: a scale that puts no picture
+// on whole pixels) and at twice the design size; at the design size the underarm level in two
+// halves, the legs' masks spread and wiped away, and the face's masks and cream; a tablet's
+// frame, drawn in many bands, on one thread and on four (the same pixels). Each case is a test
+// of its own, so ctest runs them side by side.
+std::vector<PlayCase> playCases() {
+    std::vector<PlayCase> cases = {{"underarms", 768, 1024, 0, 34},   {"underarms", 768, 1024, 34, 3600},
+                                   {"legs", 768, 1024, 20, 62},       {"face", 768, 1024, 25, 70},
+                                   {"legs", 1200, 1600, 0, 24, 1},    {"legs", 1200, 1600, 0, 24, 4}};
+    for (const char* level : {"legs", "back", "face", "feet", "hands", "underarms"})
+        for (auto [w, h] : {std::pair{1000, 1100}, std::pair{1536, 2048}}) cases.push_back({level, w, h, 0, 3600});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FrameDamageTest, ::testing::ValuesIn(playCases()), [](const auto& info) {
+    const PlayCase& c = info.param;
+    return c.level + "_" + std::to_string(c.frameW) + "x" + std::to_string(c.frameH) + "_from_" +
+           std::to_string(int(c.from)) + (c.threads ? "_threads_" + std::to_string(c.threads) : "");
+});
 
 }  // namespace

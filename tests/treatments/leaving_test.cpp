@@ -82,4 +82,31 @@ TEST_F(LeavingTest, BackDuringTheNextDelayDoesNotOpenASecondScreen) {
     EXPECT_EQ(h.count("http"), 1u);  // the story's one screen view
 }
 
+// Done and Back arriving in the same frame (a finger on Done as the Back key goes): the first
+// starts the one way out, the second finds the scene already leaving. Both orders.
+TEST_F(LeavingTest, DoneAndBackInOneFrameChangeTheSceneOnce) {
+    for (bool doneFirst : {true, false}) {
+        SCOPED_TRACE(doneFirst ? "Done, then Back" : "Back, then Done");
+        h.reset();
+        resetGlobals();
+        My_ScreenSize = eng::Size(768, 1024);
+        Which_level = 1;
+        h.run(Phase_1_legView::scene());
+        legs = dynamic_cast<Phase_1_legView*>(eng::Director::getInstance().getRunningScene()->getChildren().front());
+        ASSERT_NE(legs, nullptr);
+        h.stepSeconds(3.0);
+        legs->doneButton()->setVisible(true);  // as at the end of the treatment
+        h.clearTrace();
+        const eng::Vec2 done = autoplay::worldCentre(legs->doneButton());
+        if (!doneFirst) h.back();
+        h.touchDown(done);
+        h.touchUp(done);
+        if (doneFirst) h.back();
+        h.step(1);
+        h.stepSeconds(3.0);
+        EXPECT_EQ(scenes(), std::vector<std::string>{"Level_Screen"});
+        EXPECT_EQ(h.count("http"), 1u);  // the level screen's one screen view
+    }
+}
+
 }  // namespace
