@@ -8,7 +8,10 @@ import java.util.HashMap;
 import java.util.Map;
 
 /**
- * The game's sound on Android: effects through a SoundPool, the music through one MediaPlayer.
+ * The game's sound on Android: effects through a SoundPool, the music through MediaPlayers.
+ * A looping track is played by two players of the same file, each handing over to the next
+ * with setNextMediaPlayer, which the platform starts sample-exactly as the first ends; a single
+ * player's setLooping seeks back to the start and leaves a small gap at every seam.
  * The game's effect ids map to SoundPool streams; an effect asked for before its sample has
  * loaded starts when the load completes (unless it was stopped meanwhile). Volumes are the
  * game's, 0 to 1. Called on the GL thread; the load listener may run on another, hence the lock.
@@ -17,7 +20,9 @@ public final class SoundAdapter implements Bridge.Sound {
     private static final int MAX_STREAMS = 8;
 
     private final SoundPool pool;
-    private MediaPlayer music;
+    private MediaPlayer music;      // the one playing
+    private MediaPlayer musicNext;  // a looping track's next round, queued behind it
+    private String musicPath;
     private final Map<String, Integer> samples = new HashMap<>();   // path -> sample id
     private final Map<Integer, Boolean> loaded = new HashMap<>();   // sample id -> ready
     private final Map<Integer, Integer> streams = new HashMap<>();  // game id -> stream id
@@ -97,21 +102,55 @@ public final class SoundAdapter implements Bridge.Sound {
     public synchronized void playMusic(String file, String path, boolean loop) {
         stopMusic();
         if (path == null || path.isEmpty()) return;
+        MediaPlayer player = prepared(path);
+        if (player == null) return;
+        music = player;
+        musicPath = path;
+        if (loop) queueNextRound(player);
+        player.start();
+    }
+
+    // A prepared player of `path` at the music volume, or null when the file cannot be played.
+    private MediaPlayer prepared(String path) {
         MediaPlayer player = new MediaPlayer();
         try {
             player.setDataSource(path);
-            player.setLooping(loop);
             player.setVolume(musicVolume, musicVolume);
             player.prepare();
-            player.start();
-            music = player;
+            return player;
         } catch (IOException | RuntimeException e) {
             player.release();
+            return null;
         }
+    }
+
+    // Queues the next round behind `current`; when `current` ends the next one is already
+    // playing, and it queues the round after it. Without a second player it loops on its own.
+    private void queueNextRound(MediaPlayer current) {
+        MediaPlayer next = prepared(musicPath);
+        if (next == null) {
+            current.setLooping(true);
+            return;
+        }
+        musicNext = next;
+        current.setNextMediaPlayer(next);
+        current.setOnCompletionListener(done -> roundEnded(done, next));
+    }
+
+    private synchronized void roundEnded(MediaPlayer done, MediaPlayer next) {
+        if (done != music || next != musicNext) return;  // a track stopped or replaced since
+        done.release();
+        music = next;
+        musicNext = null;
+        queueNextRound(next);
     }
 
     @Override
     public synchronized void stopMusic() {
+        if (musicNext != null) {
+            musicNext.release();
+            musicNext = null;
+        }
         if (music == null) return;
         music.stop();
         music.release();
@@ -132,6 +171,7 @@ public final class SoundAdapter implements Bridge.Sound {
     public synchronized void musicVolume(float volume) {
         musicVolume = volume;
         if (music != null) music.setVolume(volume, volume);
+        if (musicNext != null) musicNext.setVolume(volume, volume);
     }
 
     /** Lets go of the pool and the player (the activity's onDestroy). */

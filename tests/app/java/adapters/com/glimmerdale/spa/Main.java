@@ -51,9 +51,24 @@ public final class Main {
         adapter.pauseMusic();
         adapter.resumeMusic();
         adapter.playMusic("missing.mp3", "/a/missing.mp3", true);  // unreadable: the old one stops, no crash
-        Calls.checkEq(List.of("source /a/level screen.mp3", "looping true", "volume 0.25", "prepare", "start", "pause",
-                              "start", "stop", "release", "release"),
-                      List.copyOf(MediaPlayer.calls), "music: play looping at its volume, pause, resume, replace");
+        // A loop is two players of the file, the second queued behind the first (no seek at the seam).
+        List<String> prepare = List.of("source /a/level screen.mp3", "volume 0.25", "prepare");
+        List<String> expected = new java.util.ArrayList<>(prepare);
+        expected.addAll(prepare);
+        expected.addAll(List.of("next", "start", "pause", "start", "release", "stop", "release", "release"));
+        Calls.checkEq(expected, List.copyOf(MediaPlayer.calls), "music: a looping track at its volume, pause, resume, replace");
+
+        // At the seam the queued player is already playing: the ended one goes, a new round queues.
+        adapter.playMusic("main screen.mp3", "/a/main screen.mp3", true);
+        MediaPlayer first = MediaPlayer.made.get(MediaPlayer.made.size() - 2);
+        MediaPlayer.calls.clear();
+        first.finish();
+        Calls.checkEq(List.of("release", "source /a/main screen.mp3", "volume 0.25", "prepare", "next"),
+                      List.copyOf(MediaPlayer.calls), "music: the seam hands over and queues the next round");
+        MediaPlayer.calls.clear();
+        first.finish();  // a late report from a player already let go changes nothing
+        adapter.stopMusic();
+        Calls.checkEq(List.of("release", "stop", "release"), List.copyOf(MediaPlayer.calls), "music: stop lets both go");
     }
 
     static void network() throws Exception {
