@@ -531,7 +531,10 @@ void tellPhotoNotSaved(const char* file) {
     const std::string& folder = FileUtils::instance().getWritablePath();
     if (toldFor == folder) return;
     toldFor = folder;
-    eng::MessageBox("The painting could not be saved on this device. Check that it has free space.",
+    // The reason the disk gave (no space, read-only, no permission), when the write got that far.
+    const std::string& why = FileUtils::instance().lastWriteReason();
+    eng::MessageBox(why.empty() ? "The painting could not be saved on this device. Check that it has free space."
+                                : "The painting could not be saved on this device: " + why + ".",
                     "Picture not saved");
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -84,6 +85,20 @@ TEST_F(GalleryTest, NoFolderOrAnUnwritableOneKeepsNothing) {
     gallery::setFolder((m_root / "blocked").string());
     EXPECT_EQ(gallery::keep({1}, moment()), "");
     EXPECT_EQ(read((m_root / "blocked").string()), "x");
+}
+
+// A kill during a save once left hidden ".Glimmerdale-XXXXXX" files in the Pictures folder for
+// ever: those from an earlier run go at the next start; the parent's own files stay.
+TEST_F(GalleryTest, HiddenFilesOfACutShortSaveGoAtTheNextStart) {
+    const fs::path dir = m_root / "Pictures" / "Glimmerdale";
+    fs::create_directories(dir);
+    for (const char* name : {".Glimmerdale-Xy12Ab", ".Glimmerdale 2026-03-05 09-07-02.png.glimmerdale-1-Qw3rTy",
+                             ".hidden-by-the-parent", "Glimmerdale 2026-03-05 09-07-02.png"})
+        std::ofstream(dir / name) << "half a picture";
+    for (const auto& e : fs::directory_iterator(dir))
+        fs::last_write_time(e.path(), fs::file_time_type::clock::now() - std::chrono::hours(2));
+    gallery::setFolder(dir.string());
+    EXPECT_EQ(names(), (std::vector<std::string>{".hidden-by-the-parent", "Glimmerdale 2026-03-05 09-07-02.png"}));
 }
 
 }  // namespace

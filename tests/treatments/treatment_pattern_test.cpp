@@ -212,7 +212,14 @@ TEST_F(FaceTest, APhotoThatCannotBeSavedShowsThePaintedLookFromMemoryNeverAnOlde
         fromMemory.assign(t->data(), t->data() + size_t(t->getPixelsWide()) * size_t(t->getPixelsHigh()));
     }
     size_t told = 0;
-    for (auto& e : h.events("log")) told += e.value("text", "").rfind("Picture not saved: ", 0) == 0;
+    for (auto& e : h.events("log")) {
+        const std::string text = e.value("text", "");
+        if (text.rfind("Picture not saved: ", 0) != 0) continue;
+        ++told;
+        // The disk's own reason (here a file size cap standing in for a full disk).
+        EXPECT_NE(text.find("could not be saved on this device: the file is larger than this process may write."),
+                  std::string::npos) << text;
+    }
     EXPECT_EQ(told, 1u) << "the parent is told once";
     // With room on the disk again, the new photo shows: the same look as the one from memory
     // (but for the photo file's compression).
