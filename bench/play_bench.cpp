@@ -35,7 +35,9 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/FramePainter.h"
+#include "engine/render/ScaledPictures.h"
 #include "engine/scene/Scene.h"
+#include "host/common/QuietHostCalls.h"
 #include "host/desktop/Hooks.h"
 #include "studio/Design_Portrait.h"
 
@@ -74,6 +76,19 @@ bool panelSliding() {
     const Design_Portrait* studio = studioIn(Director::getInstance().getRunningScene());
     return studio && (studio->isPanelMoving(studio->getPaintPanel()) || studio->isPanelMoving(studio->getStickerPanel()));
 }
+
+// The host's side as on the desktop: a share sheet is done at once (the studio's gallery shares
+// an earlier picture), everything else answered quietly.
+class BenchBridge final : public HostBridge {
+public:
+    bool call(const std::string&, const std::string& method, const std::optional<std::string>& arg) override {
+        if (method == "SaveImageAndroidJNI") {
+            Director::getInstance().performInMainThread([] { hostCallback_saveShareCallback(); });
+            return true;
+        }
+        return answerQuietHostCall(method, arg);
+    }
+};
 
 struct Stats {
     std::vector<double> ms;
@@ -131,6 +146,7 @@ int main(int argc, char** argv) {
     Director& d = Director::getInstance();
     d.setResolutionPolicy(ResolutionPolicy::ShowAll);
     gameOnRendererInit(w, h);
+    setHostBridge(std::make_unique<BenchBridge>());
     if (!startAutoplay(level)) {
         std::fprintf(stderr, "play_bench: no autoplay for level '%s'\n", level.c_str());
         std::filesystem::remove_all(writable);
@@ -140,6 +156,7 @@ int main(int argc, char** argv) {
     std::map<std::string, Stats> scenes;
     Stats all;
     long long pixels = 0, changed = 0, frames = 0;
+    size_t scaledPeak = 0;  // bytes of scaled copies
     const long long frameArea = (long long)w * h;
     std::string lastScene;
     const Scene* lastRunning = nullptr;
@@ -152,6 +169,7 @@ int main(int argc, char** argv) {
         long long area = 0;
         for (const PixelRect& r : damage.rects) area += r.area();
         pixels += area;
+        scaledPeak = std::max(scaledPeak, detail::ScaledPictures::instance().bytes());
         changed += damage.changed;
         ++frames;
         const std::string name = sceneName();
@@ -187,8 +205,8 @@ int main(int argc, char** argv) {
     std::printf("},\n \"all\": ");
     printStats(all);
     std::printf(",\n \"peak_rss_mb\": %.1f,\n \"work\": {\"frames_drawn\": %lld, \"changed_frames\": %lld, "
-                "\"pixels_redrawn\": %lld}}\n",
-                double(usage.ru_maxrss) / 1024.0, frames, changed, pixels);
+                "\"pixels_redrawn\": %lld, \"scaled_peak_mb\": %.1f}}\n",
+                double(usage.ru_maxrss) / 1024.0, frames, changed, pixels, double(scaledPeak) / (1 << 20));
     // A run that drew nothing measured nothing.
     if (frames == 0 || changed == 0 || pixels == 0) {
         std::fprintf(stderr, "play_bench: nothing was drawn\n");

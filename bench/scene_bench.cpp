@@ -5,7 +5,8 @@
 //   BM_SceneFloor/<scene>/<W>x<H>  the same frame's pictures issued straight to pixman along its
 //                                  best path for each: a plain copy or OVER of a picture already
 //                                  scaled, tinted and turned the way it is drawn (opacity as a
-//                                  solid mask), pixman's affine path for true rotations
+//                                  solid mask), cropped to its coloured part, pixman's affine
+//                                  path for true rotations
 // Scenes: the six treatments, the studio over the face, the title and the level screen, each
 // at a fixed moment of the autoplay with seed 0 (the same run as `--autoplay LEVEL`). Whole
 // redraws on purpose: with damage tracking an unchanged frame costs nearly nothing, so this is
@@ -227,6 +228,23 @@ private:
         RefPtr<Texture> drawn(Texture::createWithPixels(c.w, c.h, std::vector<uint32_t>(size_t(c.w) * size_t(c.h))));
         createPixmanRenderer(drawn.get())->drawQuad(solo);
         if (axisAligned || quarterTurn) {
+            // Only the part with any colour, in a block of its own: a clear pixel changes nothing
+            // under OVER, ADD or OUT_REVERSE, so the best composite leaves the margins out.
+            int vx0 = c.w, vx1 = 0, vy0 = c.h, vy1 = 0;
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    if (drawn->pixelAt(x, y) != 0) {
+                        vx0 = std::min(vx0, x), vx1 = std::max(vx1, x + 1), vy0 = std::min(vy0, y), vy1 = y + 1;
+                    }
+            if (!(vx0 == 0 && vy0 == 0 && vx1 == c.w && vy1 == c.h)) {
+                if (vx1 <= vx0) return;  // nothing of it shows
+                std::vector<uint32_t> part(size_t(vx1 - vx0) * size_t(vy1 - vy0));
+                for (int y = vy0; y < vy1; ++y)
+                    std::copy_n(drawn->data() + size_t(y) * size_t(c.w) + size_t(vx0), vx1 - vx0,
+                                part.data() + size_t(y - vy0) * size_t(vx1 - vx0));
+                drawn = Texture::createWithPixels(vx1 - vx0, vy1 - vy0, std::move(part));
+                c.x += vx0, c.y += vy0, c.w = vx1 - vx0, c.h = vy1 - vy0;
+            }
             m_keep.push_back(drawn);
             c.src = own(pixman_image_create_bits(PIXMAN_a8r8g8b8, c.w, c.h, drawn->data(), c.w * 4));
             bool opaque = true;

@@ -553,6 +553,12 @@ const FrameDamage& FramePainter::paint(Node* root, const Viewport& viewport) {
     };
     if (threads > 1) DrawingThreads::instance().run(threads, drawBands);
     else drawBands(0);
+    // A new scene (a level left for the map, the map for a level): the pictures scaled for the
+    // last one go.
+    if (root != m_lastRoot) {
+        detail::ScaledPictures::instance().keepOnlyThisFrame();
+        m_lastRoot = root;
+    }
     m_previous.swap(m_current);
     m_current.clear();
     m_fullRedraw = false;

@@ -70,6 +70,7 @@ private:
     Viewport m_viewport;
     FrameDamage m_damage;
     bool m_fullRedraw = true;
+    const Node* m_lastRoot = nullptr;  // the scene drawn last (compared only, never used)
 };
 
 }  // namespace eng

@@ -41,12 +41,19 @@ void ScaledPictures::clear() {
     m_seenIndex.clear();
 }
 
+void ScaledPictures::keepOnlyThisFrame() {
+    while (!m_lru.empty() && m_lru.back().lastFrame != m_frame) drop(std::prev(m_lru.end()));
+    m_seen.clear();
+    m_seenIndex.clear();
+}
+
 bool ScaledPictures::makeRoom(size_t bytes) {
     if (bytes > m_budget) return false;
-    // Oldest first; what this frame draws stays, or pictures would push each other out in turn.
+    // Oldest first; what this frame or the last one drew stays, or pictures a scene draws every
+    // frame would push each other out in turn (past the budget the newcomer is drawn directly).
     for (auto it = m_lru.end(); m_bytes + bytes > m_budget && it != m_lru.begin();) {
         --it;
-        if (it->lastFrame == m_frame) break;  // everything newer was used this frame too
+        if (it->lastFrame + 1 >= m_frame) break;  // everything newer was used as recently
         auto victim = it++;
         drop(victim);
     }

@@ -7,10 +7,11 @@
 // in) keeps its copy. A direct draw samples the picture relative to its box exactly as the copy
 // was made, so the copy holds the very pixels a direct draw makes.
 //
-// Bounded: at most budget() bytes of scaled pixels: six frames' worth of the frame being drawn,
-// and never less than kMinBudgetBytes (96 MB); 134 MB at 2048 x 2732. The least recently used
-// go first, never one drawn in the current frame (past the budget a picture is simply drawn
-// directly). Emptied with the texture cache.
+// Bounded: at most budget() bytes of scaled pixels: four frames' worth of the frame being
+// drawn, and never less than kMinBudgetBytes (48 MB); 90 MB at 2048 x 2732. The least recently
+// used go first, never one drawn in the current or the last frame (past the budget a picture
+// is simply drawn directly). A new scene keeps only what its first frame drew; emptied with the texture
+// cache.
 //
 // A copy keeps only the part of its box that holds any colour: most pictures have clear margins
 // (a princess on a screen-sized sheet, a stroke or two on a canvas), and a clear pixel changes
@@ -42,8 +43,8 @@ struct ScaledKey {
 
 class ScaledPictures final {
 public:
-    static constexpr size_t kMinBudgetBytes = size_t(96) << 20;
-    static constexpr size_t kBudgetFrames = 6;
+    static constexpr size_t kMinBudgetBytes = size_t(48) << 20;
+    static constexpr size_t kBudgetFrames = 4;
     // Names remembered for pictures drawn once (a few bytes each), so the second draw is known.
     static constexpr size_t kMaxEntries = 4096;
 
@@ -73,6 +74,8 @@ public:
     size_t budget() const { return m_budget; }
     uint64_t frame() const { return m_frame; }
     void clear();
+    // Drops every copy not drawn in the current frame (a new scene: the last one's pictures).
+    void keepOnlyThisFrame();
     size_t bytes() const { return m_bytes; }
     size_t pictures() const;
 

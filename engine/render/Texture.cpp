@@ -15,6 +15,7 @@
 
 namespace eng {
 
+
 Texture* Texture::createWithPixels(int width, int height, std::vector<uint32_t> pixels) {
     if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height)) {
         logWarning("texture: %dx%d with %zu pixels refused", width, height, pixels.size());

@@ -158,7 +158,8 @@ TEST_F(ScaledPicturesTest, TheCopiesStayWithinTheirBudgetAndGoWithTheTextureCach
         }
         EXPECT_LE(cache.bytes(), ScaledPictures::kMinBudgetBytes);
     }
-    EXPECT_GE(cache.pictures(), 5u);
+    // As many as fit (the newest), not fewer.
+    EXPECT_GE(cache.pictures(), ScaledPictures::kMinBudgetBytes / (size_t(1800) * 1800 * 4));
     TextureCache::instance().removeAllTextures();
     EXPECT_EQ(cache.bytes(), 0u);
     EXPECT_EQ(cache.pictures(), 0u);
