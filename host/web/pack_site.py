@@ -13,7 +13,8 @@ the first frame and each level's pictures and sounds on the way to that level:
 
 A file belongs to the screens whose sources name it (the literal scan of the content check,
 tools/assetgen/check_assets.py): app/ and the splash -> splash, the other scenes/ -> title,
-studio/ and treatments/common/ -> play, treatments/<level>/ -> that level. Named by more than
+studio/ and treatments/common/ -> play (but a row of the treatments' table, `SceneInfo
+kFaceScene{3, ...}`, names its level's files), treatments/<level>/ -> that level. Named by more than
 one level, or by none, it goes to the earliest group that could need it (a particle or atlas
 picture goes with its file). Each group has a pack for everyone and one per language (the
 voice lines and pictures with words); English has its own only where every language has its
@@ -47,6 +48,26 @@ COMPRESS_TYPES = (".html", ".js", ".wasm", ".json", ".webmanifest", ".pack", ".s
 WORTH = 0.9  # a compressed copy is kept when it is at most this share of the file
 
 
+LEVELS = ["legs", "back", "face", "feet", "hands", "underarms"]
+# A row of the treatments' shared table names one level's files: `SceneInfo kFaceScene{3, ...};`.
+TABLE_ROW = re.compile(r"\bSceneInfo\s+k\w+\s*\{\s*([1-6])\s*,")
+
+
+def row_levels(path):
+    """{line number: level group} for the lines of the rows of a treatments' table."""
+    rows, level = {}, None
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for n, line in enumerate(f, 1):
+            m = TABLE_ROW.search(line)
+            if m:
+                level = LEVELS[int(m.group(1)) - 1]
+            if level:
+                rows[n] = level
+            if level and "};" in line:
+                level = None
+    return rows
+
+
 def group_of_source(rel):
     parts = rel.split("/")
     if parts[0] == "treatments" and parts[1] in LEVEL_DIRS:
@@ -71,8 +92,10 @@ def names_by_group(sources):
                 rel = os.path.relpath(os.path.join(base, fn), sources).replace(os.sep, "/")
                 if rel.startswith(CATALOGUES):
                     continue
-                for lit, _ in check_assets.literals_of_file(os.path.join(base, fn)):
-                    found.setdefault(lit, set()).add(group_of_source(rel))
+                path = os.path.join(base, fn)
+                rows = row_levels(path)
+                for lit, line in check_assets.literals_of_file(path):
+                    found.setdefault(lit, set()).add(rows.get(line) or group_of_source(rel))
     patterns = []
     for lit, groups in found.items():
         name = lit.encode().decode("unicode_escape") if "\\" in lit else lit

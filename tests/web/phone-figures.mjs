@@ -43,7 +43,7 @@ try {
       const found = /"ev":"scene","name":"([^"]+)"/.exec(text);
       if (found && !scenes.has(found[1])) scenes.set(found[1], Date.now());
     });
-    await page.goto(url + `?lang=${lang}&trace=console&offline=off`, { waitUntil: 'load' });
+    await page.goto(url + `?lang=${lang}&trace=console${process.env.OFFLINE_COPY ? "" : "&offline=off"}`, { waitUntil: 'load' });
     const first = await waitFor(() => page.evaluate(() => window.glimmerdale.firstFrameMs && {
       ms: window.glimmerdale.firstFrameMs, bytes: window.glimmerdale.bytesBeforeFirstFrame,
       files: performance.getEntriesByType('resource').map((e) => [e.name.split('/').pop(), e.transferSize]),
@@ -53,7 +53,7 @@ try {
     await new Promise((ok) => setTimeout(ok, 1000));
     await tapDesign(page, 398, 236);
     await waitFor(() => scenes.has('Main_Screen'), 60000, 'the title screen');
-    await new Promise((ok) => setTimeout(ok, 2500));  // the buttons slide in
+    await new Promise((ok) => setTimeout(ok, 4500));  // the buttons slide in and wake
     await tapDesign(page, 153, 429);
     await waitFor(() => scenes.has('Level_Screen'), 60000, 'the map');
     await new Promise((ok) => setTimeout(ok, 600));

@@ -343,7 +343,7 @@
     }
     if (content.ready(group)) {
       if (content.waiting === group) { content.waiting = null; page.waitingFor = null; bar.hide(); }
-      const next = LEVELS[LEVELS.indexOf(group) + 1];
+      const next = LEVELS.includes(group) ? LEVELS[LEVELS.indexOf(group) + 1] : null;
       if (next) content.want([next], false).catch(() => {});  // the next level, ahead
       return true;
     }
