@@ -2,6 +2,8 @@
 // actions and timers, and one whole headless frame (input, timers, actions, no drawing).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchWork.h"
+
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -24,7 +26,8 @@ static void BM_SchedulerAndActionsStep(benchmark::State& state) {
     Director& d = Director::getInstance();
     Scene* scene = Scene::create();
     d.runWithScene(scene);
-    long fired = 0;
+    long fired = 0, timerFires = 0;
+    double timerRate = 0;  // fires per frame the timers are set up for
     for (int i = 0; i < 200; ++i) {
         Node* n = Node::create();
         n->setContentSize(Size(10, 10));
@@ -41,11 +44,15 @@ static void BM_SchedulerAndActionsStep(benchmark::State& state) {
             }
             n->runAction(RepeatForever::create(loop));
         }
-        n->schedule(Selector{[&fired](float) { ++fired; }, "beat"}, 0.25f + 0.01f * float(i % 10));
+        const float period = 0.25f + 0.01f * float(i % 10);
+        n->schedule(Selector{[&timerFires](float) { ++timerFires; }, "beat"}, period);
+        timerRate += double(kFrame) / double(period);
     }
     Scheduler& scheduler = d.getScheduler();
+    benchwork::state(state, "timers_fired", timerRate);
     for (auto _ : state) scheduler.update(kFrame);
     benchmark::DoNotOptimize(fired);
+    benchwork::done(state, "timers_fired", double(timerFires));
     state.counters["actions"] = double(d.getActionManager().totalActions());
     state.counters["timers"] = double(scheduler.timerCount());
     Director::reset();
@@ -61,8 +68,12 @@ public:
         l->autorelease();
         return l;
     }
-    void onTouchesMoved(const TouchSet& t) override { sum += t[0]->getLocation().x; }
+    void onTouchesMoved(const TouchSet& t) override {
+        sum += t[0]->getLocation().x;
+        ++moves;
+    }
     float sum = 0;
+    long moves = 0;
 };
 
 // A scene of 300 nodes: layers, a menu, sprites-like nodes with some actions and timers; one
@@ -102,12 +113,18 @@ static void BM_HeadlessFrame300Nodes(benchmark::State& state) {
     d.queueTouchGL(Touch::Phase::Began, 0, Vec2(400, 600));
     d.step(kFrame, false);
     float x = 400;
+    const long movesBefore = layers[0]->moves;
+    const unsigned long long framesBefore = d.getTotalFrames();
+    benchwork::state(state, "frames_stepped", 1);
+    benchwork::state(state, "touches_dispatched", 1);
     for (auto _ : state) {
         x = x > 700 ? 100 : x + 1;
         d.queueTouchGL(Touch::Phase::Moved, 0, Vec2(x, 600));
         d.step(kFrame, false);
     }
     benchmark::DoNotOptimize(layers[0]->sum);
+    benchwork::done(state, "frames_stepped", double(d.getTotalFrames() - framesBefore));
+    benchwork::done(state, "touches_dispatched", double(layers[0]->moves - movesBefore));
     state.counters["nodes"] = nodes;
     Director::reset();
 }

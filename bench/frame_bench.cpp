@@ -4,6 +4,8 @@
 //   BM_BrushStroke500   500 stamps of a 48 px brush into a 768 x 1024 canvas (/0 paint, /1 erase)
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchWork.h"
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -38,11 +40,14 @@ RefPtr<Texture> blob(int w, int h, uint32_t rgb) {
 
 void BM_FullFrameCopy(benchmark::State& state) {
     std::vector<uint32_t> a(size_t(kW) * kH, 0x12345678u), b(size_t(kW) * kH);
+    benchwork::state(state, "pixels_copied", double(a.size()));
     for (auto _ : state) {
         std::memcpy(b.data(), a.data(), a.size() * 4);
         benchmark::DoNotOptimize(b.data());
         benchmark::ClobberMemory();
     }
+    // Copied, as far as the last copy shows.
+    benchwork::done(state, "pixels_copied", a == b ? double(a.size()) * double(state.iterations()) : 0);
 }
 BENCHMARK(BM_FullFrameCopy);
 
@@ -54,6 +59,9 @@ void BM_BrushStroke500(benchmark::State& state) {
     RefPtr<Sprite> brush(Sprite::createWithTexture(brushPicture.get()));
     if (erase) brush->setBlendFunc(BlendFunc::ERASE);
     else brush->setColor(Color3B{220, 60, 90});
+    benchwork::state(state, "stamps_drawn", 500);
+    benchwork::state(state, "pixels_composited", 500 * benchwork::colouredArea(brush.get()));
+    benchwork::Drawn drawn;
     for (auto _ : state) {
         canvas->begin();
         for (int i = 0; i < 500; ++i) {
@@ -64,6 +72,7 @@ void BM_BrushStroke500(benchmark::State& state) {
         canvas->end();
         benchmark::DoNotOptimize(canvas->getTexture()->data());
     }
+    drawn.report(state);
     AutoreleasePool::instance().drain();
 }
 BENCHMARK(BM_BrushStroke500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

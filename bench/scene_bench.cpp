@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/GameApplication.h"
+#include "bench/BenchWork.h"
 #include "app/Globals.h"
 #include "app/SkeletonCache.h"
 #include "app/demoClass.h"
@@ -173,12 +174,19 @@ public:
         for (pixman_image_t* i : m_owned) pixman_image_unref(i);
         pixman_image_unref(m_dst);
     }
-    void draw() {
-        for (const PixelRect& r : m_clear)
+    // Returns the pixels written: cleared or composited.
+    long long draw() {
+        long long written = 0;
+        for (const PixelRect& r : m_clear) {
+            written += r.area();
             for (int y = r.y; y < r.bottom(); ++y)
                 std::fill_n(m_pixels.data() + size_t(y) * size_t(m_w) + size_t(r.x), size_t(r.w), 0xFF000000u);
-        for (const Composite& c : m_composites)
+        }
+        for (const Composite& c : m_composites) {
             pixman_image_composite32(c.op, c.src, c.mask, m_dst, c.srcX, c.srcY, 0, 0, c.x, c.y, c.w, c.h);
+            written += (long long)c.w * c.h;
+        }
+        return written;
     }
     size_t size() const { return m_composites.size(); }
     const uint32_t* pixels() const { return m_pixels.data(); }
@@ -320,10 +328,17 @@ void BM_Scene(benchmark::State& state, const Moment* m, int w, int h) {
     Director& d = *director;
     d.invalidateFrame();
     d.drawFrame();  // then scaled once
+    // One whole frame an iteration: its pictures cover the frame at least once.
+    benchwork::state(state, "frames_drawn", 1);
+    benchwork::state(state, "pixels_composited", double(w) * double(h));
+    benchwork::Drawn drawn;
+    long long frames = 0;
     for (auto _ : state) {
         d.invalidateFrame();
-        benchmark::DoNotOptimize(d.drawFrame());
+        frames += d.drawFrame().changed;
     }
+    drawn.report(state);
+    benchwork::done(state, "frames_drawn", double(frames));
     state.counters["quads"] = double(recordQuads(d, w, h).quads.size());
     state.counters["scaledMB"] = double(detail::ScaledPictures::instance().bytes()) / (1 << 20);
 }
@@ -333,8 +348,13 @@ void BM_Scene(benchmark::State& state, const Moment* m, int w, int h) {
 void BM_SceneStill(benchmark::State& state, const Moment* m, int w, int h) {
     Director* d = openMoment(state, *m, w, h);
     if (!d) return;
-    for (auto _ : state)
+    benchwork::state(state, "frames_still", 1);
+    long long still = 0;
+    for (auto _ : state) {
         if (d->drawFrame().changed) state.SkipWithError("a still frame reported a change");
+        else ++still;
+    }
+    benchwork::done(state, "frames_still", double(still));
 }
 
 void BM_SceneFloor(benchmark::State& state, const Moment* m, int w, int h) {
@@ -343,10 +363,13 @@ void BM_SceneFloor(benchmark::State& state, const Moment* m, int w, int h) {
     const QuadRecorder rec = recordQuads(*d, w, h);
     if (rec.masks) state.SkipWithError("a transition is running at this moment");
     Floor floor(rec.quads, w, h);
+    benchwork::state(state, "pixels_written", double(w) * double(h));  // the frame, at least once
+    long long written = 0;
     for (auto _ : state) {
-        floor.draw();
+        written += floor.draw();
         benchmark::DoNotOptimize(floor.pixels());
     }
+    benchwork::done(state, "pixels_written", double(written));
     state.counters["quads"] = double(floor.size());
 }
 

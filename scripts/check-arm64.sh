@@ -13,11 +13,18 @@ cmake --build "$NATIVE" -j "$JOBS" --target glimmerdale
 QEMU="$(command -v qemu-aarch64-static || command -v qemu-aarch64)"
 
 # Each test program is one qemu process; they run side by side, the longest (frames) first.
-printf '%s\n' frames treatments engine studio scenes app desktop |
+# Of the frame tests, two redraw checks run here (they draw, where ARM's own span code runs;
+# each costs about a minute under qemu): one at the design size, one letterboxed. The others,
+# and the voice-mix ones, which read only the trace, add no ARM code path that the programs
+# and the autoplay comparison below do not already run. A filter that matches nothing fails.
+FRAMES="*FrameDamage*/legs_from_20:*FrameDamage*/hands_from_0"
+printf '%s\n' "frames --gtest_filter=$FRAMES" treatments engine studio scenes app desktop |
   ARM="$ARM" xargs -P "$JOBS" -I{} bash -c \
-    'if out=$(bash scripts/run-arm64.sh "tests/{}_tests" --gtest_brief=1 2>&1); then
-       echo "arm64 {}_tests: $(echo "$out" | grep -E "PASSED" | tail -1)"
-     else echo "$out" | tail -40; echo "arm64 {}_tests FAILED"; exit 255; fi'
+    'set -f; set -- {}; program=$1; shift
+     if out=$(bash scripts/run-arm64.sh "tests/${program}_tests" --gtest_brief=1 "$@" 2>&1) &&
+        echo "$out" | grep -Eq "PASSED  \] [1-9]"; then
+       echo "arm64 ${program}_tests: $(echo "$out" | grep -E "PASSED" | tail -1)"
+     else echo "$out" | tail -40; echo "arm64 ${program}_tests FAILED"; exit 255; fi'
 
 # At the design size for three seeds, and at a large tablet's size, where rounding shows most.
 python3 tests/arm64/arm64_check.py --x86 "$NATIVE/host/desktop/glimmerdale" --arm64 "$ARM/host/desktop/glimmerdale" \

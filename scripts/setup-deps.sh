@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what Glimmerdale needs on Debian. Safe to run again: apt-get skips what is there.
 #   setup-deps.sh        everything: the build, the content generator, the tests, the benchmarks,
-#                        the JNI library's JDK, packaging, the virtual display of the window test,
-#                        and the web edition (emscripten; Chromium and npm for its browser checks)
+#                        the JNI library's JDK, packaging, the virtual display and window manager
+#                        of the window tests, and the web edition (emscripten; Chromium and npm
+#                        for its browser checks)
 #   setup-deps.sh play   only what building and playing the desktop game needs
 #   setup-deps.sh arm64  the arm64 cross build (scripts/build-arm64.sh): the cross compilers,
 #                        Debian's multiarch :arm64 libraries and qemu to run what it builds
@@ -20,7 +21,8 @@ PLAY=(
 )
 DEVELOP=(
   git libgtest-dev libgmock-dev libbenchmark-dev default-jdk-headless
-  python3 xvfb xauth xdotool x11-apps x11-utils dpkg-dev desktop-file-utils lintian appstream man-db
+  python3 xvfb xauth xdotool x11-apps x11-utils openbox dpkg-dev desktop-file-utils lintian appstream
+  man-db
   emscripten tcl chromium
 )
 # The arm64 libraries carry the same versions as the build machine's, beside them.

@@ -290,14 +290,15 @@ MoveTo* MoveTo::create(float d, const Vec2& position) {
 MoveTo* MoveTo::clone() const { return create(m_duration, m_end); }
 void MoveTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    m_start = m_previous = target->getPosition();
+    m_start = m_previous = m_origin = target->getPosition();
     m_delta = m_end - m_start;
 }
 void MoveTo::update(float t) {
     if (!m_target) return;
     Vec2 current = m_target->getPosition();
     m_start += current - m_previous;
-    Vec2 p = m_start + m_delta * t;
+    // The end is the end, exactly, whatever the frames were (plus any drift made meanwhile).
+    Vec2 p = t == 1.0f ? m_end + (m_start - m_origin) : m_start + m_delta * t;
     m_target->setPosition(p);
     m_previous = p;
 }
@@ -368,7 +369,9 @@ void ScaleTo::startWithTarget(Node* target) {
 }
 void ScaleTo::update(float t) {
     if (!m_target) return;
-    m_target->setScale(m_startX + (m_endX - m_startX) * t, m_startY + (m_endY - m_startY) * t);
+    // Landing exactly on the end: a scale compared with its end value holds once the action ends.
+    if (t == 1.0f) m_target->setScale(m_endX, m_endY);
+    else m_target->setScale(m_startX + (m_endX - m_startX) * t, m_startY + (m_endY - m_startY) * t);
 }
 
 ScaleBy* ScaleBy::create(float d, float s) { return create(d, s, s); }
@@ -403,7 +406,7 @@ void RotateTo::startWithTarget(Node* target) {
     m_start = target->getRotation();
 }
 void RotateTo::update(float t) {
-    if (m_target) m_target->setRotation(m_start + (m_end - m_start) * t);
+    if (m_target) m_target->setRotation(t == 1.0f ? m_end : m_start + (m_end - m_start) * t);
 }
 
 RotateBy* RotateBy::create(float d, float degrees) {

@@ -99,7 +99,7 @@ public:
     void update(float t) override;
 
 protected:
-    Vec2 m_start, m_end, m_delta, m_previous;
+    Vec2 m_start, m_end, m_delta, m_previous, m_origin;
 };
 
 class MoveBy : public ActionInterval {

@@ -182,6 +182,7 @@ private:
     PixelRect wholeTarget() const { return {0, 0, width(), height()}; }
     // The target's pixels of `r` changed (not said while replaying: the caller says it once).
     void changed(const PixelRect& r, bool addsPaint) {
+        if (m_pass != DrawPass::Prepare) countDrawn(r);
         if (m_pass == DrawPass::Whole) m_target->markDirty(r, addsPaint);
     }
 

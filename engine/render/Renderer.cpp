@@ -3,12 +3,16 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "engine/base/Log.h"
 
 namespace eng {
 namespace {
+// Bands of one frame are drawn on several threads.
+std::atomic<uint64_t> g_quads{0}, g_pixels{0};
+
 std::vector<Renderer*>& stack() {
     static std::vector<Renderer*> s;
     return s;
@@ -30,5 +34,15 @@ void Renderer::popCurrent() {
 }
 
 void Renderer::forget(Renderer* renderer) { std::erase(stack(), renderer); }
+
+DrawCounts drawCounts() {
+    return DrawCounts{g_quads.load(std::memory_order_relaxed), g_pixels.load(std::memory_order_relaxed)};
+}
+
+void countDrawn(const PixelRect& r) {
+    if (r.empty()) return;
+    g_quads.fetch_add(1, std::memory_order_relaxed);
+    g_pixels.fetch_add(uint64_t(r.area()), std::memory_order_relaxed);
+}
 
 }  // namespace eng

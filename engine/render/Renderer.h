@@ -62,6 +62,16 @@ public:
     static void forget(Renderer* renderer);
 };
 
+// What the renderers have composited since the program started: the quads that touched
+// pixels, and how many pixels they touched. Benchmarks report it beside the work they say they
+// do, so one that stopped drawing shows it.
+struct DrawCounts {
+    uint64_t quads = 0, pixels = 0;
+};
+DrawCounts drawCounts();
+// Counts one quad composited over `r` (renderer backends; empty rectangles are not counted).
+void countDrawn(const PixelRect& r);
+
 // Creates the pixman backend drawing into `target` (retained).
 std::unique_ptr<Renderer> createPixmanRenderer(Texture* target);
 

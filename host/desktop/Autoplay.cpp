@@ -23,10 +23,31 @@ using eng::Vec2;
 // ---------------------------------------------------------------- plan
 
 namespace {
-// A touch whose target does not show up within this many frames is given up.
-constexpr int kGiveUpFrames = 1800;
+// A touch whose target does not show up within this many seconds of play is given up.
+constexpr double kGiveUpSeconds = 30;
 // A wait longer than this (a minute of play) means the game is stuck: the run ends there.
-constexpr int kStallFrames = 3600;
+constexpr double kStallSeconds = 60;
+// Frames are measured on the game's clock, so a wait lasts as long at 60 frames a second as on
+// a window's uneven real frames: `frames` of 1/60 s.
+constexpr double kFrameSeconds = 1.0 / 60.0;
+double now() { return eng::Director::getInstance().getTotalTime(); }
+// Seconds since `start` (set on the first call, when it is negative).
+double since(double& start) {
+    if (start < 0) start = now();
+    return now() - start;
+}
+// The smallest move a finger makes on the frame: 0.6 design units, and at least 1.5 of the
+// frame's pixels.
+float tremble() {
+    const eng::Director& d = eng::Director::getInstance();
+    const float pixelsPerUnit = (d.convertToUI(Vec2(1, 0)) - d.convertToUI(Vec2(0, 0))).length();
+    return pixelsPerUnit > 0 ? std::max(0.6f, 1.5f / pixelsPerUnit) : 0.6f;
+}
+TouchSink g_sink;           // where the finger's touches go (the director's queue unless set)
+void touch(eng::Touch::Phase phase, Vec2 at) {
+    if (g_sink) g_sink(phase, at);
+    else eng::Director::getInstance().queueTouchGL(phase, 1, at);
+}
 Plan* g_ticking = nullptr;  // the plan being ticked: steps that add steps add them there
 bool g_fingerDown = false;  // a tap or drag has put the finger down and not lifted it yet
 const char* g_stepKind = "a step";  // what the step being ticked does, for the report of a stop
@@ -52,21 +73,22 @@ bool Plan::tick() {
 }
 
 void Plan::wait(std::function<bool()> condition) {
-    auto waited = std::make_shared<int>(0);
-    add([condition = std::move(condition), waited] {
+    auto start = std::make_shared<double>(-1);
+    add([condition = std::move(condition), start] {
         g_stepKind = "a wait for the scene";
         if (condition()) return true;
-        if (++*waited <= kStallFrames) return false;
+        if (since(*start) <= kStallSeconds) return false;
         noteStalled();
         return true;
     });
 }
 
 void Plan::waitFrames(int frames) {
-    auto left = std::make_shared<int>(frames);
-    add([left] {
+    auto start = std::make_shared<double>(-1);
+    const double seconds = frames * kFrameSeconds;
+    add([start, seconds] {
         g_stepKind = "a pause";
-        return (*left)-- <= 0;
+        return since(*start) >= seconds - 1e-9;
     });
 }
 
@@ -111,27 +133,26 @@ void Plan::loop(std::function<bool()> condition, std::function<void(Plan&)> body
 void Plan::tap(Locator where) {
     struct State {
         bool down = false;
-        int waited = 0;
+        double waitStart = -1;
         Vec2 at;
     };
     auto s = std::make_shared<State>();
     add([s, where = std::move(where)] {
         g_stepKind = "a tap";
-        auto& director = eng::Director::getInstance();
         if (!s->down) {
             auto p = where();
             if (!p) {
-                if (++s->waited <= kGiveUpFrames) return false;
+                if (since(s->waitStart) <= kGiveUpSeconds) return false;
                 noteGaveUp();
                 return true;
             }
             s->at = *p;
             s->down = true;
             g_fingerDown = true;
-            director.queueTouchGL(eng::Touch::Phase::Began, 1, s->at);
+            touch(eng::Touch::Phase::Began, s->at);
             return false;
         }
-        director.queueTouchGL(eng::Touch::Phase::Ended, 1, s->at);
+        touch(eng::Touch::Phase::Ended, s->at);
         g_fingerDown = false;
         return true;
     });
@@ -140,25 +161,24 @@ void Plan::tap(Locator where) {
 void Plan::drag(Locator start, Target next, std::function<bool()> stop, float speed, int maxFrames) {
     struct State {
         bool down = false;
-        int waited = 0;
+        double waitStart = -1;
         int frame = 0;
         Vec2 at;
     };
     auto s = std::make_shared<State>();
     add([s, start = std::move(start), next = std::move(next), stop = std::move(stop), speed, maxFrames] {
         g_stepKind = "a drag";
-        auto& director = eng::Director::getInstance();
         if (!s->down) {
             auto p = start();
             if (!p) {
-                if (++s->waited <= kGiveUpFrames) return false;
+                if (since(s->waitStart) <= kGiveUpSeconds) return false;
                 noteGaveUp();
                 return true;
             }
             s->at = *p;
             s->down = true;
             g_fingerDown = true;
-            director.queueTouchGL(eng::Touch::Phase::Began, 1, s->at);
+            touch(eng::Touch::Phase::Began, s->at);
             return false;
         }
         ++s->frame;
@@ -169,17 +189,18 @@ void Plan::drag(Locator start, Target next, std::function<bool()> stop, float sp
             end = !target;
         }
         if (end) {
-            director.queueTouchGL(eng::Touch::Phase::Ended, 1, s->at);
+            touch(eng::Touch::Phase::Ended, s->at);
             g_fingerDown = false;
             return true;
         }
         Vec2 delta = *target - s->at;
         float length = delta.length();
         Vec2 to = length > speed ? s->at + delta * (speed / length) : *target;
-        // A finger held still still trembles, so every frame carries a move.
-        if ((to - s->at).length() < 0.01f) to = s->at + Vec2((s->frame % 2) ? 0.6f : -0.6f, 0);
+        // A finger held still still trembles, so every frame carries a move: by a pixel and a
+        // half of the frame at least, or a window (whose events are whole pixels) sends nothing.
+        if ((to - s->at).length() < 0.01f) to = s->at + Vec2((s->frame % 2) ? tremble() : -tremble(), 0);
         s->at = to;
-        director.queueTouchGL(eng::Touch::Phase::Moved, 1, s->at);
+        touch(eng::Touch::Phase::Moved, s->at);
         return false;
     });
 }
@@ -301,8 +322,8 @@ void stage(Plan& plan, std::string name) {
 
 void noteStalled() {
     run().stalled = true;
-    std::fprintf(stderr, "autoplay: stalled in %s: nothing it waited for came in %d s\n", where().c_str(),
-                 kStallFrames / 60);
+    std::fprintf(stderr, "autoplay: stalled in %s: nothing it waited for came in %g s\n", where().c_str(),
+                 kStallSeconds);
 }
 
 int levelFromName(std::string name) {
@@ -358,6 +379,8 @@ void leaveLevel(Plan& plan, int level) {
 }
 
 }  // namespace
+
+void setTouchSink(TouchSink sink) { g_sink = std::move(sink); }
 
 void setLevelScript(int level, LevelScript script) { scripts()[level] = std::move(script); }
 bool hasLevelScript(int level) { return scripts().count(level) != 0; }

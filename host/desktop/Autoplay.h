@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "engine/base/Geometry.h"
+#include "engine/core/Touch.h"
 
 namespace eng {
 class Layer;
@@ -54,6 +55,7 @@ public:
     // ---- common steps
     // Waits until `condition` holds; a wait of more than a minute is a stall that ends the run.
     void wait(std::function<bool()> condition);
+    // Waits `frames` sixtieths of a second of play (however many frames the clock takes for it).
     void waitFrames(int frames);
     void call(std::function<void()> fn);
     // Finger down where `where` says, up on the next frame.
@@ -105,6 +107,10 @@ void addHandsScript();
 void addFeetScript();
 
 // ---- the run
+// Where the finger's touches go, in world (design) units: the director's queue by default; the
+// window sends them through its own event path instead, in window pixels.
+using TouchSink = std::function<void(eng::Touch::Phase phase, eng::Vec2 at)>;
+void setTouchSink(TouchSink sink);
 // "face", "legs", ..., a level number, or "all". Returns false for an unknown level.
 bool start(const std::string& level);
 // One frame: ticks the plan. Returns false once the plan is finished.

@@ -1,6 +1,7 @@
 // Autoplay of the back treatment: from the sponge to the Done and Paint buttons. The finger
 // picks the pulsing icon and goes where the held tool meets its target on the back: the tool
 // in the hand rides a little above the finger, the shower's water well above it.
+#include <memory>
 #include <optional>
 
 #include "engine/scene/Layer.h"
@@ -228,9 +229,18 @@ void backScript(Plan& plan) {
            4);
     plan.wait([] { phase_2* b = backLayer(); return ready(b) && b->oilFilm()->getScaleX() >= 0.999f; });
     plan.waitFrames(120);  // she asks for a proper massage first
-    plan.drag([]() -> std::optional<Vec2> { phase_2* b = backLayer(); return b ? world(b, Vec2(400, 430)) : std::nullopt; },
-              onto([](phase_2*) -> std::optional<Vec2> { return Vec2(411, 439); }),
-              [] { phase_2* b = backLayer(); return !b || b->massageContacts() > phase_2::kMassageTotal; });
+    // The massage is a rub: back and forth across the oiled spot, as the arrow swings.
+    auto rightward = std::make_shared<bool>(true);
+    plan.drag([]() -> std::optional<Vec2> { phase_2* b = backLayer(); return b ? world(b, Vec2(386, 439)) : std::nullopt; },
+              [rightward](Vec2 finger) -> std::optional<Vec2> {
+                  phase_2* b = backLayer();
+                  if (!b) return std::nullopt;
+                  const Vec2 left = *world(b, Vec2(386, 439)), right = *world(b, Vec2(436, 439));
+                  if ((finger - (*rightward ? right : left)).length() < 0.5f) *rightward = !*rightward;
+                  return *rightward ? right : left;
+              },
+              [] { phase_2* b = backLayer(); return !b || b->massageContacts() > phase_2::kMassageTotal; },
+              phase_2::kMassageStroke);  // a child's pace
 }
 
 }  // namespace backplay

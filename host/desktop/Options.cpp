@@ -101,6 +101,8 @@ std::string usageText(const std::string& defaultAssets) {
            "                               the autoplay is done, else for 10 s\n"
            "      --replay=FILE, --trace=FILE, --screenshot=T:FILE.png (repeatable), --seconds=N,\n"
            "      --seed=N, --frame=WxH, --autoplay=LEVEL|all\n"
+           "      --clock=virtual|jitter   jitter: each frame 8 to 50 ms, now and then 100 ms, from --seed\n"
+           "--autoplay without --headless plays through the window at real time, the window --frame's size.\n"
            "A value may follow its option after '=' or as the next argument; '--' ends the options.\n";
 }
 
@@ -108,7 +110,7 @@ namespace {
 
 enum LongOnly {
     kHeadless = 256, kVersion, kMute, kDebugKeys, kGallery, kReplay, kTrace, kScreenshot, kSeconds, kSeed,
-    kFrame, kWritable, kAssets, kAutoplay, kLanguage, kAnalyticsEndpoint, kAnalyticsTrackingId
+    kFrame, kWritable, kAssets, kAutoplay, kLanguage, kAnalyticsEndpoint, kAnalyticsTrackingId, kClock
 };
 
 const option kLongOptions[] = {
@@ -129,6 +131,7 @@ const option kLongOptions[] = {
     {"writable", required_argument, nullptr, kWritable},
     {"assets", required_argument, nullptr, kAssets},
     {"autoplay", required_argument, nullptr, kAutoplay},
+    {"clock", required_argument, nullptr, kClock},
     {"language", required_argument, nullptr, kLanguage},
     {"analytics-endpoint", required_argument, nullptr, kAnalyticsEndpoint},
     {"analytics-tracking-id", required_argument, nullptr, kAnalyticsTrackingId},
@@ -201,6 +204,14 @@ bool applyValue(int code, const std::string& v, Options& out, std::string& error
         out.assets = v;
         return true;
     case kAutoplay: out.autoplay = v; return true;
+    case kClock:
+        if (v != "virtual" && v != "jitter") {
+            error = "--clock wants virtual or jitter, got '" + v + "'";
+            return false;
+        }
+        out.jitterClock = v == "jitter";
+        out.clockGiven = true;
+        return true;
     case kLanguage: out.language = v; return true;
     case kAnalyticsEndpoint:
         out.analyticsEndpoint = v;

@@ -21,6 +21,8 @@ struct Options {
     std::string writable;       // empty: the user's data folder
     std::string assets;
     std::string autoplay;
+    bool jitterClock = false;   // --clock jitter: uneven frame times, drawn from the seed
+    bool clockGiven = false;
     std::string language;       // empty: the device's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)
     std::string analyticsEndpoint;
     bool analyticsEndpointGiven = false;

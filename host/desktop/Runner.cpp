@@ -57,6 +57,14 @@ void deliver(const ReplayEvent& e) {
 
 }  // namespace
 
+double FrameClock::unit() { return double(m_random() >> 11) * 0x1.0p-53; }
+
+double FrameClock::next() {
+    if (!m_jitter) return kFrame;
+    if (unit() < 0.025) return kJitterStall;
+    return kJitterShortest + (kJitterLongest - kJitterShortest) * unit();
+}
+
 int runHeadless(const Options& options, const std::vector<ReplayEvent>& replay) {
 
     bool autoplaying = false;
@@ -88,8 +96,13 @@ int runHeadless(const Options& options, const std::vector<ReplayEvent>& replay) 
     size_t nextEvent = 0;
     int exitCode = 0;
 
+    FrameClock clock(options.jitterClock, options.seed);
+    double jitterTime = 0;
     for (unsigned long long frame = 1;; ++frame) {
-        const double t = double(frame) * kFrame;
+        // Virtual frames count exactly; jittered ones add up what the director is given.
+        const float dt = float(clock.next());
+        jitterTime += double(dt);
+        const double t = options.jitterClock ? jitterTime : double(frame) * kFrame;
         if (t > limit + kFrame / 2) break;
         while (nextEvent < replay.size() && replay[nextEvent].time <= t + kSlack) deliver(replay[nextEvent++]);
         if (autoplaying) {
@@ -101,7 +114,7 @@ int runHeadless(const Options& options, const std::vector<ReplayEvent>& replay) 
             }
         }
         const bool shoot = nextShot < shots.size() && shots[nextShot].time <= t + kSlack;
-        eng::runHostFrame(static_cast<float>(kFrame), shoot);
+        eng::runHostFrame(options.jitterClock ? dt : static_cast<float>(kFrame), shoot);
         while (nextShot < shots.size() && shots[nextShot].time <= t + kSlack) {
             if (!writeScreenshot(shots[nextShot].path)) exitCode = exitCode ? exitCode : 1;
             ++nextShot;

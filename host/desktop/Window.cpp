@@ -8,17 +8,29 @@
 // drawing changed it, and only the rectangles that changed. The game steps at 60 frames a
 // second of real time; between frames the loop sleeps in SDL's event wait, waking for input,
 // never spinning. Depends on SDL2 only; returns non-zero if no window can be opened.
+// It only ever opens a window someone can see: with no display to reach (no DISPLAY or
+// WAYLAND_DISPLAY, or one that cannot be opened) it says so and returns at once, rather than
+// play on in SDL's invisible offscreen stand-in.
+// With the autoplay the window plays itself at real time: the window is the frame's size, and
+// the autoplay's finger enters as the mouse does, as window-pixel events in the window's own
+// event queue, read, mapped through the black bars and dispatched like a player's clicks.
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Host.h"
 #include "engine/render/Texture.h"
+#include "host/desktop/Autoplay.h"
 #include "host/desktop/Hooks.h"
+#include "host/desktop/Runner.h"
 #include "host/desktop/WindowIcon.h"
 #include "host/desktop/WindowInput.h"
 
@@ -59,9 +71,58 @@ void present(SDL_Window* window, const eng::Texture& fb, const std::vector<eng::
     if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window, shown.data(), int(shown.size()));
 }
 
+// The autoplay's finger as the window's mouse: each touch becomes the event a mouse would send
+// to this window, at the window pixel under that design point (black bars included), and goes
+// into the window's event queue. As with a real mouse, a move that stays on the same pixel
+// sends nothing.
+class AutoplayMouse final {
+public:
+    explicit AutoplayMouse(SDL_Window* window) : m_window(window) {}
+
+    void send(eng::Touch::Phase phase, eng::Vec2 design) {
+        const eng::Vec2 view = eng::Director::getInstance().convertToUI(design);
+        const eng::Size frame = eng::Director::getInstance().getFrameSize();
+        int w = 1, h = 1;
+        SDL_GetWindowSize(m_window, &w, &h);
+        const int x = int(std::lround(view.x * float(w) / std::max(frame.width, 1.0f)));
+        const int y = int(std::lround(view.y * float(h) / std::max(frame.height, 1.0f)));
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        if (phase == eng::Touch::Phase::Moved) {
+            if (!m_down || (x == m_x && y == m_y)) return;
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = SDL_GetWindowID(m_window);
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.xrel = x - m_x;
+            e.motion.yrel = y - m_y;
+        } else {
+            const bool down = phase == eng::Touch::Phase::Began;
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.windowID = SDL_GetWindowID(m_window);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+            m_down = down;
+        }
+        e.common.timestamp = SDL_GetTicks();
+        m_x = x;
+        m_y = y;
+        SDL_PushEvent(&e);
+    }
+
+private:
+    SDL_Window* m_window;
+    bool m_down = false;
+    int m_x = 0, m_y = 0;
+};
+
 class GameWindow final {
 public:
-    explicit GameWindow(SDL_Window* window) : m_window(window) {}
+    GameWindow(SDL_Window* window, bool autoplay) : m_window(window), m_autoplay(autoplay) {}
 
     int run() {
         eng::Director& director = eng::Director::getInstance();
@@ -70,7 +131,19 @@ public:
         Uint64 last = SDL_GetPerformanceCounter();
         Uint64 deadline = last;
         const Uint64 frameTicks = Uint64(double(freq) * kFrameSeconds);
+        AutoplayMouse mouse(m_window);
+        if (m_autoplay) autoplay::setTouchSink([&mouse](eng::Touch::Phase phase, eng::Vec2 at) { mouse.send(phase, at); });
+        int code = 0;
         while (m_running) {
+            // The autoplay plays this frame first: its clicks are in the queue read next.
+            if (m_autoplay) {
+                const AutoplayState state = autoplayTick();
+                if (state != AutoplayState::Playing) {
+                    m_autoplay = false;
+                    code = state == AutoplayState::Failed ? 1 : 0;
+                    break;
+                }
+            }
             SDL_Event e;
             while (m_running && SDL_PollEvent(&e)) handle(e);
             if (!m_running) break;
@@ -94,7 +167,14 @@ public:
                 current = SDL_GetPerformanceCounter();
             }
         }
-        return 0;
+        if (m_autoplay) {
+            autoplay::setTouchSink(nullptr);
+            std::fprintf(stderr, "glimmerdale: the window closed before the autoplay was done; it stopped in %s\n",
+                         autoplayWhere().c_str());
+            return kAutoplayUnfinished;
+        }
+        autoplay::setTouchSink(nullptr);
+        return code;
     }
 
 private:
@@ -154,27 +234,56 @@ private:
     }
 
     SDL_Window* m_window;
+    bool m_autoplay;
     WindowInput m_input;
     bool m_running = true, m_background = false, m_showWhole = true;
 };
 
 }  // namespace
 
-int runWindow(int frameWidth, int frameHeight, bool fullscreen) {
+bool windowDisplayNamed(std::string& why) {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x || !*x) && (!wayland || !*wayland)) {
+        why = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+              "--headless plays without one";
+        return false;
+    }
+    return true;
+}
+
+int runWindow(int frameWidth, int frameHeight, bool fullscreen, bool autoplay) {
     if (frameWidth <= 0 || frameHeight <= 0) {
         frameWidth = 768;
         frameHeight = 1024;
     }
+    std::string why;
+    if (!windowDisplayNamed(why)) {
+        std::fprintf(stderr, "glimmerdale: %s\n", why.c_str());
+        return 1;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "glimmerdale: cannot open a window: %s\n", SDL_GetError());
+        return 1;
+    }
+    // SDL falls back to drivers that draw nowhere (offscreen, dummy) when the display cannot be
+    // opened; a window nobody sees is no window.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+        std::strcmp(driver, "evdev") == 0) {
+        const char* x = std::getenv("DISPLAY");
+        std::fprintf(stderr, "glimmerdale: cannot open the display %s (SDL could only offer '%s'); --headless plays without one\n",
+                     x && *x ? x : "named by WAYLAND_DISPLAY", driver ? driver : "nothing");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }
     // The window's own pixels (shared memory on X11), not an OpenGL texture under them: the
     // frame is already composed, and a machine without a GPU would compose it again in
     // software at every present.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    int winW = 0, winH = 0;
-    initialWindowSize(frameWidth, frameHeight, winW, winH);
+    int winW = frameWidth, winH = frameHeight;
+    // A window the autoplay plays is the frame's size, as asked; one for a player fits the screen.
+    if (!autoplay) initialWindowSize(frameWidth, frameHeight, winW, winH);
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_Window* window =
         SDL_CreateWindow("Glimmerdale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH, flags);
@@ -191,7 +300,7 @@ int runWindow(int frameWidth, int frameHeight, bool fullscreen) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }
-    const int code = GameWindow(window).run();
+    const int code = GameWindow(window, autoplay).run();
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return code;

@@ -64,19 +64,25 @@ int main(int argc, char** argv) {
         std::printf("glimmerdale %s\n", GD_VERSION);
         return 0;
     }
-    // The autoplay, replays, screenshots and a run length belong to the virtual clock; the
-    // window is played by hand. Saying so beats opening a window that ignores them.
+    // Replays, screenshots, a run length and a chosen clock belong to the virtual clock; the
+    // window plays in real time, by hand or by the autoplay. Saying so beats opening a window
+    // that ignores them.
     if (!options.headless) {
-        const char* headlessOnly = !options.autoplay.empty()    ? "--autoplay"
-                                   : !options.replay.empty()    ? "--replay"
+        const char* headlessOnly = !options.replay.empty()    ? "--replay"
                                    : !options.screenshots.empty() ? "--screenshot"
                                    : options.seconds >= 0       ? "--seconds"
+                                   : options.clockGiven         ? "--clock"
                                                                 : nullptr;
         if (headlessOnly) {
-            std::fprintf(stderr, "glimmerdale: %s runs only with --headless (the window is played by hand)\n",
+            std::fprintf(stderr, "glimmerdale: %s runs only with --headless (the window plays in real time)\n",
                          headlessOnly);
             return 2;
         }
+    }
+    // A window needs a display; without one, say so before anything opens (the sound device).
+    if (!options.headless && !windowDisplayNamed(error)) {
+        std::fprintf(stderr, "glimmerdale: %s\n", error.c_str());
+        return 1;
     }
     // Warnings and errors always reach stderr; the rest of the log (every voice line, every
     // request, touch positions) is for whoever asks for it.
@@ -166,8 +172,15 @@ int main(int argc, char** argv) {
     else if (!options.headless && !files.writableNotice().empty())
         eng::MessageBox("The game's folder cannot be used, so nothing is kept after it closes.", "Nothing is kept");
 
-    int code = options.headless ? runHeadless(options, replay)
-                                : runWindow(options.frameWidth, options.frameHeight, options.fullscreen);
+    int code = 0;
+    if (options.headless) {
+        code = runHeadless(options, replay);
+    } else if (!options.autoplay.empty() && !startAutoplay(options.autoplay)) {
+        std::fprintf(stderr, "glimmerdale: cannot autoplay '%s'\n", options.autoplay.c_str());
+        code = 2;
+    } else {
+        code = runWindow(options.frameWidth, options.frameHeight, options.fullscreen, !options.autoplay.empty());
+    }
 
     eng::Director::reset();
     eng::TextureCache::instance().removeAllTextures();

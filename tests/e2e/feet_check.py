@@ -32,7 +32,8 @@ def play(exe, workdir, seed, extra=()):
     return play_level(exe, workdir, "feet", seed, extra)
 
 
-def check(events):
+def check(events, slack=0.05):
+    """`slack`: how late a soak may end (a frame of the clock that ran it)."""
     failures = []
     names = [e["name"] for e in events if e["ev"] == "scene"]
     if SCENE not in names:
@@ -70,7 +71,7 @@ def check(events):
             continue
         soak = opened[after] - first[0]
         print(f"soak after offer {bath}: {soak:.3f} s")
-        if abs(soak - 359 / 60) > 0.05:
+        if soak < 359 / 60 - 0.05 or soak > 359 / 60 + slack:
             failures.append(f"soak after offer {bath} lasted {soak:.3f} s, expected {359 / 60:.3f}")
 
     missing = sorted({e.get("file") for e in events if e["ev"] == "missing"})

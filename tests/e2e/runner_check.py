@@ -5,6 +5,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 
 BAD_REPLAYS = [
     # (replay text, line the message must name, words it must contain[, extra flags])
@@ -48,8 +49,8 @@ DETERMINISM_REPLAY = """# from launch into a treatment, then a drag, tilts, host
 """
 
 
-def run(exe, args, work):
-    return subprocess.run([exe] + args, cwd=work, capture_output=True, text=True, timeout=60)
+def run(exe, args, work, env=None):
+    return subprocess.run([exe] + args, cwd=work, capture_output=True, text=True, timeout=60, env=env)
 
 
 def assets_folder(requested, work):
@@ -106,11 +107,31 @@ def check_bad_input(exe, assets, work):
                   "--screenshot=0.2:" + os.path.join(work, "no_such_folder", "x.png")], work)
     if r.returncode != 1 or "the folder does not exist" not in r.stderr or len(r.stderr.splitlines()) != 1:
         failures.append(f"unwritable screenshot: exit {r.returncode}, stderr {r.stderr!r}")
-    # Without --headless these would open a window that ignores them.
-    for flag in (["--autoplay", "legs"], ["--seconds", "5"], ["--screenshot", "1:x.png"]):
+    r = run(exe, ["--headless", "--clock", "wobbly", "--assets", assets], work)
+    if r.returncode != 2 or "--clock wants virtual or jitter" not in r.stderr:
+        failures.append(f"bad clock: exit {r.returncode}, stderr {r.stderr!r}")
+    # Without --headless these would open a window that ignores them (the autoplay plays there).
+    replay = os.path.join(work, "ok.replay")
+    with open(replay, "w") as f:
+        f.write("1.0 end\n")
+    for flag in (["--seconds", "5"], ["--screenshot", "1:x.png"], ["--replay", replay], ["--clock", "jitter"]):
         r = run(exe, ["--assets", assets] + flag, work)
         if r.returncode != 2 or "runs only with --headless" not in r.stderr:
             failures.append(f"{flag[0]} in the window: exit {r.returncode}, stderr {r.stderr!r}")
+    # With no display to reach the window says so at once and fails; it never plays on unseen.
+    quiet = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    for env, words in ((quiet, "no display"), (dict(quiet, DISPLAY=":4093"), "cannot open the display :4093")):
+        for extra in ([], ["--autoplay", "legs"]):
+            started = time.monotonic()
+            try:
+                r = run(exe, ["--assets", assets, "--writable", work, "--mute"] + extra, work, env)
+            except subprocess.TimeoutExpired:
+                failures.append(f"no display ({env.get('DISPLAY')}, {extra}): still running after 60 s")
+                continue
+            took = time.monotonic() - started
+            if r.returncode == 0 or words not in r.stderr or took > 10:
+                failures.append(f"no display ({env.get('DISPLAY')}, {extra}): exit {r.returncode} after {took:.1f} s, "
+                                f"stderr {r.stderr[-500:]!r}")
     for args, what in ((["--replay", os.path.join(work, "missing.replay")], "missing replay"),
                        (["--assets", os.path.join(work, "missing_assets")], "missing assets")):
         r = run(exe, ["--headless", "--assets", assets] + args, work)

@@ -90,6 +90,24 @@ TEST_F(ActionTest, DurationZeroEndsOnTheFirstTick) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
+// A step that waits for a value to reach its end must see the end itself, on uneven real frames
+// as on 1/60 s ones: 0.33 + (0.95 - 0.33) is not 0.95 in floats.
+TEST_F(ActionTest, MovesScalesAndTurnsLandExactlyOnTheirEndAtAnyFrameTimes) {
+    node->setScale(0.33f);
+    node->setRotation(0.33f);
+    node->setPosition(Vec2(0.35f, 0.15f));
+    node->runAction(ScaleTo::create(0.3f, 0.95f));
+    node->runAction(RotateTo::create(0.3f, 0.95f));
+    node->runAction(MoveTo::create(0.3f, Vec2(0.95f, 0.95f)));
+    const double frames[] = {0.013, 0.029, 0.041, 0.008};
+    for (int k = 0; k < 100 && node->getNumberOfRunningActions() > 0; ++k) h.stepBy(frames[k % 4]);
+    ASSERT_EQ(node->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(node->getScaleX(), 0.95f);
+    EXPECT_EQ(node->getScaleY(), 0.95f);
+    EXPECT_EQ(node->getRotation(), 0.95f);
+    EXPECT_EQ(node->getPosition(), Vec2(0.95f, 0.95f));
+}
+
 TEST_F(ActionTest, RotateToGoesAllTheWayWithoutWrapping) {
     node->setRotation(0);
     node->runAction(RotateTo::create(1, 720));

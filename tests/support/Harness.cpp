@@ -81,6 +81,12 @@ void Harness::step(int frames, bool draw) {
     }
 }
 
+void Harness::stepBy(double seconds, bool draw) {
+    eng::Director& d = eng::Director::getInstance();
+    d.step(float(seconds), draw);
+    eng::AudioEngine::getInstance().update(d.getTotalTime());
+}
+
 void Harness::stepSeconds(double seconds) { step(static_cast<int>(std::lround(seconds * 60.0))); }
 
 double Harness::now() const { return eng::Director::getInstance().getTotalTime(); }

@@ -36,6 +36,8 @@ public:
     void run(eng::Scene* scene);
     // Steps n frames of exactly 1/60 s (no drawing unless `draw`).
     void step(int frames = 1, bool draw = false);
+    // One frame of `seconds` (uneven frames, as a real window's).
+    void stepBy(double seconds, bool draw = false);
     // Steps round(seconds * 60) frames.
     void stepSeconds(double seconds);
     double now() const;  // the director's virtual time

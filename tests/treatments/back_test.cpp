@@ -1,5 +1,6 @@
 // The back treatment's own rules: the second panel page, the touch pause after each release,
 // rub counting of sponge and towel, the rinse, the wax strips, the stones and the massage.
+#include <algorithm>
 #include <functional>
 
 #include "app/Globals.h"
@@ -246,25 +247,94 @@ TEST_F(BackTest, StonesWaitBetweenPlacementsAndADroppedStoneGoesBack) {
     EXPECT_EQ(back->plateStone(), 1);
 }
 
+// Rubs across the massage spot, from `at`, by `units` of path in moves of `step` units each
+// (one move a frame when `oneFramePerMove`, else all in one frame, as a window hands over the
+// moves it gathered between two frames). Returns where the finger is.
+static Vec2 rubAcross(gdtest::Harness& h, const std::function<Vec2(Vec2)>& world, Vec2 at, float units, float step,
+               bool oneFramePerMove) {
+    const float left = 386, right = 436;
+    float dir = 1;
+    for (float done = 0; done < units - 1e-3f;) {
+        const float go = std::min({step, units - done, dir > 0 ? right - at.x : at.x - left});
+        if (go <= 1e-3f) {
+            dir = -dir;
+            continue;
+        }
+        at.x += dir * go;
+        done += go;
+        h.touchMove(world(at));
+        if (oneFramePerMove) h.step();
+    }
+    h.step();
+    return at;
+}
+
+TEST_F(BackTest, AMassageRubCountsTheSameHoweverItsMovesArrive) {
+    ASSERT_TRUE(playUntil([&] { return back->oilFilm()->getScaleX() >= 0.999f; }, 60 * 200));
+    ASSERT_TRUE(waitUntil([&] { return back->isTouchEnabled(); }));
+    const auto toWorld = [&](Vec2 p) { return world(p); };
+    // The same 60 units of rubbing, as fine moves, as a frame's worth of coarse moves, and as
+    // moves a window gathered into one frame: 10 contacts each time (give or take the part of a
+    // contact the rub before it left over).
+    struct Way {
+        float step;
+        bool oneFramePerMove;
+    };
+    Vec2 at(386, 439);
+    h.touchDown(world(at));
+    h.step();
+    int before = back->massageContacts();
+    const int first = before;
+    for (Way way : {Way{1.5f, true}, Way{12, true}, Way{3, false}, Way{50, true}}) {
+        at = rubAcross(h, toWorld, at, 60, way.step, way.oneFramePerMove);
+        EXPECT_NEAR(back->massageContacts() - before, 10, 1) << "moves of " << way.step << " units";
+        before = back->massageContacts();
+    }
+    EXPECT_NEAR(back->massageContacts() - first, 40, 1);
+    // A finger resting on the spot, trembling by half a unit, is not a rub.
+    for (int k = 0; k < 40; ++k) {
+        h.touchMove(world(at + Vec2(k % 2 ? 0.5f : 0, 0)));
+        h.step();
+    }
+    EXPECT_LE(back->massageContacts() - before, 4);
+    // Rubbing beside the spot does nothing (the way there still rubs what it crosses).
+    h.touchMove(world(Vec2(300, 300)));
+    h.step();
+    const int beside = back->massageContacts();
+    rubAcross(h, [&](Vec2 p) { return world(p - Vec2(0, 200)); }, Vec2(386, 439), 120, 6, true);
+    EXPECT_EQ(back->massageContacts(), beside);
+    h.touchUp(world(Vec2(300, 300)));
+    h.step();
+}
+
+TEST_F(BackTest, TheMassageArrowPointsWhereTheRubCounts) {
+    ASSERT_TRUE(playUntil([&] { return back->oilFilm()->getScaleX() >= 0.999f; }, 60 * 200));
+    // The rub counts where the finger's probe (20 x 20) meets the 70 x 70 spot at (376, 404).
+    const eng::Rect counts(366, 394, 90, 90);
+    ASSERT_TRUE(waitUntil([&] { return back->massageArrow()->isVisible() && back->massageArrow()->getNumberOfRunningActions() > 0; }));
+    for (int frame = 0; frame < 90; ++frame) {  // a whole swing and more
+        h.step();
+        const eng::Rect arrow = back->massageArrow()->getBoundingBox();
+        const Vec2 tip(arrow.getMidX(), arrow.getMinY());  // the picture points down
+        EXPECT_TRUE(counts.containsPoint(tip)) << "frame " << frame << ": the tip at " << tip.x << ", " << tip.y;
+    }
+}
+
 TEST_F(BackTest, TheMassageRelaxesAtThirtyAndEndsTheSceneAfterSixty) {
     ASSERT_TRUE(playUntil([&] { return back->oilFilm()->getScaleX() >= 0.999f; }, 60 * 200));
     ASSERT_TRUE(waitUntil([&] { return back->isTouchEnabled(); }));
-    const Vec2 finger(411, 439);
-    h.touchDown(world(finger));
+    const auto toWorld = [&](Vec2 p) { return world(p); };
+    Vec2 at(386, 439);
+    h.touchDown(world(at));
     h.step();
-    for (int k = 1; k <= 30; ++k) {
-        h.touchMove(world(finger + Vec2(k % 2 ? 0.5f : -0.5f, 0)));
-        h.step();
-    }
+    at = rubAcross(h, toWorld, at, 30 * phase_2::kMassageStroke, phase_2::kMassageStroke, true);
     EXPECT_EQ(back->massageContacts(), 30);
     EXPECT_EQ(effects("FEELING RELAXED .mp3"), 1u);
-    for (int k = 31; k <= 60; ++k) {
-        h.touchMove(world(finger + Vec2(k % 2 ? 0.5f : -0.5f, 0)));
-        h.step();
-    }
+    at = rubAcross(h, toWorld, at, 30 * phase_2::kMassageStroke, phase_2::kMassageStroke, true);
     EXPECT_EQ(effects("FEELING RELAXED .mp3"), 1u);
     // The second line is asked for now and waits for the first to end.
     EXPECT_EQ(effects("FEELING SO FRESH .mp3") + asked("FEELING SO FRESH .mp3"), 1u);
+    const Vec2 finger = at;
     const double endedAt = h.now();
     h.touchUp(world(finger));
     ASSERT_TRUE(waitUntil([&] { return back->isCompleted(); }));

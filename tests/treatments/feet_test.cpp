@@ -2,6 +2,7 @@
 // soap's hand-over to the shower, the shower's rinse rhythm and its silence on release, the
 // baths' grab, miss and soak, the towel as the only tool at the end, and the completion.
 #include <functional>
+#include <iterator>
 
 #include "app/Globals.h"
 #include "engine/core/Director.h"
@@ -172,6 +173,23 @@ TEST_F(FeetTest, BathsGrabOnlyWhenOfferedGoBackOnAMissAndSoakFor360Frames) {
     EXPECT_EQ(feet->clockHand()->getRotation(), 0);
     EXPECT_TRUE(feet->flowerBathIcon()->isVisible());
     EXPECT_FALSE(feet->sceneFish(0)->isVisible());
+}
+
+TEST_F(FeetTest, ASoakLastsOneTurnOfTheClockInSecondsWhateverTheFrameTimes) {
+    ASSERT_TRUE(playUntil([&] { return feet->fishBowlState() == 2; }));
+    // Frames of a busy machine's window: uneven, most longer than 1/60 s.
+    const double frames[] = {0.031, 0.012, 0.047, 0.022, 0.1, 0.009, 0.036};
+    for (size_t k = 0; k < 2000 && !feet->isTouchEnabled(); ++k) h.stepBy(frames[k % std::size(frames)]);
+    ASSERT_TRUE(feet->isTouchEnabled());
+    double firstTick = -1;
+    for (const auto& e : h.events("effect"))
+        if (e["file"] == "Timer.mp3" && firstTick < 0) firstTick = e["t"].get<double>();
+    ASSERT_GE(firstTick, 0);
+    // one turn is 6 s, as at 60 frames a second; it ends on the first frame past it
+    EXPECT_GE(h.now() - firstTick, 359.0 / 60 - 1e-6);
+    EXPECT_LE(h.now() - firstTick, 359.0 / 60 + 0.1);
+    EXPECT_EQ(feet->clockHand()->getRotation(), 0);
+    EXPECT_TRUE(feet->flowerBathIcon()->isVisible());
 }
 
 TEST_F(FeetTest, AfterBothBathsTheTowelIsTheOnlyToolAndTheEighthDropEndsTheScene) {

@@ -25,6 +25,11 @@ public:
     static constexpr int kPimples = 6;
     static constexpr int kStones = 6;
     static constexpr int kMassageTotal = 60;
+    // A massage contact is this much rubbing (design units of the finger's path over the oiled
+    // back): what one move of a finger rubbing at a child's pace covers in a 1/60 s frame. The
+    // rub is measured along the path, so it counts the same in many small moves or a few long
+    // ones, however the device or window delivers them.
+    static constexpr float kMassageStroke = 6.0f;
     static constexpr std::array<int, 4> kHairOfStrip{0, 1, 3, 2};
 
     // ---- steps
@@ -66,6 +71,7 @@ public:
     eng::Sprite* dirt() const { return m_dirt; }
     eng::Sprite* redArea() const { return m_redArea; }
     eng::Sprite* oilFilm() const { return m_oilFilm; }
+    eng::Sprite* massageArrow() const { return m_massageArrow; }
     eng::Sprite* relaxedPicture() const { return m_relaxed; }
     eng::ParticleSystem* showerParticles() const { return m_showerParticles; }
     const treatment::RubTargets& foamTargets() const { return m_foam; }
@@ -107,7 +113,8 @@ private:
     void stonesOnBack();
     void stoneToPlateMove(eng::Vec2 p);
     void oil();
-    void massage(eng::Vec2 p);
+    void massage(eng::Vec2 from, eng::Vec2 p);
+    void massageContact();
     eng::Rect useRect(int tool) const;
 
     std::vector<eng::Sprite*> m_icons = std::vector<eng::Sprite*>(kTools + 1, nullptr);
@@ -160,6 +167,7 @@ private:
     int m_pimplesPressed = 0;
     int m_laser = 0;
     int m_massage = 0;
+    float m_massageRubbed = 0;  // rubbing not yet counted as a contact (design units)
     int m_logNumber = 1;
     bool m_showerPlaying = false;
     uint32_t m_showerId = 0;

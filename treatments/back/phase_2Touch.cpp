@@ -13,6 +13,7 @@
 #include "treatments/common/HintAnimation.h"
 #include "treatments/common/ParticleSetup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using eng::Rect;
@@ -30,6 +31,24 @@ float between(float lo, float hi) { return lo + (hi - lo) * float(eng::random::d
 Vec2 centreOf(const eng::Node* n) {
     const Rect b = n->getBoundingBox();
     return Vec2(b.getMidX(), b.getMidY());
+}
+// How much of the segment a-b lies inside `r` (clipped to it, Liang-Barsky).
+float lengthInside(Vec2 a, Vec2 b, const Rect& r) {
+    const Vec2 d = b - a;
+    float t0 = 0, t1 = 1;
+    const float p[4] = {-d.x, d.x, -d.y, d.y};
+    const float q[4] = {a.x - r.getMinX(), r.getMaxX() - a.x, a.y - r.getMinY(), r.getMaxY() - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return 0;
+            continue;
+        }
+        const float t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return 0;
+    }
+    return d.length() * (t1 - t0);
 }
 // A node moving forever between two points, `half` s each way.
 eng::Action* swing(Vec2 a, Vec2 b, float half) {
@@ -119,6 +138,7 @@ void phase_2::pullStrip(Vec2 p) {
 // ---------------------------------------------------------------- touch moved
 
 void phase_2::onTouchMovedStep(const eng::TouchSet& touches) {
+    const Vec2 from = touchPoint();
     const Vec2 p = storeTouch(touches);
     if (ispaintpopupopen) return;
     if (m_held) {
@@ -146,7 +166,7 @@ void phase_2::onTouchMovedStep(const eng::TouchSet& touches) {
         }
     }
     if (m_plateMode && m_stoneHeld) stoneToPlateMove(p);
-    massage(p);
+    massage(from, p);
 }
 
 // ---------------------------------------------------------------- touch ended
@@ -499,13 +519,26 @@ void phase_2::oil() {
     m_oilFilm->runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::ScaleTo::create(0.3f, avgScale())));
     m_massageArrow->runAction(eng::Sequence::create(
         eng::DelayTime::create(0.5f), eng::Show::create(),
-        eng::CallFuncN::create([](eng::Node* a) { a->runAction(swing(P(331, 472), P(400, 472), 0.7f)); })));
+        // Our arrow's tip is at the bottom of its picture: it swings across the middle of the
+        // spot the massage rubs, so rubbing where it points is rubbing the oil that counts.
+        eng::CallFuncN::create([](eng::Node* a) { a->runAction(swing(P(386, 484), P(436, 484), 0.7f)); })));
 }
 
-void phase_2::massage(Vec2 p) {
+void phase_2::massage(Vec2 from, Vec2 p) {
     if (m_massage > kMassageTotal || m_oilFilm->getScaleX() < avgScale() - 1e-4f) return;
     m_massageProbe->setPosition(p);
-    if (!m_massageProbe->getBoundingBox().intersectsRect(Rect(P(376, 404), S(70, 70)))) return;
+    // The probe meets the target wherever its centre is within half its size of it: the rub is
+    // the part of the finger's path from the last touch point that lies there.
+    const eng::Size probe = m_massageProbe->getBoundingBox().size;
+    const Rect reach(P(376, 404) - Vec2(probe.width / 2, probe.height / 2), eng::Size(70 * POSX + probe.width, 70 * POSY + probe.height));
+    m_massageRubbed += lengthInside(from, p, reach);
+    while (m_massage < kMassageTotal && m_massageRubbed >= kMassageStroke) {
+        m_massageRubbed -= kMassageStroke;
+        massageContact();
+    }
+}
+
+void phase_2::massageContact() {
     ++m_massage;
     if (m_massage == kMassageTotal / 2) {
         m_relaxed->runAction(eng::FadeTo::create(0.5f, 150));

@@ -1,6 +1,7 @@
 // Pedicure scene: building the scene and its panel, the hints, the foot baths and the clock.
 #include "treatments/feet/Leg_Spa.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -448,7 +449,7 @@ void Leg_Spa::dropBath(bool fish) {
     }
     EntryEffects::EntryAction(m_clock, 0.2f, 0.0f, EnterFromLeft);
     if (eng::random::lrand48() % 3 == 0) audio().playEffect("WAIT FOR SOMETIME .mp3", false);
-    schedule(eng::Selector{[this](float) { RunClock(); }, "RunClock"}, 0, eng::kRepeatForever, 0.6f);
+    schedule(eng::Selector{[this](float dt) { RunClock(dt); }, "RunClock"}, 0, eng::kRepeatForever, 0.6f);
 }
 
 void Leg_Spa::putBathBack() {
@@ -479,14 +480,17 @@ void Leg_Spa::legLift(bool startWaves) {
 
 void Leg_Spa::Start_PAr() { m_waves->resetSystem(); }
 
-void Leg_Spa::RunClock() {
+void Leg_Spa::RunClock(float dt) {
     if (!m_timerSound) {
         m_timerSound = 1;
         m_timerSoundId = audio().playEffect("Timer.mp3", false);
         scheduleOnce([this](float) { reset_sound(); }, 1.64f, "reset_sound");
     }
-    m_clockHand->setRotation(m_clockHand->getRotation() + 1);
-    if (m_clockHand->getRotation() != 360) return;
+    // One degree a sixtieth of a second of play, from a first tick of one degree: a full turn
+    // lasts 6 s at any frame rate, not 360 frames.
+    const float turned = m_clockHand->getRotation() == 0 ? 1.0f : 60.0f * dt;
+    m_clockHand->setRotation(std::min(360.0f, m_clockHand->getRotation() + turned));
+    if (m_clockHand->getRotation() < 360) return;
 
     m_timerSound = 0;
     if (m_timerSoundId) audio().stopEffect(m_timerSoundId);

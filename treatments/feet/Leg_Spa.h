@@ -44,7 +44,7 @@ public:
     void NailCutterAnimation();
     void NExt_Panel_Come();
     void CheckTool_4_Complete();
-    void RunClock();
+    void RunClock(float dt);
     void Start_PAr();
     void reset_sound();
     void view_complete();

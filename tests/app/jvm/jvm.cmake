@@ -6,9 +6,14 @@ if(NOT TARGET glimmerdale_jni)
 endif()
 find_program(GD_READELF NAMES readelf ${CMAKE_READELF})
 if(GD_READELF)
+  # The README's table is held to the library as a release builds it; a sanitizer build links
+  # its runtimes and whatever they pull in, which no device build carries.
+  set(readme_table -DREADME=${PROJECT_SOURCE_DIR}/README.md)
+  if(GD_SANITIZE OR GD_FUZZ)
+    set(readme_table "")
+  endif()
   add_test(NAME app.jni_library_needs_no_desktop_libraries
-    COMMAND ${CMAKE_COMMAND} -DREADELF=${GD_READELF} -DLIB=$<TARGET_FILE:glimmerdale_jni>
-      -DREADME=${PROJECT_SOURCE_DIR}/README.md
+    COMMAND ${CMAKE_COMMAND} -DREADELF=${GD_READELF} -DLIB=$<TARGET_FILE:glimmerdale_jni> ${readme_table}
       -P ${CMAKE_CURRENT_LIST_DIR}/check_library_deps.cmake)
 endif()
 
