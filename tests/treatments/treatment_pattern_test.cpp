@@ -1,5 +1,6 @@
 // The rules every treatment shares: rub counting, picking by opacity, the photo hand-back and
 // the Back key.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -59,7 +60,7 @@ TEST(RubTargets, ALiftedToolKeepsItsCountAndTheToolCompletesOnce) {
 // A move acts on everything along its path: the tool's box is tried along the way back to
 // where the last move event left it.
 TEST(Sweep, AFastStrokeMeetsWhatItPassedAndNothingBesideItsPath) {
-    const Rect target(200, 200, 20, 20);
+    const Rect target(200, 200, 60, 60);
     struct Case {
         const char* what;
         Rect toolNow;
@@ -68,14 +69,40 @@ TEST(Sweep, AFastStrokeMeetsWhatItPassedAndNothingBesideItsPath) {
     };
     const Case cases[] = {
         {"resting on it", Rect(205, 205, 10, 10), Vec2(), true},
-        {"resting beside it", Rect(260, 205, 10, 10), Vec2(), false},
+        {"resting beside it", Rect(300, 205, 10, 10), Vec2(), false},
         {"a fast stroke right across it", Rect(400, 205, 10, 10), Vec2(-300, 0), true},
         {"a stroke that stops short of it", Rect(400, 205, 10, 10), Vec2(150, 0), false},
-        {"a diagonal passing the corner's outside", Rect(300, 150, 10, 10), Vec2(-150, 150), false},
+        {"a diagonal passing the corner's outside", Rect(340, 200, 10, 10), Vec2(-150, 150), false},
         {"a diagonal straight through it", Rect(300, 300, 10, 10), Vec2(-200, -200), true},
         {"a jump across the whole screen is not a stroke", Rect(3000, 205, 10, 10), Vec2(-3000, 0), false},
     };
     for (const Case& c : cases) EXPECT_EQ(treatment::sweptHit(c.toolNow, c.sweep, target), c.meets) << c.what;
+}
+
+// The finger window: every finger position at which a tool's working part (`tip`, held at the
+// finger) meets a target, measured by trying positions a unit apart.
+Size fingerWindow(Size tip, const Rect& target) {
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    const Vec2 c(target.getMidX(), target.getMidY());
+    for (float y = c.y - 120; y <= c.y + 120; y += 1)
+        for (float x = c.x - 120; x <= c.x + 120; x += 1) {
+            if (!treatment::sweptHit(Rect(x - tip.width / 2, y - tip.height / 2, tip.width, tip.height), Vec2(), target)) continue;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    return x1 < x0 ? Size() : Size(x1 - x0 + 1, y1 - y0 + 1);
+}
+
+TEST(FingerWindow, EveryTipOnEveryTargetGivesAFingertipsWorth) {
+    // tips and targets of the sizes the scenes use: a needle of 2 units, towel and cream tips of
+    // 5, a strip of 10, a mask brush of 30; drops of 29 x 30, a nose spot of 10, a rub point of 50
+    for (Size tip : {Size(2, 2), Size(5, 5), Size(10, 10), Size(30, 30)})
+        for (Size t : {Size(10, 10), Size(29, 30), Size(38, 35), Size(50, 50)}) {
+            const Size w = fingerWindow(tip, Rect(300, 300, t.width, t.height));
+            EXPECT_GE(w.width, treatment::kFingerWindow) << tip.width << " tip on " << t.width << " x " << t.height;
+            EXPECT_GE(w.height, treatment::kFingerWindow) << tip.width << " tip on " << t.width << " x " << t.height;
+            // a target that is big enough keeps its own size: nothing reacts beyond what is needed
+            EXPECT_LE(w.width, std::max(treatment::kFingerWindow, tip.width + t.width) + 1);
+        }
 }
 
 TEST(Sweep, RubTargetsCountAHitForATargetTheStrokePassed) {

@@ -252,7 +252,22 @@ void TreatmentLayer::applyVerticalSqueeze(float settingPanelY) {
     if (m_settingPanel) m_settingPanel->setPositionY(settingPanelY);
 }
 
-bool sweptHit(const eng::Rect& tool, eng::Vec2 sweep, const eng::Rect& target) {
+eng::Rect fingerReach(const eng::Rect& target, const eng::Rect& tool) {
+    eng::Rect r = target;
+    const float w = kFingerWindow - tool.size.width, h = kFingerWindow - tool.size.height;
+    if (r.size.width < w) {
+        r.origin.x -= (w - r.size.width) / 2;
+        r.size.width = w;
+    }
+    if (r.size.height < h) {
+        r.origin.y -= (h - r.size.height) / 2;
+        r.size.height = h;
+    }
+    return r;
+}
+
+bool sweptHit(const eng::Rect& tool, eng::Vec2 sweep, const eng::Rect& drawnTarget) {
+    const eng::Rect target = fingerReach(drawnTarget, tool);
     if (tool.intersectsRect(target)) return true;
     const float d = sweep.length();
     if (!(d > 0) || !std::isfinite(d)) return false;

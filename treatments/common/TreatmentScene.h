@@ -150,6 +150,12 @@ public:
 // `tool` (where it is now) meets `target`, or did at a point of its way here, `sweep` being the
 // way back to where the last move event left it (tried every kSweepStep units).
 inline constexpr float kSweepStep = 12.0f;
+// Fingertips, not pixels: where the tool's working part and a target together span less than
+// kFingerWindow units a way, the target reacts over the rest too, about its centre; so every
+// target offers a finger window (the touch positions at which the tool meets it) of at least
+// kFingerWindow x kFingerWindow.
+inline constexpr float kFingerWindow = 48.0f;
+eng::Rect fingerReach(const eng::Rect& target, const eng::Rect& tool);
 bool sweptHit(const eng::Rect& tool, eng::Vec2 sweep, const eng::Rect& target);
 
 // Base layer of the six treatment scenes.
