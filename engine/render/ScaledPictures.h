@@ -7,8 +7,8 @@
 // in) keeps its copy. A direct draw samples the picture relative to its box exactly as the copy
 // was made, so the copy holds the very pixels a direct draw makes.
 //
-// Bounded: at most budget() bytes of scaled pixels: four frames' worth of the frame being
-// drawn, and never less than kMinBudgetBytes (48 MB); 90 MB at 2048 x 2732. The least recently
+// Bounded: at most budget() bytes of scaled pixels: three frames' worth of the frame being
+// drawn, and never less than kMinBudgetBytes (48 MB); 67 MB at 2048 x 2732. The least recently
 // used go first, never one drawn in the current or the last frame (past the budget a picture
 // is simply drawn directly). A new scene keeps only what its first frame drew; emptied with the texture
 // cache.
@@ -44,7 +44,7 @@ struct ScaledKey {
 class ScaledPictures final {
 public:
     static constexpr size_t kMinBudgetBytes = size_t(48) << 20;
-    static constexpr size_t kBudgetFrames = 4;
+    static constexpr size_t kBudgetFrames = 3;
     // Names remembered for pictures drawn once (a few bytes each), so the second draw is known.
     static constexpr size_t kMaxEntries = 4096;
 

@@ -279,6 +279,10 @@ def main():
     html = built("index.html").decode()
     for plain, named in [("glimmerdale-page.js", page_name)] + sorted(icons.items()):
         html = html.replace('"' + plain + '"', '"' + named + '"')
+    # The engine starts downloading with the page, before the content's manifest names it.
+    preload = (f'<link rel="preload" href="{engine["wasm"]}" as="fetch" crossorigin>\n'
+               f'<link rel="preload" href="{engine["js"]}" as="fetch" crossorigin>\n')
+    html = html.replace('<link rel="manifest"', preload + '<link rel="manifest"', 1)
     put("index.html", html.encode())
 
     # The service worker: what to keep before the page may play offline.

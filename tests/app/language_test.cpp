@@ -1,7 +1,10 @@
 // What a child of each language gets: the voice line the sound engine really read and the hint
 // board the texture cache really loaded come from that language's folder, and the board drawn
 // on screen is that language's picture; and which language plays: --language, else the
-// host's stored choice, else the device.
+// host's stored choice, else the device. The other hosts' ways into the same choice are
+// tested where they run: the page's navigator.language and lang= in headless Chromium
+// (tests/web, ctest web_browser: CI's first pass, which builds the web edition), Android's
+// locale in a real JVM (tests/app/java/full, ctest app.jni_bridge_full: both CI passes).
 #include <optional>
 #include <string>
 #include <vector>

@@ -307,6 +307,19 @@ TEST_F(BackTest, AMassageRubCountsTheSameHoweverItsMovesArrive) {
     h.step();
 }
 
+TEST_F(BackTest, TheMassageArrowPointsWhereTheRubCounts) {
+    ASSERT_TRUE(playUntil([&] { return back->oilFilm()->getScaleX() >= 0.999f; }, 60 * 200));
+    // The rub counts where the finger's probe (20 x 20) meets the 70 x 70 spot at (376, 404).
+    const eng::Rect counts(366, 394, 90, 90);
+    ASSERT_TRUE(waitUntil([&] { return back->massageArrow()->isVisible() && back->massageArrow()->getNumberOfRunningActions() > 0; }));
+    for (int frame = 0; frame < 90; ++frame) {  // a whole swing and more
+        h.step();
+        const eng::Rect arrow = back->massageArrow()->getBoundingBox();
+        const Vec2 tip(arrow.getMidX(), arrow.getMinY());  // the picture points down
+        EXPECT_TRUE(counts.containsPoint(tip)) << "frame " << frame << ": the tip at " << tip.x << ", " << tip.y;
+    }
+}
+
 TEST_F(BackTest, TheMassageRelaxesAtThirtyAndEndsTheSceneAfterSixty) {
     ASSERT_TRUE(playUntil([&] { return back->oilFilm()->getScaleX() >= 0.999f; }, 60 * 200));
     ASSERT_TRUE(waitUntil([&] { return back->isTouchEnabled(); }));

@@ -207,7 +207,7 @@ describe('what plays on', () => {
     });
   }
 
-  test('bad address settings get a clear message and download nothing', async () => {
+  test('bad address settings get a clear message, and no content comes nor does the game start', async () => {
     for (const [query, message] of [
       ['?frame=20000x20000', /frame= wants WxH in device pixels, 1 to 4096 a side, got '20000x20000'/],
       ['?frame=wide', /frame= wants WxH/],
@@ -221,7 +221,9 @@ describe('what plays on', () => {
         const s = await waitFor(async () => { const v = await state(page); return v.settingsError && v; }, 5000, query);
         assert.match(s.settingsError, message);
         assert.match(s.loading, message, 'the page shows it');
-        assert.ok(!asked.some((r) => r.endsWith('.wasm') || r.endsWith('.pack')), query);
+        // (The engine is preloaded with the page, before its settings are read.)
+        assert.ok(!asked.some((r) => r.endsWith('.pack') || r.endsWith('manifest.json')), query);
+        assert.equal(await page.evaluate(() => typeof Module), 'undefined', 'the engine never started');
       } finally {
         await context.close();
       }

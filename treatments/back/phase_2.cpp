@@ -182,7 +182,7 @@ void phase_2::create_tool() {
     m_massageProbe->setVisible(false);
     m_plateArrow = createSprite(this, "Common_hint_Arrow.png", P(578, 534), 10);
     m_plateArrow->setVisible(false);
-    m_massageArrow = createSprite(this, "Common_hint_Arrow.png", P(321, 472), 30);
+    m_massageArrow = createSprite(this, "Common_hint_Arrow.png", P(386, 484), 30);
     m_massageArrow->setVisible(false);
 }
 

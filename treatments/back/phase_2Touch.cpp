@@ -519,7 +519,9 @@ void phase_2::oil() {
     m_oilFilm->runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::ScaleTo::create(0.3f, avgScale())));
     m_massageArrow->runAction(eng::Sequence::create(
         eng::DelayTime::create(0.5f), eng::Show::create(),
-        eng::CallFuncN::create([](eng::Node* a) { a->runAction(swing(P(331, 472), P(400, 472), 0.7f)); })));
+        // Our arrow's tip is at the bottom of its picture: it swings across the middle of the
+        // spot the massage rubs, so rubbing where it points is rubbing the oil that counts.
+        eng::CallFuncN::create([](eng::Node* a) { a->runAction(swing(P(386, 484), P(436, 484), 0.7f)); })));
 }
 
 void phase_2::massage(Vec2 from, Vec2 p) {
