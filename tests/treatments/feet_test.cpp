@@ -9,6 +9,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "host/desktop/Autoplay.h"
+#include "host/desktop/AutoplayDrawnArea.h"
 #include "scenes/SettingPanel.h"
 #include "support/Harness.h"
 #include "treatments/feet/Leg_Spa.h"
@@ -173,6 +174,24 @@ TEST_F(FeetTest, BathsGrabOnlyWhenOfferedGoBackOnAMissAndSoakFor360Frames) {
     EXPECT_EQ(feet->clockHand()->getRotation(), 0);
     EXPECT_TRUE(feet->flowerBathIcon()->isVisible());
     EXPECT_FALSE(feet->sceneFish(0)->isVisible());
+}
+
+// The flower bath reacts over its whole bowl as drawn, not only over its middle.
+TEST_F(FeetTest, TheFlowerBathTakesTheFingerOnTheSideOfItsBowl) {
+    ASSERT_TRUE(playUntil([&] {
+        return feet->fishBowlState() == 2 && feet->isTouchEnabled() && feet->flowerBathIcon()->isVisible() &&
+               feet->flowerBathIcon()->getNumberOfRunningActions() == 0;
+    }));
+    const eng::Node* space = feet->flowerGrab()->getParent();
+    const eng::Rect grab = space->getNodeToWorldTransform().applyToRect(feet->flowerGrab()->getBoundingBox());
+    const auto bowl = autoplay::drawnBounds(feet->flowerBowlPicture());
+    ASSERT_TRUE(bowl.has_value());
+    // a point on the drawn bowl, left of the grab area
+    const Vec2 side(bowl->getMinX() + 12, bowl->getMidY());
+    ASSERT_LT(side.x, grab.getMinX()) << "the bowl is drawn wider than its grab area";
+    h.touchDown(side);
+    h.step();
+    EXPECT_EQ(feet->flowerBowlState(), 1);
 }
 
 TEST_F(FeetTest, ASoakLastsOneTurnOfTheClockInSecondsWhateverTheFrameTimes) {

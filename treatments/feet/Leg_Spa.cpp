@@ -349,7 +349,7 @@ eng::Layer* Leg_Spa::buildBathIcon(bool fish) {
         return s;
     };
     if (fish) {
-        part("ph4_bowl2use.png", P(554.8f, 881.4f), 28);
+        m_fishBowlPicture = part("ph4_bowl2use.png", P(554.8f, 881.4f), 28);
         eng::Sprite* water = part("ph4_bowl__water.png", P(560.7f, 722.7f), 28);
         water->setScale(1.1f * POSX, POSY);
         const Vec2 at[kFish] = {P(216, 983), P(636, 1036), P(516, 843), P(382, 738), P(733, 589)};
@@ -358,7 +358,7 @@ eng::Layer* Leg_Spa::buildBathIcon(bool fish) {
         eng::ParticleSystem* waves = createparticle(icon, "WaterWaves.plist", 554.8f * POSX, 881.4f * POSY, 30);
         waves->setScale(POSX, 2 * POSY);
     } else {
-        part("ph4_bowl1use.png", P(398, 444), 28);
+        m_flowerBowlPicture = part("ph4_bowl1use.png", P(398, 444), 28);
         eng::Sprite* water = part("ph4_bowl__water.png", P(394.0f, 383.2f), 28);
         water->setScale(1.1f * POSX, POSY);
         const Vec2 at[kFlowers] = {P(235, 457), P(144, 703), P(137, 570), P(400, 336), P(359, 576), P(569, 730), P(594, 579)};
@@ -376,8 +376,15 @@ eng::Layer* Leg_Spa::buildBathIcon(bool fish) {
 void Leg_Spa::bowl1_move() { m_fishIcon = buildBathIcon(true); }
 void Leg_Spa::bowl2_move() { m_flowerIcon = buildBathIcon(false); }
 
+bool Leg_Spa::onBath(const eng::Sprite* grab, const eng::Sprite* bowl, Vec2 p) const {
+    if (grab->getBoundingBox().containsPoint(p)) return true;
+    if (!bowl || !bowl->getParent()) return false;
+    const Vec2 inIcon = bowl->getParent()->convertToNodeSpace(convertToWorldSpace(p));
+    return bowl->getBoundingBox().containsPoint(inIcon);
+}
+
 bool Leg_Spa::grabBath(Vec2 p) {
-    if (m_fishGrab->getBoundingBox().containsPoint(p) && m_fishIcon->isVisible() && m_speck[0] == 2 &&
+    if (onBath(m_fishGrab, m_fishBowlPicture, p) && m_fishIcon->isVisible() && m_speck[0] == 2 &&
         m_fishBowlState == 0) {
         m_fishIcon->setPosition(p - Vec2(450, 450));
         m_settingPanel->HideSettingPanel();
@@ -386,7 +393,7 @@ bool Leg_Spa::grabBath(Vec2 p) {
         ShowToolHint(7);
         return true;
     }
-    if (m_flowerGrab->getBoundingBox().containsPoint(p) && m_flowerIcon->isVisible() && m_fishBowlState == 2 &&
+    if (onBath(m_flowerGrab, m_flowerBowlPicture, p) && m_flowerIcon->isVisible() && m_fishBowlState == 2 &&
         m_flowerBowlState == 0) {
         m_flowerIcon->setPosition(p - Vec2(380, 300));
         m_settingPanel->HideSettingPanel();

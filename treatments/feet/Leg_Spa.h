@@ -89,6 +89,9 @@ public:
     eng::Sprite* dirt(int i) const { return i == 0 ? m_dirtLeft : m_dirtRight; }
     eng::Layer* fishBathIcon() const { return m_fishIcon; }
     eng::Layer* flowerBathIcon() const { return m_flowerIcon; }
+    eng::Sprite* flowerBowlPicture() const { return m_flowerBowlPicture; }
+    // A bath takes the finger on its grab area and anywhere on its bowl as drawn.
+    bool onBath(const eng::Sprite* grab, const eng::Sprite* bowl, eng::Vec2 p) const;
     eng::Sprite* fishGrab() const { return m_fishGrab; }
     eng::Sprite* flowerGrab() const { return m_flowerGrab; }
     eng::Sprite* clock() const { return m_clock; }
@@ -151,6 +154,8 @@ private:
     std::array<eng::Sprite*, kFlowers> m_sceneFlowers{};
     eng::Sprite* m_fishGrab = nullptr;
     eng::Sprite* m_flowerGrab = nullptr;
+    eng::Sprite* m_fishBowlPicture = nullptr;    // the bowls as drawn in the bath icons
+    eng::Sprite* m_flowerBowlPicture = nullptr;
     eng::Sprite* m_clock = nullptr;
     eng::Sprite* m_clockHand = nullptr;
     eng::Layer* m_fishIcon = nullptr;
