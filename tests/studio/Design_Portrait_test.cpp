@@ -10,6 +10,7 @@
 #include "app/Globals.h"
 #include "app/demoClass.h"
 #include "engine/base/Random.h"
+#include "engine/base/Ref.h"
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -775,6 +776,8 @@ TEST_F(StudioTest, UndoHistoryKeepsNoEmptyStepAndDropsTheOldestPastItsLimit) {
     ASSERT_TRUE(h.undo());
     EXPECT_EQ(a->data()[CanvasHistory::kMaxSteps + 4], 0u);
     EXPECT_EQ(a->data()[CanvasHistory::kMaxSteps + 3], 0xFF000000u | uint32_t(CanvasHistory::kMaxSteps + 4));
+    // No frame runs here to drain the pool: the picture's autoreleased reference goes now.
+    AutoreleasePool::instance().drain();
 }
 
 TEST_F(StudioTest, EveryPenTheEraserAndEveryStickerKindSoundsItsOwnWay) {
