@@ -17,7 +17,7 @@ QEMU="$(command -v qemu-aarch64-static || command -v qemu-aarch64)"
 # each costs about a minute under qemu): one at the design size, one letterboxed. The others,
 # and the voice-mix ones, which read only the trace, add no ARM code path that the programs
 # and the autoplay comparison below do not already run. A filter that matches nothing fails.
-FRAMES="*FrameDamage*/legs_from_20:*FrameDamage*/hands_from_0"
+FRAMES="*FrameDamage*/legs_768x1024_from_20:*FrameDamage*/legs_1000x1100_from_0"
 printf '%s\n' "frames --gtest_filter=$FRAMES" treatments engine studio scenes app desktop |
   ARM="$ARM" xargs -P "$JOBS" -I{} bash -c \
     'set -f; set -- {}; program=$1; shift
