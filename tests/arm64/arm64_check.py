@@ -6,6 +6,7 @@ must play exactly the game the desktop plays."""
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -49,11 +50,17 @@ def main():
         with tempfile.TemporaryDirectory() as tmp:
             x86_dir, arm_dir = os.path.join(tmp, "x86"), os.path.join(tmp, "arm64")
             # A first x86 run tells how long the play lasts, so the screenshots spread over it.
-            probe = play([args.x86, "--assets", args.assets], os.path.join(tmp, "probe"), seed, args.level, [], args.frame)
+            probe = play([args.x86, "--assets", args.assets], os.path.join(tmp, "run"), seed, args.level, [], args.frame)
+            shutil.rmtree(os.path.join(tmp, "run"))
             end = json.loads(probe.splitlines()[-1])["t"]
             shots = [round(end * k / 6, 2) for k in range(1, 6)]
-            x86 = play([args.x86, "--assets", args.assets], x86_dir, seed, args.level, shots, args.frame)
-            arm = play([args.qemu, "-L", "/", args.arm64, "--assets", args.assets], arm_dir, seed, args.level, shots, args.frame)
+            # Both play in the same folder (the trace names the writable folder's path), moved
+            # aside after each run.
+            run = os.path.join(tmp, "run")
+            x86 = play([args.x86, "--assets", args.assets], run, seed, args.level, shots, args.frame)
+            os.rename(run, x86_dir)
+            arm = play([args.qemu, "-L", "/", args.arm64, "--assets", args.assets], run, seed, args.level, shots, args.frame)
+            os.rename(run, arm_dir)
             if x86 != arm:
                 failures.append(f"seed {seed}: traces differ at {first_difference(x86, arm)}")
             for t in shots:
