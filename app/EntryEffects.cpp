@@ -43,31 +43,22 @@ void EntryEffects::EntryAction(eng::Node* node, float duration, float delay, int
         action = eng::Sequence::create(wait(), enterBack(duration, p));
         break;
     }
-    case ExitToTop:
-        action = eng::Sequence::create(wait(), exitTo(duration, {p.x, p.y + H}));
-        break;
-    case ExitToBottom:
-        action = eng::Sequence::create(wait(), exitTo(duration, {p.x, p.y - H}));
-        break;
-    case ExitToLeft:
-        action = eng::Sequence::create(wait(), exitTo(duration, {p.x - W, p.y}));
-        break;
-    case ExitToRight:
-        action = eng::Sequence::create(wait(), exitTo(duration, {p.x + W, p.y}));
-        break;
+    case ExitToTop: action = eng::Sequence::create(wait(), exitTo(duration, {p.x, p.y + H})); break;
+    case ExitToBottom: action = eng::Sequence::create(wait(), exitTo(duration, {p.x, p.y - H})); break;
+    case ExitToLeft: action = eng::Sequence::create(wait(), exitTo(duration, {p.x - W, p.y})); break;
+    case ExitToRight: action = eng::Sequence::create(wait(), exitTo(duration, {p.x + W, p.y})); break;
     case PressIn:
-        action = eng::Sequence::create(wait(), eng::ScaleTo::create(duration, 0.8f * S),
-                                       eng::ScaleTo::create(duration, S));
+        action =
+            eng::Sequence::create(wait(), eng::ScaleTo::create(duration, 0.8f * S), eng::ScaleTo::create(duration, S));
         break;
     case PopOut:
-        action = eng::Sequence::create(wait(), eng::ScaleTo::create(duration, 1.1f * S),
-                                       eng::ScaleTo::create(duration, S));
+        action =
+            eng::Sequence::create(wait(), eng::ScaleTo::create(duration, 1.1f * S), eng::ScaleTo::create(duration, S));
         break;
     case Shake: {
         node->stopAllActions();
-        static const eng::Vec2 kOffsets[16] = {{3, 3},  {0, -4}, {-5, 0}, {3, 1},  {3, 3},  {0, -5},
-                                               {-5, 0}, {3, 3},  {0, -4}, {-5, 0}, {3, 3},  {3, 3},
-                                               {0, -4}, {-5, 0}, {3, 3},  {0, 0}};
+        static const eng::Vec2 kOffsets[16] = {{3, 3},  {0, -4}, {-5, 0}, {3, 1}, {3, 3},  {0, -5}, {-5, 0}, {3, 3},
+                                               {0, -4}, {-5, 0}, {3, 3},  {3, 3}, {0, -4}, {-5, 0}, {3, 3},  {0, 0}};
         std::vector<eng::FiniteTimeAction*> steps{wait()};
         for (int i = 0; i < 16; ++i) {
             const float dy = i == 3 ? H / 1024 : kOffsets[i].y * POSY;
@@ -82,8 +73,7 @@ void EntryEffects::EntryAction(eng::Node* node, float duration, float delay, int
                                        eng::ScaleTo::create(duration, 1.2f * S, S),
                                        eng::ScaleTo::create(duration, S, 1.2f * S), eng::ScaleTo::create(duration, S));
         break;
-    default:
-        return;
+    default: return;
     }
     node->runAction(action);
 }

@@ -54,8 +54,7 @@ void gameOnRendererInit(int width, int height) {
 DisplayClass displayClassFor(float w, float h) {
     DisplayClass dc;
     if (w > h) {
-        if ((w == 568 && h == 320) || (w == 1136 && h == 640) || (w == 1334 && h == 750) ||
-            (w == 2208 && h == 1242))
+        if ((w == 568 && h == 320) || (w == 1136 && h == 640) || (w == 1334 && h == 750) || (w == 2208 && h == 1242))
             dc.isIphone5 = true;
         return dc;
     }
@@ -89,10 +88,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     registerVoiceLines();
 
     eng::KeyValueStore& kv = eng::KeyValueStore::getInstance();
-    if (kv.getBoolForKey("IsLocalAppLanguage"))
-        LanguageID = kv.getIntegerForKey("MyMultiLanguageID");
-    else
-        LanguageID = 13;
+    if (kv.getBoolForKey("IsLocalAppLanguage")) LanguageID = kv.getIntegerForKey("MyMultiLanguageID");
+    else LanguageID = 13;
     // The host always hears the default language at launch.
     demoClass::My_LanguageCodeIs(13);
     // What the child hears and reads: a language the host stored, where it is one of ours,
@@ -120,8 +117,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     if (eng::Scene* first = g_firstSceneForTests ? g_firstSceneForTests() : createFirstScene())
         director.runWithScene(first);
-    else
-        eng::logError("Launch: the first scene could not be built");
+    else eng::logError("Launch: the first scene could not be built");
     return true;
 }
 

@@ -30,7 +30,9 @@ struct DisplayClass {
 DisplayClass displayClassFor(float width, float height);
 
 // The scene launch runs first (the splash); the navigation code provides it.
-namespace eng { class Scene; }
+namespace eng {
+class Scene;
+}
 eng::Scene* createFirstScene();
 // Tests launch into a scene of their own; an empty function puts the splash back.
 void setFirstSceneFactoryForTests(std::function<eng::Scene*()> factory);

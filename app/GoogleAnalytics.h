@@ -7,7 +7,7 @@
 #include "engine/scene/Layer.h"
 
 struct AnalyticsSettings {
-    std::string endpoint;    // the collect URL
+    std::string endpoint;  // the collect URL
     std::string appName = "Glimmerdale";
     std::string trackingId;  // empty: requests are built and traced, not sent
     std::string appId;

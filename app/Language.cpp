@@ -18,7 +18,12 @@ struct LanguageRow {
 };
 // The one table from our codes to the host's language indices.
 const std::array<LanguageRow, 6> kLanguages = {{
-    {"en", 13}, {"es", std::nullopt}, {"fr", std::nullopt}, {"de", std::nullopt}, {"pt-br", std::nullopt}, {"hi", std::nullopt},
+    {"en", 13},
+    {"es", std::nullopt},
+    {"fr", std::nullopt},
+    {"de", std::nullopt},
+    {"pt-br", std::nullopt},
+    {"hi", std::nullopt},
 }};
 
 struct LanguageState {

@@ -9,8 +9,8 @@ namespace progress {
 
 constexpr int kLevels = 6;
 
-bool isFinished(int level);           // false outside 1..6
-void markFinished(int level);         // written and flushed at once; ignored outside 1..6
+bool isFinished(int level);    // false outside 1..6
+void markFinished(int level);  // written and flushed at once; ignored outside 1..6
 int finishedCount();
 // True when all six are finished and the celebration has not been shown yet.
 bool celebrationDue();

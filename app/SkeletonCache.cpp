@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kTableSize = 100;   // indices 1..100
+constexpr int kTableSize = 100;  // indices 1..100
 constexpr int kJournalFirst = 1000;
 // A run registers at most kTableSize atlases, so a journal never reaches past this; a larger
 // stored value is damage and must not stall the launch.
@@ -89,7 +89,7 @@ void resetSkeletonCacheJournal() {
     int last = kv.getIntegerForKey("SpineResetData");
     if (last > kJournalLast) {
         eng::logWarning("Skeleton journal ends at %d, past its last entry %d: reading up to %d", last, kJournalLast,
-                 kJournalLast);
+                        kJournalLast);
         last = kJournalLast;
     }
     for (int n = kJournalFirst; n <= last; ++n) {

@@ -6,8 +6,7 @@
 
 #include "engine/fx/Skeleton.h"
 
-eng::SkeletonAnimation* createSkeletonWithCache(const std::string& jsonFile, const std::string& atlasFile,
-                                                float scale);
+eng::SkeletonAnimation* createSkeletonWithCache(const std::string& jsonFile, const std::string& atlasFile, float scale);
 // Launch step: clears the cached flags of every atlas file registered by earlier runs.
 void resetSkeletonCacheJournal();
 // Drops the in-memory table (tests).

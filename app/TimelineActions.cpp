@@ -124,10 +124,8 @@ void ZorderChange::startWithTarget(eng::Node* target) {
     eng::ActionInterval::startWithTarget(target);
     if (!target) return;
     const int z = static_cast<int>(m_z);
-    if (eng::Node* parent = target->getParent())
-        parent->reorderChild(target, z);
-    else
-        target->setLocalZOrder(z);
+    if (eng::Node* parent = target->getParent()) parent->reorderChild(target, z);
+    else target->setLocalZOrder(z);
 }
 
 void ZorderChange::update(float) {}
@@ -155,9 +153,7 @@ bool AddAnimation::initWithAniamtion(eng::SkeletonAnimation* skeleton, const cha
     return true;
 }
 
-AddAnimation* AddAnimation::clone() const {
-    return AddAnimation::create(m_skeleton, m_name.c_str(), m_loop, m_track);
-}
+AddAnimation* AddAnimation::clone() const { return AddAnimation::create(m_skeleton, m_name.c_str(), m_loop, m_track); }
 
 AddAnimation::~AddAnimation() = default;
 

@@ -7,7 +7,9 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 
-namespace eng { class SkeletonAnimation; }
+namespace eng {
+class SkeletonAnimation;
+}
 
 // Plays `file` once when it starts; stops that effect (by id) when it ends or is stopped.
 class SoundAction : public eng::ActionInterval {

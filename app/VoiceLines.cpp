@@ -73,6 +73,7 @@ const std::vector<std::string>& voiceLineFiles() {
 }
 
 void registerVoiceLines() {
-    eng::AudioEngine::setVoiceLines(
-        [](const std::string& file) { return std::binary_search(voiceLineFiles().begin(), voiceLineFiles().end(), file); });
+    eng::AudioEngine::setVoiceLines([](const std::string& file) {
+        return std::binary_search(voiceLineFiles().begin(), voiceLineFiles().end(), file);
+    });
 }

@@ -103,14 +103,15 @@ void hostCallback_ScaleMyView(const std::string& value) {
     int n = 0;
     if (!parseBannerReport(value, n)) {
         eng::logWarning("ScaleMyView: ignoring banner report \"%.40s\" (not a whole number from -100 to 100)",
-                 value.c_str());
+                        value.c_str());
         return;
     }
     ScalePixels = static_cast<float>(n + 1);
     // The report's sign tells the banner's side: below zero it sits at the top of the screen.
     eng::KeyValueStore& kv = eng::KeyValueStore::getInstance();
     const bool bannerAtBottom = n >= 0;
-    if (kv.getBoolForKey("Ad_Gravity_Bottom", true) != bannerAtBottom) kv.setBoolForKey("Ad_Gravity_Bottom", bannerAtBottom);
+    if (kv.getBoolForKey("Ad_Gravity_Bottom", true) != bannerAtBottom)
+        kv.setBoolForKey("Ad_Gravity_Bottom", bannerAtBottom);
     demoClass::ScaleMyView_Global();
     eng::logDebug("%d View Scale", n);
 }

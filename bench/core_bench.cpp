@@ -36,11 +36,13 @@ static void BM_SchedulerAndActionsStep(benchmark::State& state) {
             float period = 0.5f + 0.1f * float(k);
             ActionInterval* loop = nullptr;
             switch (k % 5) {
-                case 0: loop = Sequence::create(MoveBy::create(period, Vec2(5, 0)), MoveBy::create(period, Vec2(-5, 0))); break;
-                case 1: loop = RotateBy::create(period, 30); break;
-                case 2: loop = Sequence::create(FadeTo::create(period, 100), FadeTo::create(period, 255)); break;
-                case 3: loop = EaseBackOut::create(ScaleTo::create(period, 1.1f)); break;
-                default: loop = Sequence::create(DelayTime::create(period), CallFunc::create([&fired] { ++fired; })); break;
+            case 0:
+                loop = Sequence::create(MoveBy::create(period, Vec2(5, 0)), MoveBy::create(period, Vec2(-5, 0)));
+                break;
+            case 1: loop = RotateBy::create(period, 30); break;
+            case 2: loop = Sequence::create(FadeTo::create(period, 100), FadeTo::create(period, 255)); break;
+            case 3: loop = EaseBackOut::create(ScaleTo::create(period, 1.1f)); break;
+            default: loop = Sequence::create(DelayTime::create(period), CallFunc::create([&fired] { ++fired; })); break;
             }
             n->runAction(RepeatForever::create(loop));
         }

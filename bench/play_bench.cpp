@@ -52,9 +52,8 @@ std::string sceneName() {
     Scene* s = Director::getInstance().getRunningScene();
     if (!s) return "none";
     static const std::map<std::string, std::string> names = {
-        {"Phase_1_legView", "legs"}, {"phase_2", "back"},         {"Face_Spa", "face"},
-        {"Leg_Spa", "feet"},         {"phase_5_handSpa", "hands"}, {"UnderArm", "underarms"},
-        {"Main_Screen", "title"},    {"Level_Screen", "levels"},
+        {"Phase_1_legView", "legs"},  {"phase_2", "back"},       {"Face_Spa", "face"},     {"Leg_Spa", "feet"},
+        {"phase_5_handSpa", "hands"}, {"UnderArm", "underarms"}, {"Main_Screen", "title"}, {"Level_Screen", "levels"},
     };
     auto it = names.find(s->getTraceName());
     return it == names.end() ? s->getTraceName() : it->second;
@@ -74,7 +73,8 @@ const Design_Portrait* studioIn(const Node* node, int depth = 0) {
 bool panelSliding() {
     if (!ispaintpopupopen) return false;
     const Design_Portrait* studio = studioIn(Director::getInstance().getRunningScene());
-    return studio && (studio->isPanelMoving(studio->getPaintPanel()) || studio->isPanelMoving(studio->getStickerPanel()));
+    return studio &&
+           (studio->isPanelMoving(studio->getPaintPanel()) || studio->isPanelMoving(studio->getStickerPanel()));
 }
 
 // The host's side as on the desktop: a share sheet is done at once (the studio's gallery shares
@@ -105,16 +105,17 @@ double percentile(std::vector<double> v, double p) {
 
 void printStats(const Stats& s) {
     double mx = s.ms.empty() ? 0 : *std::max_element(s.ms.begin(), s.ms.end());
-    std::printf("{\"frames\": %zu, \"p50_ms\": %.3f, \"p95_ms\": %.3f, \"p99_ms\": %.3f, \"max_ms\": %.3f, "
-                "\"whole_screen_share\": %.4f, \"redrawn_share\": %.4f}",
-                s.ms.size(), percentile(s.ms, 0.50), percentile(s.ms, 0.95), percentile(s.ms, 0.99), mx,
-                s.counted ? double(s.whole) / double(s.counted) : 0.0,
-                s.ms.empty() ? 0.0 : s.redrawn / double(s.ms.size()));
+    std::printf(
+        "{\"frames\": %zu, \"p50_ms\": %.3f, \"p95_ms\": %.3f, \"p99_ms\": %.3f, \"max_ms\": %.3f, "
+        "\"whole_screen_share\": %.4f, \"redrawn_share\": %.4f}",
+        s.ms.size(), percentile(s.ms, 0.50), percentile(s.ms, 0.95), percentile(s.ms, 0.99), mx,
+        s.counted ? double(s.whole) / double(s.counted) : 0.0, s.ms.empty() ? 0.0 : s.redrawn / double(s.ms.size()));
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: play_bench LEVEL|all WxH [--threads N]\n"
-                         "  LEVEL: legs, back, face, feet, hands, underarms\n");
+    std::fprintf(stderr,
+                 "usage: play_bench LEVEL|all WxH [--threads N]\n"
+                 "  LEVEL: legs, back, face, feet, hands, underarms\n");
     return 2;
 }
 
@@ -134,8 +135,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    const std::string writable = (std::filesystem::temp_directory_path() /
-                                  ("gd_play_bench_" + std::to_string(long(::getpid())))).string() + "/";
+    const std::string writable =
+        (std::filesystem::temp_directory_path() / ("gd_play_bench_" + std::to_string(long(::getpid())))).string() + "/";
     std::filesystem::create_directories(writable);
     setLogToStderr(false);
     random::seed(0);
@@ -204,9 +205,10 @@ int main(int argc, char** argv) {
     }
     std::printf("},\n \"all\": ");
     printStats(all);
-    std::printf(",\n \"peak_rss_mb\": %.1f,\n \"work\": {\"frames_drawn\": %lld, \"changed_frames\": %lld, "
-                "\"pixels_redrawn\": %lld, \"scaled_peak_mb\": %.1f}}\n",
-                double(usage.ru_maxrss) / 1024.0, frames, changed, pixels, double(scaledPeak) / (1 << 20));
+    std::printf(
+        ",\n \"peak_rss_mb\": %.1f,\n \"work\": {\"frames_drawn\": %lld, \"changed_frames\": %lld, "
+        "\"pixels_redrawn\": %lld, \"scaled_peak_mb\": %.1f}}\n",
+        double(usage.ru_maxrss) / 1024.0, frames, changed, pixels, double(scaledPeak) / (1 << 20));
     // A run that drew nothing measured nothing.
     if (frames == 0 || changed == 0 || pixels == 0) {
         std::fprintf(stderr, "play_bench: nothing was drawn\n");

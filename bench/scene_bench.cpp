@@ -45,8 +45,8 @@ using namespace eng;
 namespace {
 
 struct Moment {
-    const char* scene;     // benchmark name
-    const char* level;     // the autoplay run it is taken from
+    const char* scene;  // benchmark name
+    const char* level;  // the autoplay run it is taken from
     std::function<bool()> reached;
     double after;  // seconds after `reached` first holds
 };
@@ -208,7 +208,8 @@ private:
         AffineTransform toPixels = AffineTransform{1, 0, 0, -1, 0, float(m_h)} * q.transform;
         const Rect box = toPixels.applyToRect(Rect(0, 0, w, h));
         const int x0 = std::max(0, int(std::lround(box.getMinX()))), y0 = std::max(0, int(std::lround(box.getMinY())));
-        const int x1 = std::min(m_w, int(std::lround(box.getMaxX()))), y1 = std::min(m_h, int(std::lround(box.getMaxY())));
+        const int x1 = std::min(m_w, int(std::lround(box.getMaxX()))),
+                  y1 = std::min(m_h, int(std::lround(box.getMaxY())));
         if (x1 <= x0 || y1 <= y0) return;
         Composite c;
         c.op = operatorFor(q.blend);
@@ -268,9 +269,10 @@ private:
         std::vector<uint32_t> px(size_t(rw) * size_t(rh));
         for (int y = 0; y < rh; ++y)
             for (int x = 0; x < rw; ++x) {
-                const uint32_t p = t.pixelAt(std::min(rx + x, t.getPixelsWide() - 1), std::min(ry + y, t.getPixelsHigh() - 1));
-                const unsigned a = p >> 24, r = ((p >> 16) & 255) * q.color.r / 255, g = ((p >> 8) & 255) * q.color.g / 255,
-                               b = (p & 255) * q.color.b / 255;
+                const uint32_t p =
+                    t.pixelAt(std::min(rx + x, t.getPixelsWide() - 1), std::min(ry + y, t.getPixelsHigh() - 1));
+                const unsigned a = p >> 24, r = ((p >> 16) & 255) * q.color.r / 255,
+                               g = ((p >> 8) & 255) * q.color.g / 255, b = (p & 255) * q.color.b / 255;
                 px[size_t(y) * size_t(rw) + size_t(x)] = a << 24 | r << 16 | g << 8 | b;
             }
         RefPtr<Texture> tinted(Texture::createWithPixels(rw, rh, std::move(px)));

@@ -35,8 +35,9 @@ ActionInterval* pulse() {
 // Slides `node` to `target` after `delay`, then repeats `idle` forever.
 void slideInThenLoop(Node* node, float delay, Vec2 target, ActionInterval* idle) {
     RefPtr<ActionInterval> loop(idle);
-    node->runAction(Sequence::create(DelayTime::create(delay), EaseBackInOut::create(MoveTo::create(0.8f, target)),
-                                     CallFuncN::create([loop](Node* n) { n->runAction(RepeatForever::create(loop.get())); })));
+    node->runAction(
+        Sequence::create(DelayTime::create(delay), EaseBackInOut::create(MoveTo::create(0.8f, target)),
+                         CallFuncN::create([loop](Node* n) { n->runAction(RepeatForever::create(loop.get())); })));
 }
 
 }  // namespace
@@ -117,16 +118,16 @@ bool Main_Screen::init() {
     addChild(m_title, 5);
     EntryEffects::EntryAction(m_title, 0.8f, 0.8f, EnterFromTop);
     {
-        RefPtr<ActionInterval> idle(Sequence::create(
-            DelayTime::create(2.0f), ScaleTo::create(0.2f, 0.9f * POSX, 0.72f * POSY),
-            ScaleTo::create(0.2f, POSX, 0.8f * POSY), ScaleTo::create(0.2f, 0.9f * POSX, 0.72f * POSY),
-            ScaleTo::create(0.2f, POSX, 0.8f * POSY), DelayTime::create(0.2f),
-            JumpBy::create(1.0f, Vec2::ZERO, 10 * POSY, 3), RotateTo::create(1.0f, -5.0f),
-            RotateTo::create(1.0f, 5.0f), RotateTo::create(1.0f, 0.0f)));
+        RefPtr<ActionInterval> idle(
+            Sequence::create(DelayTime::create(2.0f), ScaleTo::create(0.2f, 0.9f * POSX, 0.72f * POSY),
+                             ScaleTo::create(0.2f, POSX, 0.8f * POSY), ScaleTo::create(0.2f, 0.9f * POSX, 0.72f * POSY),
+                             ScaleTo::create(0.2f, POSX, 0.8f * POSY), DelayTime::create(0.2f),
+                             JumpBy::create(1.0f, Vec2::ZERO, 10 * POSY, 3), RotateTo::create(1.0f, -5.0f),
+                             RotateTo::create(1.0f, 5.0f), RotateTo::create(1.0f, 0.0f)));
         // The idle loop starts once the entry has settled (0.8 s delay + 0.8 s move).
-        m_title->runAction(Sequence::create(
-            DelayTime::create(1.6f),
-            CallFuncN::create([idle](Node* n) { n->runAction(RepeatForever::create(idle.get())); })));
+        m_title->runAction(Sequence::create(DelayTime::create(1.6f), CallFuncN::create([idle](Node* n) {
+                                                n->runAction(RepeatForever::create(idle.get()));
+                                            })));
     }
 
     const float star = (POSX + POSY) / 2;
@@ -198,8 +199,7 @@ void Main_Screen::Character_Eyelink() {
     blink->addSpriteFrameWithFile("MainScreen_Character1.png");
     blink->addSpriteFrameWithFile("MainScreen_Character.png");
     blink->setDelayPerUnit(0.15f);
-    m_character->runAction(
-        RepeatForever::create(Sequence::create(Animate::create(blink), DelayTime::create(2.2f))));
+    m_character->runAction(RepeatForever::create(Sequence::create(Animate::create(blink), DelayTime::create(2.2f))));
 }
 
 Vec2 Main_Screen::layerPoint(const TouchSet& touches) const {
@@ -269,9 +269,9 @@ void Main_Screen::onTouchesBegan(const TouchSet& touches) {
         m_title->setOpacity(kTitleBusy);
         audio.playEffect("GLIMMERDALE .mp3");
         scheduleOnce(SEL0(title_sound), 3.0f);
-        m_title->runAction(Sequence::create(
-            ScaleTo::create(0.3f, 0.0f, POSY), FlipX::create(true), ScaleTo::create(0.4f, POSX, 0.8f * POSY),
-            ScaleTo::create(0.3f, 0.0f, POSY), FlipX::create(false), ScaleTo::create(0.4f, POSX, 0.8f * POSY)));
+        m_title->runAction(Sequence::create(ScaleTo::create(0.3f, 0.0f, POSY), FlipX::create(true),
+                                            ScaleTo::create(0.4f, POSX, 0.8f * POSY), ScaleTo::create(0.3f, 0.0f, POSY),
+                                            FlipX::create(false), ScaleTo::create(0.4f, POSX, 0.8f * POSY)));
         return;
     }
     if (m_soundButton->getBoundingBox().containsPoint(m_touchPoint)) {

@@ -51,8 +51,7 @@ void SettingPanel::setSettingPanel(bool previous, bool next, int mode) {
     if (m_previousItem) m_previousItem->setPosition(60.0f, 969.0f);
     if (m_nextItem) m_nextItem->setPosition(700.0f + float(m_xOffset), 969.0f - homeWidth - 10.0f);
 
-    std::vector<MenuItem*> items{m_panelItems[1], m_panelItems[2], m_panelItems[3], m_panelItems[4],
-                                 m_panelItems[0]};
+    std::vector<MenuItem*> items{m_panelItems[1], m_panelItems[2], m_panelItems[3], m_panelItems[4], m_panelItems[0]};
     if (m_previousItem) items.push_back(m_previousItem);
     if (m_nextItem) items.push_back(m_nextItem);
     m_menu = Menu::createWithArray(items);
@@ -116,14 +115,9 @@ void SettingPanel::ActionOnSettingPanel(Ref* sender) {
             Director::getInstance().replaceScene(TransitionRoundFade::create(1.5f, level));
         break;
     }
-    case kPreviousTag:
-        leaveForStory(-1);
-        break;
-    case kNextTag:
-        leaveForStory(+1);
-        break;
-    default:
-        break;
+    case kPreviousTag: leaveForStory(-1); break;
+    case kNextTag: leaveForStory(+1); break;
+    default: break;
     }
 }
 

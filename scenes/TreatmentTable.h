@@ -1,6 +1,8 @@
 // Which treatment scene each level opens, and how long its round fade takes.
 #pragma once
-namespace eng { class Scene; }
+namespace eng {
+class Scene;
+}
 
 // The treatment scene of `level`; a level outside 1..6 opens the level screen instead, so the
 // player is never left on a frozen story card.

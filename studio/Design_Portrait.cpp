@@ -37,10 +37,10 @@ using namespace eng;
 namespace {
 
 constexpr std::array<Color3B, Design_Portrait::kColours> kColourTable{{
-    {0, 0, 0},       {255, 255, 255}, {132, 130, 132}, {206, 0, 0},     {123, 0, 0},     {255, 101, 165},
-    {0, 121, 255},   {0, 19, 255},    {81, 0, 255},    {148, 0, 255},   {255, 0, 255},   {255, 121, 255},
-    {0, 199, 255},   {139, 239, 255}, {99, 255, 188},  {0, 255, 41},    {24, 190, 8},    {0, 108, 24},
-    {255, 0, 0},     {255, 121, 0},   {255, 182, 0},   {255, 223, 0},   {255, 255, 0},   {231, 255, 0},
+    {0, 0, 0},     {255, 255, 255}, {132, 130, 132}, {206, 0, 0},   {123, 0, 0},   {255, 101, 165},
+    {0, 121, 255}, {0, 19, 255},    {81, 0, 255},    {148, 0, 255}, {255, 0, 255}, {255, 121, 255},
+    {0, 199, 255}, {139, 239, 255}, {99, 255, 188},  {0, 255, 41},  {24, 190, 8},  {0, 108, 24},
+    {255, 0, 0},   {255, 121, 0},   {255, 182, 0},   {255, 223, 0}, {255, 255, 0}, {231, 255, 0},
 }};
 
 // A double tap on the treatment's Paint button must not close the studio at once: its back
@@ -234,8 +234,8 @@ void Design_Portrait::stamp(Sprite* sprite, Vec2 point, RenderTexture* canvas) {
 }
 
 void Design_Portrait::drawStamp(Sprite* sprite) {
-    StampCopy* copy = sprite == m_brush ? &m_stampCopies[0]
-                      : sprite == m_halo ? &m_stampCopies[1]
+    StampCopy* copy = sprite == m_brush         ? &m_stampCopies[0]
+                      : sprite == m_halo        ? &m_stampCopies[1]
                       : sprite == m_eraserBrush ? &m_stampCopies[2]
                                                 : nullptr;
     Texture* source = sprite->getTexture();
@@ -441,8 +441,8 @@ void Design_Portrait::onTouchesEnded(const TouchSet& touches) {
 bool Design_Portrait::undoLast() {
     if (!m_history.undo()) return false;
     AudioEngine::getInstance().playEffect("studio undo.mp3");
-    m_undoButton->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f * POSX, 0.72f * POSY),
-                                             ScaleTo::create(0.1f, POSX, 0.8f * POSY)));
+    m_undoButton->runAction(
+        Sequence::create(ScaleTo::create(0.1f, 0.9f * POSX, 0.72f * POSY), ScaleTo::create(0.1f, POSX, 0.8f * POSY)));
     trace::milestone("studio_undo", sceneName());
     return true;
 }
@@ -462,20 +462,36 @@ const char* Design_Portrait::penSound(int penTag) {
 // sweets and party things.
 const char* Design_Portrait::stickerSound(int sticker) {
     switch (sticker) {
-    case 1: case 6: case 15: case 16: case 19: case 24: return "sticker sparkle.mp3";
-    case 2: case 10: case 17: case 22: return "sticker flower.mp3";
-    case 3: case 7: case 11: case 12: case 18: case 21: return "sticker animal.mp3";
-    case 8: case 13: case 14: case 23: return "sticker sweet.mp3";
+    case 1:
+    case 6:
+    case 15:
+    case 16:
+    case 19:
+    case 24: return "sticker sparkle.mp3";
+    case 2:
+    case 10:
+    case 17:
+    case 22: return "sticker flower.mp3";
+    case 3:
+    case 7:
+    case 11:
+    case 12:
+    case 18:
+    case 21: return "sticker animal.mp3";
+    case 8:
+    case 13:
+    case 14:
+    case 23: return "sticker sweet.mp3";
     default: return "sticker party.mp3";
     }
 }
 
 void Design_Portrait::playUseSound() {
-    const char* file = m_stickerMode ? stickerSound(m_selectedSticker)
-                       : m_eraser    ? penSound(0)
-                       : m_rainbow   ? penSound(kRainbowPenTag)
-                       : m_twoColour ? penSound(kTwoColourTag)
-                       : m_chalk     ? penSound(kChalkTag)
+    const char* file = m_stickerMode   ? stickerSound(m_selectedSticker)
+                       : m_eraser      ? penSound(0)
+                       : m_rainbow     ? penSound(kRainbowPenTag)
+                       : m_twoColour   ? penSound(kTwoColourTag)
+                       : m_chalk       ? penSound(kChalkTag)
                        : m_highlighter ? penSound(kHighlighterTag)
                                        : penSound(kPencilTag);
     AudioEngine::getInstance().playEffect(file);
@@ -593,8 +609,9 @@ void Design_Portrait::captureToPhoto() {
             if (auto* receiver = dynamic_cast<PhotoReceiver*>(parent)) {
                 const Texture* canvas = capture->getTexture();
                 const size_t n = size_t(canvas->getPixelsWide()) * size_t(canvas->getPixelsHigh());
-                receiver->setPhotoInMemory(Texture::createWithPixels(
-                    canvas->getPixelsWide(), canvas->getPixelsHigh(), std::vector<uint32_t>(canvas->data(), canvas->data() + n)));
+                receiver->setPhotoInMemory(
+                    Texture::createWithPixels(canvas->getPixelsWide(), canvas->getPixelsHigh(),
+                                              std::vector<uint32_t>(canvas->data(), canvas->data() + n)));
             }
         capture->clear(0, 0, 0, 0);
     }

@@ -21,7 +21,9 @@
 
 class SettingPanel;
 class Gallery_View;
-namespace eng { class Label; }
+namespace eng {
+class Label;
+}
 
 // The photo file the studio writes for a level (1..6), or null for any other level.
 const char* studioPhotoFileForLevel(int level);
@@ -122,12 +124,12 @@ public:
     eng::Sprite* getSliderKnob() const { return m_sliderKnob; }
     eng::Label* getStickerTitle() const { return m_stickerTitle; }
     SettingPanel* getSettingPanel() const { return m_settingPanel; }
-    eng::MenuItem* getTopButton(int tag) const;         // 2500..2502
-    eng::MenuItem* getPenButton(int tag) const;         // 101..105
-    eng::MenuItem* getColourButton(int tag) const;      // 1001..1024, 2001.., 3001.., 4001..4024
+    eng::MenuItem* getTopButton(int tag) const;     // 2500..2502
+    eng::MenuItem* getPenButton(int tag) const;     // 101..105
+    eng::MenuItem* getColourButton(int tag) const;  // 1001..1024, 2001.., 3001.., 4001..4024
     eng::MenuItem* getRainbowItem() const { return m_rainbowItem; }
-    eng::MenuItem* getStickerThumb(int tag) const;      // 6001..6024
-    eng::Menu* getPaletteMenu(int penTag) const;        // 101..104; 105 gives the rainbow menu
+    eng::MenuItem* getStickerThumb(int tag) const;  // 6001..6024
+    eng::Menu* getPaletteMenu(int penTag) const;    // 101..104; 105 gives the rainbow menu
     eng::Vec2 getTouchPoint() const { return m_touchPoint; }
     // Panel states: open when its y is 0, closed when it is the window height, else sliding.
     bool isPanelOpen(eng::Layer* panel) const;
@@ -155,7 +157,7 @@ protected:
     void closePanel(eng::Layer* panel);
     void showSettingPanel();
     void hideSettingPanel();
-    void selectPen(int penTag);                       // only that pen's flag; sticker mode off
+    void selectPen(int penTag);                        // only that pen's flag; sticker mode off
     void applyPenColour(int penTag, int colourIndex);  // brush texture, colour and blend of a pen
     void colourButtonTapped(eng::Ref* sender, int base);
     void startTopPulse(eng::Node* button);
@@ -199,7 +201,7 @@ protected:
     eng::Sprite* m_undoButton = nullptr;     // top right, clear of the princess
     eng::Sprite* m_galleryButton = nullptr;  // beside it
     CanvasHistory m_history;
-    Gallery_View* m_gallery = nullptr;       // open over the scene: the studio takes no touches
+    Gallery_View* m_gallery = nullptr;  // open over the scene: the studio takes no touches
     SettingPanel* m_settingPanel = nullptr;
 
     struct StampCopy {
@@ -213,7 +215,7 @@ protected:
 
     bool m_openNoted = false;
     bool m_canvasesFitted = false;
-    bool m_backArmed = false;   // the studio has finished opening: its back button works
-    bool m_fingerDown = false;  // a touch that began in the studio is down
+    bool m_backArmed = false;      // the studio has finished opening: its back button works
+    bool m_fingerDown = false;     // a touch that began in the studio is down
     bool m_ownsPopupFlag = false;  // this overlay set ispaintpopupopen and has not cleared it
 };

@@ -26,11 +26,9 @@ constexpr float kGridY[4] = {671, 561, 451, 341};
 
 const char* const kPaletteImages[4] = {"Pencil_Color_%d.png", "Highlighter_Color_%d.png", "Chalk_Color_%d.png",
                                        "TwoColor_Color_%d.png"};
-const char* const kPenImages[5] = {"Main_Button_pencil1.png", "Main_Button_highlighter2.png",
-                                   "Main_Button_CHalk3.png", "Main_Button_two_colour_pen4.png",
-                                   "Main_Button_RainbowPen5.png"};
-const char* const kPenBrushes[4] = {"Pencil_Brush.png", "HighLighter_Brush.png", "Chalk_Brush.png",
-                                    "Pencil_Brush.png"};
+const char* const kPenImages[5] = {"Main_Button_pencil1.png", "Main_Button_highlighter2.png", "Main_Button_CHalk3.png",
+                                   "Main_Button_two_colour_pen4.png", "Main_Button_RainbowPen5.png"};
+const char* const kPenBrushes[4] = {"Pencil_Brush.png", "HighLighter_Brush.png", "Chalk_Brush.png", "Pencil_Brush.png"};
 
 std::string formatName(const char* format, int i) {
     char name[96];
@@ -59,8 +57,8 @@ void Design_Portrait::Create_PaintView() {
     background->setScale(m_scaleX, m_scaleY);
     m_paintPanel->addChild(background);
 
-    auto* close = MenuItemImage::create("Setting_close.png", "Setting_close.png",
-                                        [this](Ref* s) { Paint_Close_Method(s); });
+    auto* close =
+        MenuItemImage::create("Setting_close.png", "Setting_close.png", [this](Ref* s) { Paint_Close_Method(s); });
     close->setScale(m_avgScale);
     Menu* closeMenu = Menu::create(close);
     closeMenu->setPosition(690 * m_scaleX, 825 * m_scaleY);
@@ -140,7 +138,8 @@ void Design_Portrait::Create_StickerView() {
     background->setPosition(centre);
     m_stickerPanel->addChild(background);
 
-    m_stickerTitle = Label::createWithTTF(localizedText("Choose Your Stickers"), "Carter One", LanguageID == 6 ? 25.0f : 30.0f);
+    m_stickerTitle =
+        Label::createWithTTF(localizedText("Choose Your Stickers"), "Carter One", LanguageID == 6 ? 25.0f : 30.0f);
     if (m_stickerTitle) {
         m_stickerTitle->setPosition(375 * m_scaleX, 840 * m_scaleY);
         m_stickerTitle->setScale(m_scaleX, m_scaleY);
@@ -148,8 +147,8 @@ void Design_Portrait::Create_StickerView() {
         m_stickerPanel->addChild(m_stickerTitle, 2);
     }
 
-    auto* close = MenuItemImage::create("Setting_close.png", "Setting_close.png",
-                                        [this](Ref* s) { Sticker_Close_Method(s); });
+    auto* close =
+        MenuItemImage::create("Setting_close.png", "Setting_close.png", [this](Ref* s) { Sticker_Close_Method(s); });
     Menu* closeMenu = Menu::create(close);
     closeMenu->setPosition(690 * m_scaleX, 825 * m_scaleY);
     m_stickerPanel->addChild(closeMenu, 2);
@@ -207,8 +206,8 @@ bool Design_Portrait::isPanelMoving(Layer* panel) const {
 
 void Design_Portrait::openPanel(Layer* panel) {
     panel->stopActionByTag(kPanelSlideTag);
-    auto* slide = Sequence::create(EaseElasticOut::create(MoveTo::create(1.0f, Vec2(0, 0)), 0.5f),
-                                   Place::create(Vec2(0, 0)));
+    auto* slide =
+        Sequence::create(EaseElasticOut::create(MoveTo::create(1.0f, Vec2(0, 0)), 0.5f), Place::create(Vec2(0, 0)));
     slide->setTag(kPanelSlideTag);
     panel->runAction(slide);
     panel->setVisible(true);
@@ -241,8 +240,8 @@ void Design_Portrait::hideSettingPanel() {
 
 void Design_Portrait::startTopPulse(Node* button) {
     if (!button) return;
-    button->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 0.9f * POSX, 0.9f * POSY),
-                                                             ScaleTo::create(0.3f, POSX, 0.8f * POSY))));
+    button->runAction(RepeatForever::create(
+        Sequence::create(ScaleTo::create(0.3f, 0.9f * POSX, 0.9f * POSY), ScaleTo::create(0.3f, POSX, 0.8f * POSY))));
 }
 
 void Design_Portrait::shortPulse(Node* node, float to) {
@@ -264,11 +263,11 @@ void Design_Portrait::spinIn(MenuItem* button, int base) {
     button->stopAllActions();
     button->setScale(0);
     button->setRotation(0);
-    auto* spin = Sequence::create(
-        Spawn::create(RotateBy::create(0.4f, 360), ScaleTo::create(0.4f, m_avgScale)),
-        CallFuncN::create([this, base](Node* n) {
-            if (n->getTag() - base == m_selectedColour) endlessPulse(n, 0.9f, 0.15f, kColourPulseTag);
-        }));
+    auto* spin = Sequence::create(Spawn::create(RotateBy::create(0.4f, 360), ScaleTo::create(0.4f, m_avgScale)),
+                                  CallFuncN::create([this, base](Node* n) {
+                                      if (n->getTag() - base == m_selectedColour)
+                                          endlessPulse(n, 0.9f, 0.15f, kColourPulseTag);
+                                  }));
     spin->setTag(kSpinTag);
     button->runAction(spin);
 }
@@ -363,8 +362,7 @@ void Design_Portrait::ParentViewMenu_Method(Ref* sender) {
         m_stickerMode = false;
         m_eraser = true;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

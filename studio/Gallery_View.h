@@ -27,7 +27,7 @@ public:
 
     void showPicture(int index);  // 0 = oldest; clamped
     void close();
-    void share();                 // through the gate
+    void share();  // through the gate
 
     int count() const { return int(m_pictures.size()); }
     int index() const { return m_index; }

@@ -16,11 +16,11 @@ class Action : public Ref {
 public:
     static constexpr int INVALID_TAG = -1;
 
-    virtual Action* clone() const = 0;   // autoreleased copy, not started
-    virtual Action* reverse() const;     // autoreleased reverse, or null if it has none
+    virtual Action* clone() const = 0;  // autoreleased copy, not started
+    virtual Action* reverse() const;    // autoreleased reverse, or null if it has none
     virtual bool isDone() const;
     virtual void startWithTarget(Node* target);
-    virtual void stop();                 // called when the action ends or is removed
+    virtual void stop();  // called when the action ends or is removed
     virtual void step(float dt);
     virtual void update(float t);
 
@@ -32,7 +32,7 @@ public:
 
 protected:
     Action() = default;
-    Node* m_target = nullptr;          // non-owning: the node owns its actions' lifetime
+    Node* m_target = nullptr;  // non-owning: the node owns its actions' lifetime
     Node* m_originalTarget = nullptr;
     int m_tag = INVALID_TAG;
 };

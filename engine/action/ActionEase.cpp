@@ -91,21 +91,21 @@ void ActionEase::stop() {
 
 void ActionEase::update(float t) { m_inner->update(ease(t)); }
 
-#define GD_DEFINE_EASE(Name, Reverse, Curve)                                           \
-    Name* Name::create(ActionInterval* action) {                                      \
-        Name* e = new Name();                                                          \
-        if (!e->initWithAction(action)) {                                              \
-            e->release();                                                              \
-            return nullptr;                                                            \
-        }                                                                              \
-        e->autorelease();                                                              \
-        return e;                                                                      \
-    }                                                                                  \
-    Name* Name::clone() const { return create(m_inner->clone()); }                     \
-    ActionEase* Name::reverse() const {                                                \
-        ActionInterval* r = m_inner->reverse();                                        \
-        return r ? static_cast<ActionEase*>(Reverse::create(r)) : nullptr;             \
-    }                                                                                  \
+#define GD_DEFINE_EASE(Name, Reverse, Curve)                               \
+    Name* Name::create(ActionInterval* action) {                           \
+        Name* e = new Name();                                              \
+        if (!e->initWithAction(action)) {                                  \
+            e->release();                                                  \
+            return nullptr;                                                \
+        }                                                                  \
+        e->autorelease();                                                  \
+        return e;                                                          \
+    }                                                                      \
+    Name* Name::clone() const { return create(m_inner->clone()); }         \
+    ActionEase* Name::reverse() const {                                    \
+        ActionInterval* r = m_inner->reverse();                            \
+        return r ? static_cast<ActionEase*>(Reverse::create(r)) : nullptr; \
+    }                                                                      \
     float Name::ease(float t) const { return Curve; }
 
 GD_DEFINE_EASE(EaseBackIn, EaseBackOut, ease::backIn(t))
@@ -115,22 +115,22 @@ GD_DEFINE_EASE(EaseBounceOut, EaseBounceOut, ease::bounceOut(t))
 GD_DEFINE_EASE(EaseSineInOut, EaseSineInOut, ease::sineInOut(t))
 #undef GD_DEFINE_EASE
 
-#define GD_DEFINE_EASE_PARAM(Name, Reverse, Curve)                                     \
-    Name* Name::create(ActionInterval* action, float param) {                         \
-        Name* e = new Name();                                                          \
-        if (!e->initWithAction(action)) {                                              \
-            e->release();                                                              \
-            return nullptr;                                                            \
-        }                                                                              \
-        e->m_param = param;                                                            \
-        e->autorelease();                                                              \
-        return e;                                                                      \
-    }                                                                                  \
-    Name* Name::clone() const { return create(m_inner->clone(), m_param); }            \
-    ActionEase* Name::reverse() const {                                                \
-        ActionInterval* r = m_inner->reverse();                                        \
-        return r ? static_cast<ActionEase*>(Reverse::create(r, m_param)) : nullptr;    \
-    }                                                                                  \
+#define GD_DEFINE_EASE_PARAM(Name, Reverse, Curve)                                  \
+    Name* Name::create(ActionInterval* action, float param) {                       \
+        Name* e = new Name();                                                       \
+        if (!e->initWithAction(action)) {                                           \
+            e->release();                                                           \
+            return nullptr;                                                         \
+        }                                                                           \
+        e->m_param = param;                                                         \
+        e->autorelease();                                                           \
+        return e;                                                                   \
+    }                                                                               \
+    Name* Name::clone() const { return create(m_inner->clone(), m_param); }         \
+    ActionEase* Name::reverse() const {                                             \
+        ActionInterval* r = m_inner->reverse();                                     \
+        return r ? static_cast<ActionEase*>(Reverse::create(r, m_param)) : nullptr; \
+    }                                                                               \
     float Name::ease(float t) const { return Curve; }
 
 GD_DEFINE_EASE_PARAM(EaseElasticIn, EaseElasticOut, ease::elasticIn(t, m_param))

@@ -7,7 +7,7 @@ namespace eng {
 namespace ease {
 float elasticIn(float t, float period);
 float elasticOut(float t, float period);
-float backIn(float t);     // overshoot 1.70158
+float backIn(float t);  // overshoot 1.70158
 float backOut(float t);
 float backInOut(float t);
 float bounceOut(float t);
@@ -30,15 +30,15 @@ protected:
     RefPtr<ActionInterval> m_inner;
 };
 
-#define GD_DECLARE_EASE(Name)                          \
-    class Name : public ActionEase {                   \
-    public:                                            \
-        static Name* create(ActionInterval* action);   \
-        Name* clone() const override;                  \
-        ActionEase* reverse() const override;          \
-                                                       \
-    protected:                                         \
-        float ease(float t) const override;            \
+#define GD_DECLARE_EASE(Name)                        \
+    class Name : public ActionEase {                 \
+    public:                                          \
+        static Name* create(ActionInterval* action); \
+        Name* clone() const override;                \
+        ActionEase* reverse() const override;        \
+                                                     \
+    protected:                                       \
+        float ease(float t) const override;          \
     };
 
 GD_DECLARE_EASE(EaseBackIn)
@@ -48,16 +48,16 @@ GD_DECLARE_EASE(EaseBounceOut)
 GD_DECLARE_EASE(EaseSineInOut)
 #undef GD_DECLARE_EASE
 
-#define GD_DECLARE_EASE_PARAM(Name, Param, Default)                     \
-    class Name : public ActionEase {                                    \
-    public:                                                             \
+#define GD_DECLARE_EASE_PARAM(Name, Param, Default)                         \
+    class Name : public ActionEase {                                        \
+    public:                                                                 \
         static Name* create(ActionInterval* action, float Param = Default); \
-        Name* clone() const override;                                   \
-        ActionEase* reverse() const override;                           \
-                                                                        \
-    protected:                                                          \
-        float ease(float t) const override;                             \
-        float m_param = Default;                                        \
+        Name* clone() const override;                                       \
+        ActionEase* reverse() const override;                               \
+                                                                            \
+    protected:                                                              \
+        float ease(float t) const override;                                 \
+        float m_param = Default;                                            \
     };
 
 GD_DECLARE_EASE_PARAM(EaseElasticIn, period, 0.3f)

@@ -383,9 +383,7 @@ ScaleBy* ScaleBy::create(float d, float sx, float sy) {
     return finish(a);
 }
 ScaleBy* ScaleBy::clone() const { return create(m_duration, m_byX, m_byY); }
-ScaleBy* ScaleBy::reverse() const {
-    return create(m_duration, m_byX != 0 ? 1 / m_byX : 0, m_byY != 0 ? 1 / m_byY : 0);
-}
+ScaleBy* ScaleBy::reverse() const { return create(m_duration, m_byX != 0 ? 1 / m_byX : 0, m_byY != 0 ? 1 / m_byY : 0); }
 void ScaleBy::startWithTarget(Node* target) {
     ScaleTo::startWithTarget(target);
     m_endX = m_startX * m_byX;
@@ -485,7 +483,8 @@ void TintTo::update(float t) {
     if (!m_target) return;
     uint8_t c[3];
     for (int i = 0; i < 3; ++i)
-        c[i] = static_cast<uint8_t>(std::clamp(float(m_from[i]) + (float(m_to[i]) - float(m_from[i])) * t, 0.0f, 255.0f));
+        c[i] =
+            static_cast<uint8_t>(std::clamp(float(m_from[i]) + (float(m_to[i]) - float(m_from[i])) * t, 0.0f, 255.0f));
     m_target->setColor(Color3B{c[0], c[1], c[2]});
 }
 

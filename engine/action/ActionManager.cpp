@@ -69,7 +69,8 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     // Each removal stops an action, which may run game code; look the target up afresh.
     for (Element* e = find(target); e && e->live > 0; e = find(target)) {
         size_t i = e->actions.size();
-        while (i-- > 0 && !e->actions[i]) {}
+        while (i-- > 0 && !e->actions[i]) {
+        }
         removeAt(e, i);
     }
 }

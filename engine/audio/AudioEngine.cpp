@@ -65,10 +65,10 @@ void TracedAudio::reportUnplayable(const std::string& file, const char* why) {
 namespace {
 
 struct FrameHeader {
-    size_t length = 0;       // bytes, header included
-    unsigned samples = 0;    // per channel
+    size_t length = 0;     // bytes, header included
+    unsigned samples = 0;  // per channel
     unsigned sampleRate = 0;
-    size_t sideInfo = 0;     // bytes of side information after the header (layer III)
+    size_t sideInfo = 0;  // bytes of side information after the header (layer III)
     bool crc = false;
 };
 

@@ -16,11 +16,11 @@ public:
     // The engine the game uses; installed by the host (the recording backend until then).
     static AudioEngine& getInstance();
     static void install(std::unique_ptr<AudioEngine> engine);
-    static std::unique_ptr<AudioEngine> createMixerBackend();     // null if no audio device
+    static std::unique_ptr<AudioEngine> createMixerBackend();  // null if no audio device
     static std::unique_ptr<AudioEngine> createRecordingBackend();
 
     virtual uint32_t playEffect(const std::string& file, bool loop = false) = 0;
-    virtual void stopEffect(uint32_t id) = 0;   // a finished effect's id stops nothing else
+    virtual void stopEffect(uint32_t id) = 0;  // a finished effect's id stops nothing else
     virtual void pauseEffect(uint32_t id) = 0;
     virtual void resumeEffect(uint32_t id) = 0;
     virtual void stopAllEffects() = 0;

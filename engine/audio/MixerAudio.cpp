@@ -132,7 +132,8 @@ public:
             return;
         }
         noteLoaded(file, path);
-        if (Mix_PlayMusic(m_music, loop ? -1 : 1) != 0) logWarning("music %s not played: %s", file.c_str(), Mix_GetError());
+        if (Mix_PlayMusic(m_music, loop ? -1 : 1) != 0)
+            logWarning("music %s not played: %s", file.c_str(), Mix_GetError());
     }
 
     void stopBackgroundMusic() override { Mix_HaltMusic(); }
@@ -190,16 +191,14 @@ private:
     void prune() {
         for (auto it = m_channelOf.begin(); it != m_channelOf.end();) {
             int ch = it->second;
-            if (m_owner[static_cast<size_t>(ch)] != it->first || !Mix_Playing(ch))
-                it = m_channelOf.erase(it);
-            else
-                ++it;
+            if (m_owner[static_cast<size_t>(ch)] != it->first || !Mix_Playing(ch)) it = m_channelOf.erase(it);
+            else ++it;
         }
     }
 
-    std::vector<uint32_t> m_owner;            // channel -> id of the effect it was last given
-    std::vector<float> m_gain;                // channel -> level of its kind of sound
-    std::map<uint32_t, int> m_channelOf;      // id -> channel
+    std::vector<uint32_t> m_owner;        // channel -> id of the effect it was last given
+    std::vector<float> m_gain;            // channel -> level of its kind of sound
+    std::map<uint32_t, int> m_channelOf;  // id -> channel
     std::map<std::string, Mix_Chunk*> m_chunks;
     Mix_Music* m_music = nullptr;
     float m_duck = 1;

@@ -139,10 +139,8 @@ private:
     void prune() {
         double t = now();
         for (auto it = m_effects.begin(); it != m_effects.end();) {
-            if (it->second.finished(t))
-                it = m_effects.erase(it);
-            else
-                ++it;
+            if (it->second.finished(t)) it = m_effects.erase(it);
+            else ++it;
         }
     }
 

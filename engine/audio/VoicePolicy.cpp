@@ -144,10 +144,8 @@ private:
 
     void forgetFinished() {
         for (auto it = m_started.begin(); it != m_started.end();) {
-            if (m_inner->isEffectPlaying(it->second))
-                ++it;
-            else
-                it = m_started.erase(it);
+            if (m_inner->isEffectPlaying(it->second)) ++it;
+            else it = m_started.erase(it);
         }
     }
 
@@ -170,9 +168,9 @@ private:
 
     std::unique_ptr<AudioEngine> m_inner;
     std::deque<Waiting> m_waiting;
-    std::map<uint32_t, uint32_t> m_started;  // id of a line that waited -> the backend's
+    std::map<uint32_t, uint32_t> m_started;                           // id of a line that waited -> the backend's
     std::map<std::string, std::pair<double, uint32_t>> m_startedNow;  // effects started at one moment
-    uint32_t m_line = 0;                     // the backend's id of the last line started
+    uint32_t m_line = 0;                                              // the backend's id of the last line started
     uint32_t m_nextWaitId = kWaitIds;
     std::string m_lastAsked;
     uint64_t m_asked = 0;
@@ -207,9 +205,7 @@ void AudioEngine::install(std::unique_ptr<AudioEngine> engine) {
     installed() = engine ? std::make_unique<VoicePolicy>(std::move(engine)) : nullptr;
 }
 
-void AudioEngine::setVoiceLines(std::function<bool(const std::string&)> isVoice) {
-    voiceNames() = std::move(isVoice);
-}
+void AudioEngine::setVoiceLines(std::function<bool(const std::string&)> isVoice) { voiceNames() = std::move(isVoice); }
 
 bool AudioEngine::isVoiceLine(const std::string& file) {
     const auto& names = voiceNames();

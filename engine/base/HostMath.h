@@ -9,6 +9,8 @@ namespace eng::hostmath {
 
 inline float sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
 inline float cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
-inline float pow(float x, float y) { return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y))); }
+inline float pow(float x, float y) {
+    return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y)));
+}
 
 }  // namespace eng::hostmath

@@ -53,11 +53,11 @@ void logText(const std::string& text, LogLevel level) {
     trace::event("log", {{"text", text}});
 }
 
-#define GD_LOG_AT(level)                          \
-    va_list args;                                 \
-    va_start(args, fmt);                          \
+#define GD_LOG_AT(level)                            \
+    va_list args;                                   \
+    va_start(args, fmt);                            \
     const std::string text = formatText(fmt, args); \
-    va_end(args);                                 \
+    va_end(args);                                   \
     logText(text, level)
 
 void log(const char* fmt, ...) { GD_LOG_AT(LogLevel::Info); }

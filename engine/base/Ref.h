@@ -16,8 +16,8 @@ public:
     virtual ~Ref();
 
     void retain();
-    void release();          // frees the object when the count reaches zero
-    Ref* autorelease();      // hands one reference to the current pool
+    void release();      // frees the object when the count reaches zero
+    Ref* autorelease();  // hands one reference to the current pool
     uint32_t getReferenceCount() const { return m_refCount; }
 
 private:
@@ -29,7 +29,7 @@ class AutoreleasePool final {
 public:
     static AutoreleasePool& instance();
     void add(Ref* object);
-    void drain();            // releases every object added since the last drain
+    void drain();  // releases every object added since the last drain
     bool contains(const Ref* object) const;
     size_t size() const { return m_objects.size(); }
 

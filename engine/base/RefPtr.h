@@ -11,14 +11,19 @@ class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    RefPtr(T* object) : m_ptr(object) { if (m_ptr) m_ptr->retain(); }
+    RefPtr(T* object) : m_ptr(object) {
+        if (m_ptr) m_ptr->retain();
+    }
     RefPtr(const RefPtr& other) : RefPtr(other.m_ptr) {}
     RefPtr(RefPtr&& other) noexcept : m_ptr(std::exchange(other.m_ptr, nullptr)) {}
     ~RefPtr() { reset(); }
 
     RefPtr& operator=(const RefPtr& other) { return *this = other.m_ptr; }
     RefPtr& operator=(RefPtr&& other) noexcept {
-        if (this != &other) { reset(); m_ptr = std::exchange(other.m_ptr, nullptr); }
+        if (this != &other) {
+            reset();
+            m_ptr = std::exchange(other.m_ptr, nullptr);
+        }
         return *this;
     }
     RefPtr& operator=(T* object) {
@@ -28,7 +33,9 @@ public:
         return *this;
     }
 
-    void reset() { if (m_ptr) std::exchange(m_ptr, nullptr)->release(); }
+    void reset() {
+        if (m_ptr) std::exchange(m_ptr, nullptr)->release();
+    }
     T* get() const { return m_ptr; }
     T* operator->() const { return m_ptr; }
     T& operator*() const { return *m_ptr; }

@@ -150,22 +150,20 @@ void Director::applyPendingScene() {
     m_impl->pendingKind = Impl::None;
     m_impl->pendingScene = nullptr;
     switch (kind) {
-        case Impl::Replace:
-            setRunningScene(scene.get(), true);
-            break;
-        case Impl::Push:
-            if (m_runningScene) m_sceneStack.push_back(nullptr);
-            setRunningScene(scene.get(), false);
-            break;
-        case Impl::Pop:
-            if (m_sceneStack.size() >= 2) {
-                RefPtr<Scene> below = m_sceneStack[m_sceneStack.size() - 2];
-                RefPtr<Scene> top = m_sceneStack.back();
-                m_sceneStack.pop_back();
-                m_sceneStack.back() = top;  // setRunningScene replaces the top with `below`
-                setRunningScene(below.get(), true);
-            }
-            break;
+    case Impl::Replace: setRunningScene(scene.get(), true); break;
+    case Impl::Push:
+        if (m_runningScene) m_sceneStack.push_back(nullptr);
+        setRunningScene(scene.get(), false);
+        break;
+    case Impl::Pop:
+        if (m_sceneStack.size() >= 2) {
+            RefPtr<Scene> below = m_sceneStack[m_sceneStack.size() - 2];
+            RefPtr<Scene> top = m_sceneStack.back();
+            m_sceneStack.pop_back();
+            m_sceneStack.back() = top;  // setRunningScene replaces the top with `below`
+            setRunningScene(below.get(), true);
+        }
+        break;
     }
 }
 
@@ -390,9 +388,9 @@ void Director::dispatchInput() {
             if (state.menu) continue;
         } else if (state.menu) {
             switch (e.phase) {
-                case Touch::Phase::Moved: state.menu->touchMoved(touch); break;
-                case Touch::Phase::Ended: state.menu->touchEnded(touch); break;
-                default: state.menu->touchCancelled(touch); break;
+            case Touch::Phase::Moved: state.menu->touchMoved(touch); break;
+            case Touch::Phase::Ended: state.menu->touchEnded(touch); break;
+            default: state.menu->touchCancelled(touch); break;
             }
             continue;
         }
@@ -402,10 +400,10 @@ void Director::dispatchInput() {
             auto* layer = dynamic_cast<Layer*>(n.get());
             if (!layer || !layer->isRunning() || !layer->isTouchEnabled()) continue;
             switch (e.phase) {
-                case Touch::Phase::Began: layer->onTouchesBegan(set); break;
-                case Touch::Phase::Moved: layer->onTouchesMoved(set); break;
-                case Touch::Phase::Ended: layer->onTouchesEnded(set); break;
-                case Touch::Phase::Cancelled: layer->onTouchesCancelled(set); break;
+            case Touch::Phase::Began: layer->onTouchesBegan(set); break;
+            case Touch::Phase::Moved: layer->onTouchesMoved(set); break;
+            case Touch::Phase::Ended: layer->onTouchesEnded(set); break;
+            case Touch::Phase::Cancelled: layer->onTouchesCancelled(set); break;
             }
         }
     }

@@ -16,9 +16,9 @@ int NotificationCenter::addObserver(const std::string& name, std::function<void(
 }
 
 void NotificationCenter::removeObserver(int id) {
-    m_observers.erase(std::remove_if(m_observers.begin(), m_observers.end(),
-                                     [id](const Observer& o) { return o.id == id; }),
-                      m_observers.end());
+    m_observers.erase(
+        std::remove_if(m_observers.begin(), m_observers.end(), [id](const Observer& o) { return o.id == id; }),
+        m_observers.end());
 }
 
 void NotificationCenter::post(const std::string& name) {
@@ -26,8 +26,8 @@ void NotificationCenter::post(const std::string& name) {
     std::vector<Observer> current = m_observers;
     for (const Observer& o : current) {
         if (o.name != name) continue;
-        const bool stillThere = std::any_of(m_observers.begin(), m_observers.end(),
-                                            [&](const Observer& x) { return x.id == o.id; });
+        const bool stillThere =
+            std::any_of(m_observers.begin(), m_observers.end(), [&](const Observer& x) { return x.id == o.id; });
         if (stillThere && o.fn) o.fn();
     }
 }

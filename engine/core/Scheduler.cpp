@@ -19,8 +19,8 @@ struct Scheduler::Timer {
     double elapsed = 0;
     unsigned int repeat = 0;
     unsigned int executed = 0;
-    unsigned long long born = 0;    // frame it was scheduled in; it counts time from the next one
-    unsigned long long version = 0; // bumped by every re-schedule
+    unsigned long long born = 0;     // frame it was scheduled in; it counts time from the next one
+    unsigned long long version = 0;  // bumped by every re-schedule
     bool useDelay = false;
     bool forever = false;
     bool paused = false;

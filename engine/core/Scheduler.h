@@ -47,7 +47,7 @@ private:
     struct Timer;
     Timer* find(const Node* target, const std::string& key) const;
     void compact();
-    std::vector<Timer*> m_timers;  // in scheduling order, so firing order is deterministic
+    std::vector<Timer*> m_timers;                         // in scheduling order, so firing order is deterministic
     std::unordered_map<const Node*, size_t> m_perTarget;  // live timers per target (look-ups only)
     std::vector<const Node*> m_pausedTargets;
     ActionManager m_actions;

@@ -19,7 +19,11 @@ public:
 
     // The dispatcher fills these.
     void set(int id, Vec2 location, Vec2 previous, Vec2 start, Vec2 viewLocation) {
-        m_id = id; m_location = location; m_previous = previous; m_start = start; m_viewLocation = viewLocation;
+        m_id = id;
+        m_location = location;
+        m_previous = previous;
+        m_start = start;
+        m_viewLocation = viewLocation;
     }
 
 private:

@@ -191,7 +191,7 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     std::string tex = d.count("textureFileName") ? d["textureFileName"] : std::string();
     if (!tex.empty() && !FileUtils::isConfinedAssetName(tex)) {
         logWarning("particle file %s: picture \"%s\" refused: it must name a file inside the asset folders",
-            plistFile.c_str(), tex.c_str());
+                   plistFile.c_str(), tex.c_str());
         tex.clear();
     }
     if (!tex.empty()) {
@@ -246,8 +246,8 @@ void ParticleSystem::addParticle() {
     Color4F start = vary(m_startColor, m_startColorVar), end = vary(m_endColor, m_endColorVar);
     const float life = p.timeToLive > 0 ? p.timeToLive : 1.0f;
     p.color = start;
-    p.deltaColor = Color4F{(end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life,
-                           (end.a - start.a) / life};
+    p.deltaColor =
+        Color4F{(end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life, (end.a - start.a) / life};
     float startSize = std::max(0.0f, m_startSize + m_startSizeVar * rm1());
     p.size = startSize;
     if (m_endSize == kSizeSameAsStart) {
@@ -339,12 +339,13 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform, 
         float a = clamp01(p.color.a) * float(opacity) / 255.0f;
         q.opacity = uint8_t(std::lround(a * 255));
         if (q.opacity == 0) continue;
-        q.color = Color3B{uint8_t(std::lround(clamp01(p.color.r) * 255)), uint8_t(std::lround(clamp01(p.color.g) * 255)),
-                          uint8_t(std::lround(clamp01(p.color.b) * 255))};
+        q.color =
+            Color3B{uint8_t(std::lround(clamp01(p.color.r) * 255)), uint8_t(std::lround(clamp01(p.color.g) * 255)),
+                    uint8_t(std::lround(clamp01(p.color.b) * 255))};
         Vec2 at = p.start + p.pos;
-        q.transform = parentToTarget * AffineTransform::translation(at.x, at.y) *
-                      AffineTransform::rotationDegrees(p.rotation) * AffineTransform::scaling(p.size / tw, p.size / th) *
-                      AffineTransform::translation(-tw / 2, -th / 2);
+        q.transform =
+            parentToTarget * AffineTransform::translation(at.x, at.y) * AffineTransform::rotationDegrees(p.rotation) *
+            AffineTransform::scaling(p.size / tw, p.size / th) * AffineTransform::translation(-tw / 2, -th / 2);
         renderer.drawQuad(q);
     }
 }

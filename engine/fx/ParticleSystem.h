@@ -24,8 +24,8 @@ public:
     bool initWithFile(const std::string& plistFile);
     bool isLoaded() const { return m_loaded; }
 
-    void resetSystem();   // restart emission from the beginning
-    void stopSystem();    // stop emitting; live particles finish
+    void resetSystem();  // restart emission from the beginning
+    void stopSystem();   // stop emitting; live particles finish
     bool isActive() const { return m_active; }
     size_t getParticleCount() const { return m_particles.size(); }
     void setAutoRemoveOnFinish(bool remove) { m_autoRemove = remove; }

@@ -140,10 +140,8 @@ void SkeletonAnimation::update(float dt) {
         if (entries.size() == 1 && !entries.front().loop &&
             entries.front().time >= durationOf(entries.front().animation))
             entries.clear();
-        if (entries.empty())
-            it = m_tracks.erase(it);
-        else
-            ++it;
+        if (entries.empty()) it = m_tracks.erase(it);
+        else ++it;
     }
 }
 
@@ -223,8 +221,8 @@ void SkeletonAnimation::draw(Renderer& renderer, const AffineTransform& transfor
                      region.y + region.height > page->getPixelsHigh()))
             q.texRect = Rect(0, 0, float(page->getPixelsWide()), float(page->getPixelsHigh()));
         if (q.texRect.size.width <= 0 || q.texRect.size.height <= 0) continue;
-        q.transform = transform * world[static_cast<size_t>(slot.bone)] *
-                      AffineTransform::translation(att->x, att->y) * ccw(att->rotation) *
+        q.transform = transform * world[static_cast<size_t>(slot.bone)] * AffineTransform::translation(att->x, att->y) *
+                      ccw(att->rotation) *
                       AffineTransform::scaling(att->width / q.texRect.size.width, att->height / q.texRect.size.height) *
                       AffineTransform::translation(-q.texRect.size.width / 2, -q.texRect.size.height / 2);
         q.color = m_color;

@@ -19,8 +19,7 @@ struct SkeletonData;  // parsed bones, slots, skins, animations and atlas region
 
 // Parses a json + atlas pair at `scale`. Returns null, after logging "Error reading atlas
 // file." or the json parser's error / "Error reading skeleton data file.", on failure.
-std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonFile, const std::string& atlasFile,
-                                               float scale);
+std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonFile, const std::string& atlasFile, float scale);
 std::vector<std::string> skeletonAnimationNames(const SkeletonData& data);
 
 class SkeletonAnimation : public Node {

@@ -327,8 +327,8 @@ nlohmann::ordered_json skeletonDataToJson(const SkeletonData& data) {
         for (const auto& [slotName, attachments] : skin) {
             oj aj = oj::object();
             for (const auto& [name, a] : attachments)
-                aj[name] = {{"region", a.region}, {"x", a.x}, {"y", a.y}, {"rotation", a.rotation},
-                            {"width", a.width}, {"height", a.height}};
+                aj[name] = {{"region", a.region},     {"x", a.x},         {"y", a.y},
+                            {"rotation", a.rotation}, {"width", a.width}, {"height", a.height}};
             sj[slotName] = aj;
         }
         skins[skinName] = sj;
@@ -363,8 +363,8 @@ nlohmann::ordered_json skeletonDataToJson(const SkeletonData& data) {
 std::string skeletonAtlasToText(const SkeletonAtlas& atlas) {
     std::string out = atlas.page + "\nsize: " + std::to_string(atlas.width) + "," + std::to_string(atlas.height) + "\n";
     for (const auto& r : atlas.regions) {
-        out += r.name + "\n  xy: " + std::to_string(r.x) + "," + std::to_string(r.y) + "\n  size: " +
-               std::to_string(r.width) + "," + std::to_string(r.height) + "\n";
+        out += r.name + "\n  xy: " + std::to_string(r.x) + "," + std::to_string(r.y) +
+               "\n  size: " + std::to_string(r.width) + "," + std::to_string(r.height) + "\n";
     }
     return out;
 }
@@ -382,8 +382,8 @@ void sampleSkeletonKeys(const std::vector<SkeletonKey>& keys, float time, float&
         return;
     }
     // First key after `time`; the one before it starts the segment.
-    auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                                 [](float t, const SkeletonKey& k) { return t < k.time; });
+    auto next =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const SkeletonKey& k) { return t < k.time; });
     auto prev = next - 1;
     float span = next->time - prev->time;
     float f = span > 0 ? (time - prev->time) / span : 1;
@@ -391,8 +391,7 @@ void sampleSkeletonKeys(const std::vector<SkeletonKey>& keys, float time, float&
     b = prev->b + (next->b - prev->b) * f;
 }
 
-std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonFile, const std::string& atlasFile,
-                                               float scale) {
+std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonFile, const std::string& atlasFile, float scale) {
     FileUtils& files = FileUtils::instance();
     std::string error;
     SkeletonAtlas atlas;
@@ -408,7 +407,7 @@ std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonFile, cons
     }
     if (!FileUtils::isConfinedAssetName(atlas.page)) {
         logWarning("atlas file %s: page picture \"%s\" refused: it must name a file inside the asset folders",
-            atlasFile.c_str(), atlas.page.c_str());
+                   atlasFile.c_str(), atlas.page.c_str());
         return nullptr;
     }
     size_t slash = atlasFile.rfind('/');

@@ -93,7 +93,7 @@ private:
                 job->easy = easy;
                 curl_easy_setopt(easy, CURLOPT_URL, job->transfer.url.c_str());
                 curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-                curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // timeouts also bound name look-ups
+                curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);    // timeouts also bound name look-ups
                 curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);  // shutting down never waits for a look-up
                 curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, job->transfer.connectTimeout);
                 curl_easy_setopt(easy, CURLOPT_TIMEOUT, job->transfer.totalTimeout);
@@ -123,7 +123,8 @@ private:
                 HttpOutcome& out = job->outcome;
                 curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &out.code);
                 if (job->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
-                    out.error = "response body larger than " + std::to_string(HttpClient::kMaxResponseBytes / 1024) + " KiB";
+                    out.error =
+                        "response body larger than " + std::to_string(HttpClient::kMaxResponseBytes / 1024) + " KiB";
                     out.body.clear();
                 } else if (result != CURLE_OK) {
                     out.error = job->errorBuffer[0] ? job->errorBuffer : curl_easy_strerror(result);

@@ -30,7 +30,7 @@ std::function<void(Stage, const std::string&)>& stageHook() {
 }
 
 constexpr const char* kOwnerMark = ".glimmerdale-";
-constexpr size_t kRandomPart = 6;  // mkstemp's XXXXXX
+constexpr size_t kRandomPart = 6;     // mkstemp's XXXXXX
 constexpr size_t kLongestHint = 120;  // the temporary name stays well under NAME_MAX
 
 // ".TARGET.glimmerdale-": what every temporary name for TARGET starts with.
@@ -158,7 +158,8 @@ int removeLeftovers(const std::string& folder, const std::string& target) {
     while (dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (!isTemporaryName(name)) continue;
-        if (!mine.empty() && name.compare(0, mine.size(), mine) != 0 && name != std::string(1, '.').append(target).append(".tmp"))
+        if (!mine.empty() && name.compare(0, mine.size(), mine) != 0 &&
+            name != std::string(1, '.').append(target).append(".tmp"))
             continue;
         names.push_back(name);
     }
@@ -231,19 +232,19 @@ Result keepNew(const std::string& folder, const std::function<std::string(int)>&
 
 std::string reasonFor(int error) {
     switch (error) {
-        case ENOSPC: return "no space left on the device";
-        case EDQUOT: return "the disk quota is used up";
-        case EROFS: return "the disk is read-only";
-        case EACCES:
-        case EPERM: return "permission denied";
-        case ENOENT: return "the folder does not exist";
-        case ENOTDIR: return "a part of the path is not a folder";
-        case EFBIG: return "the file is larger than this process may write";
-        case EEXIST: return "every free name is taken";
-        case ELOOP: return "too many links in the path";
-        case ENAMETOOLONG: return "the name is too long";
-        case EIO: return "input/output error (the disk may be failing or was removed)";
-        default: break;
+    case ENOSPC: return "no space left on the device";
+    case EDQUOT: return "the disk quota is used up";
+    case EROFS: return "the disk is read-only";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case ENOENT: return "the folder does not exist";
+    case ENOTDIR: return "a part of the path is not a folder";
+    case EFBIG: return "the file is larger than this process may write";
+    case EEXIST: return "every free name is taken";
+    case ELOOP: return "too many links in the path";
+    case ENAMETOOLONG: return "the name is too long";
+    case EIO: return "input/output error (the disk may be failing or was removed)";
+    default: break;
     }
     std::string text = std::strerror(error);
     if (!text.empty()) text[0] = char(std::tolower(static_cast<unsigned char>(text[0])));

@@ -100,8 +100,9 @@ bool FileUtils::takeLock() {
         m_privateFolder = temp;
         m_writablePath = temp + "/";
         m_notice = "Another copy of the game is using " + m_heldFolder +
-                   (holder.empty() ? "" : " (process " + holder + ")") + "; this copy keeps its settings and photos in " +
-                   m_writablePath + " only until it closes (pictures still go to the gallery).";
+                   (holder.empty() ? "" : " (process " + holder + ")") +
+                   "; this copy keeps its settings and photos in " + m_writablePath +
+                   " only until it closes (pictures still go to the gallery).";
     }
     logWarning("%s", m_notice.c_str());
     return false;
@@ -160,7 +161,7 @@ bool FileUtils::ensureWritableFolder() {
     if (ec) {
         if (!m_toldGone)
             logError("the writable folder %s is gone and cannot be made again (%s): nothing more is kept",
-                m_writablePath.c_str(), atomicwrite::reasonFor(ec.value()).c_str());
+                     m_writablePath.c_str(), atomicwrite::reasonFor(ec.value()).c_str());
         m_toldGone = true;
         return false;
     }

@@ -49,11 +49,12 @@ std::string keep(const std::vector<uint8_t>& png, std::time_t when) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        logError("cannot keep the picture in the gallery %s: %s", dir.c_str(), atomicwrite::reasonFor(ec.value()).c_str());
+        logError("cannot keep the picture in the gallery %s: %s", dir.c_str(),
+                 atomicwrite::reasonFor(ec.value()).c_str());
         return {};
     }
-    const atomicwrite::Result kept =
-        atomicwrite::keepNew(dir, [when](int n) { return nameFor(when, n); }, kMaxSameSecond, png);
+    const atomicwrite::Result kept = atomicwrite::keepNew(
+        dir, [when](int n) { return nameFor(when, n); }, kMaxSameSecond, png);
     if (!kept.ok) {
         logError("cannot keep the picture in the gallery %s: %s", dir.c_str(), kept.reason.c_str());
         return {};

@@ -29,9 +29,7 @@ void notifyStorageCommitted() {
     if (g_host) g_host->storageCommitted();
 }
 
-bool contentReady(const std::string& group, bool needed) {
-    return g_host ? g_host->contentReady(group, needed) : true;
-}
+bool contentReady(const std::string& group, bool needed) { return g_host ? g_host->contentReady(group, needed) : true; }
 
 const Texture* runHostFrame(float dt, bool draw) {
     Director& director = Director::getInstance();

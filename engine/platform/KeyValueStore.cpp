@@ -91,8 +91,8 @@ int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, n
 // Opens `path` and checks it is a sound settings store. Null on failure.
 sqlite3* tryOpen(const std::string& path, int* code) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, 200);
         rc = exec(db, "PRAGMA synchronous=FULL");
@@ -105,7 +105,7 @@ sqlite3* tryOpen(const std::string& path, int* code) {
             if (rc == SQLITE_ROW) {
                 const unsigned char* verdict = sqlite3_column_text(check, 0);
                 rc = (verdict && std::string(reinterpret_cast<const char*>(verdict)) == "ok") ? SQLITE_OK
-                                                                                               : SQLITE_CORRUPT;
+                                                                                              : SQLITE_CORRUPT;
             }
             sqlite3_finalize(check);
         }
@@ -212,10 +212,10 @@ bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) {
     bool value = defaultValue;
     lookup(m_db, key, [&](sqlite3_stmt* s) {
         switch (sqlite3_column_type(s, 0)) {
-            case SQLITE_INTEGER: value = sqlite3_column_int64(s, 0) != 0; break;
-            case SQLITE_FLOAT: value = sqlite3_column_double(s, 0) != 0.0; break;
-            case SQLITE_TEXT: value = textIsTrue(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))); break;
-            default: value = false; break;
+        case SQLITE_INTEGER: value = sqlite3_column_int64(s, 0) != 0; break;
+        case SQLITE_FLOAT: value = sqlite3_column_double(s, 0) != 0.0; break;
+        case SQLITE_TEXT: value = textIsTrue(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))); break;
+        default: value = false; break;
         }
     });
     return value;
@@ -236,7 +236,9 @@ int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
         sqlite3_int64 v = sqlite3_column_int64(s, 0);
         if (sqlite3_column_type(s, 0) == SQLITE_FLOAT) {
             double d = sqlite3_column_double(s, 0);
-            v = std::isfinite(d) ? static_cast<sqlite3_int64>(std::trunc(std::fmax(-2147483648.0, std::fmin(2147483647.0, d)))) : 0;
+            v = std::isfinite(d)
+                    ? static_cast<sqlite3_int64>(std::trunc(std::fmax(-2147483648.0, std::fmin(2147483647.0, d))))
+                    : 0;
         }
         if (v > 2147483647LL) v = 2147483647LL;
         if (v < -2147483648LL) v = -2147483648LL;
@@ -258,7 +260,8 @@ std::string KeyValueStore::getStringForKey(const std::string& key, const std::st
     lookup(m_db, key, [&](sqlite3_stmt* s) {
         const unsigned char* text = sqlite3_column_text(s, 0);
         int n = sqlite3_column_bytes(s, 0);
-        std::string stored = text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(n)) : std::string();
+        std::string stored =
+            text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(n)) : std::string();
         if (sqlite3_column_type(s, 0) == SQLITE_BLOB || !isText(stored)) {
             logWarning("settings store: the value under \"%s\" is not text (%s); read as \"%s\"", shown(key).c_str(),
                        shown(stored).c_str(), shown(defaultValue).c_str());
@@ -290,15 +293,17 @@ void store(sqlite3* db, bool& inTransaction, const std::string& key, Bind bind) 
         inTransaction = true;
     }
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "INSERT INTO kv(key, value) VALUES(?1, ?2) "
-                               "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+    if (sqlite3_prepare_v2(db,
+                           "INSERT INTO kv(key, value) VALUES(?1, ?2) "
+                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                            -1, &stmt, nullptr) != SQLITE_OK) {
         logError("settings store: %s", sqlite3_errmsg(db));
         return;
     }
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     bind(stmt);
-    if (sqlite3_step(stmt) != SQLITE_DONE) logError("settings store: writing \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
+    if (sqlite3_step(stmt) != SQLITE_DONE)
+        logError("settings store: writing \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
     sqlite3_finalize(stmt);
 }
 

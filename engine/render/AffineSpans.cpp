@@ -44,7 +44,9 @@ struct PortableKernel {
             return out;
         }
     };
-    static Tint tint(const uint32_t f[4]) { return {f[0] == 256 && f[1] == 256 && f[2] == 256 && f[3] == 256, {f[0], f[1], f[2], f[3]}}; }
+    static Tint tint(const uint32_t f[4]) {
+        return {f[0] == 256 && f[1] == 256 && f[2] == 256 && f[3] == 256, {f[0], f[1], f[2], f[3]}};
+    }
     static uint32_t addSaturated(uint32_t d, uint32_t s) {
         uint32_t out = 0;
         for (int c = 0; c < 4; ++c) out |= std::min<uint32_t>(255, channel(d, c) + channel(s, c)) << (8 * c);

@@ -11,7 +11,7 @@ enum class SpanOp { Over, Add, OutReverse };
 
 struct SpanTarget {
     uint32_t* pixels;
-    int stride;  // in pixels
+    int stride;          // in pixels
     int x0, y0, x1, y1;  // the box to draw in (already clipped to the target)
 };
 

@@ -56,8 +56,8 @@ uint32_t bits(float v) { return bitCast<uint32_t>(v); }
 // rectangle to whole texels, and filtering reaches one texel further), under its transform, in
 // pixels of a frame `frameH` high, with a margin for snapping.
 PixelRect framePixels(const AffineTransform& t, const Rect& quadSpace, int frameH) {
-    const Rect box = t.applyToRect(Rect(quadSpace.origin.x - 1, quadSpace.origin.y - 1, quadSpace.size.width + 2,
-                                        quadSpace.size.height + 2));
+    const Rect box = t.applyToRect(
+        Rect(quadSpace.origin.x - 1, quadSpace.origin.y - 1, quadSpace.size.width + 2, quadSpace.size.height + 2));
     if (!std::isfinite(box.origin.x) || !std::isfinite(box.origin.y) || !std::isfinite(box.size.width) ||
         !std::isfinite(box.size.height))
         return PixelRect{-(1 << 20), -(1 << 20), 1 << 21, 1 << 21};
@@ -84,9 +84,9 @@ struct FramePainter::Command {
     Color4F clearColor;
     Vec2 centre;
     float radius = 0;
-    PixelRect clip;    // the pixels it is allowed to touch: the frame, or the design area
-    PixelRect bounds;  // the pixels it may touch, inside `clip`
-    PixelRect cover;   // pixels it paints opaque whatever was under them (often none)
+    PixelRect clip;      // the pixels it is allowed to touch: the frame, or the design area
+    PixelRect bounds;    // the pixels it may touch, inside `clip`
+    PixelRect cover;     // pixels it paints opaque whatever was under them (often none)
     bool blank = false;  // a picture with no colour yet (an empty canvas): kept to be matched, never drawn
     std::array<uint32_t, 23> key{};
     uint64_t hash = 0;
@@ -111,13 +111,21 @@ struct FramePainter::Command {
             key[11] = bits(q.texRect.size.width);
             key[12] = bits(q.texRect.size.height);
             const AffineTransform& t = q.transform;
-            key[13] = bits(t.a); key[14] = bits(t.b); key[15] = bits(t.c);
-            key[16] = bits(t.d); key[17] = bits(t.tx); key[18] = bits(t.ty);
+            key[13] = bits(t.a);
+            key[14] = bits(t.b);
+            key[15] = bits(t.c);
+            key[16] = bits(t.d);
+            key[17] = bits(t.tx);
+            key[18] = bits(t.ty);
         } else if (kind == Kind::Clear) {
-            key[19] = bits(clearColor.r); key[20] = bits(clearColor.g);
-            key[21] = bits(clearColor.b); key[22] = bits(clearColor.a);
+            key[19] = bits(clearColor.r);
+            key[20] = bits(clearColor.g);
+            key[21] = bits(clearColor.b);
+            key[22] = bits(clearColor.a);
         } else {
-            key[19] = bits(centre.x); key[20] = bits(centre.y); key[21] = bits(radius);
+            key[19] = bits(centre.x);
+            key[20] = bits(centre.y);
+            key[21] = bits(radius);
         }
         uint64_t h = 1469598103934665603ull, p = h;  // FNV-1a
         for (size_t i = 0; i < key.size(); ++i) {
@@ -418,7 +426,8 @@ void FramePainter::findDamage(const Viewport& viewport) {
         }
         if (matched) continue;
         if (c.kind == Command::Kind::Quad && c.quad.texture) {
-            auto p = std::lower_bound(byPicture.begin(), byPicture.end(), std::pair<uint64_t, size_t>{c.picture, after});
+            auto p =
+                std::lower_bound(byPicture.begin(), byPicture.end(), std::pair<uint64_t, size_t>{c.picture, after});
             PixelRect changed;
             for (; p != byPicture.end() && p->first == c.picture; ++p) {
                 const Command& was = prev[p->second];
@@ -486,9 +495,9 @@ void FramePainter::redraw(Renderer& renderer, const PixelRect& r) {
             renderer.setClip(&clip);
         }
         switch (c.kind) {
-            case Command::Kind::Quad: renderer.drawQuad(c.quad); break;
-            case Command::Kind::Clear: clearAround(renderer, i, clip); break;
-            case Command::Kind::Mask: renderer.applyCircleMask(c.centre, c.radius); break;
+        case Command::Kind::Quad: renderer.drawQuad(c.quad); break;
+        case Command::Kind::Clear: clearAround(renderer, i, clip); break;
+        case Command::Kind::Mask: renderer.applyCircleMask(c.centre, c.radius); break;
         }
     }
 }

@@ -225,8 +225,14 @@ bool readSize(const std::string& fullPath, int& width, int& height) {
         while (i + 4 <= b.size()) {
             if (b[i] != 0xFF) return false;
             uint8_t marker = b[i + 1];
-            if (marker == 0xFF) { ++i; continue; }
-            if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { i += 2; continue; }
+            if (marker == 0xFF) {
+                ++i;
+                continue;
+            }
+            if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+                i += 2;
+                continue;
+            }
             size_t len = (size_t(b[i + 2]) << 8) | b[i + 3];
             bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
             if (sof) {
@@ -272,8 +278,7 @@ std::vector<uint8_t> encodePNG(int width, int height, const uint32_t* pixels) {
 
 namespace {
 // Kept free of C++ objects with destructors between setjmp and longjmp.
-bool encodeJPEGInto(int width, int height, const uint32_t* pixels, int quality, uint8_t** mem,
-                    unsigned long* memSize) {
+bool encodeJPEGInto(int width, int height, const uint32_t* pixels, int quality, uint8_t** mem, unsigned long* memSize) {
     jpeg_compress_struct cinfo;
     JpegError err;
     cinfo.err = jpeg_std_error(&err.mgr);

@@ -45,7 +45,7 @@ constexpr uint64_t kSettledFrames = 30;
 struct M2 {
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     M2 operator*(const M2& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     std::pair<double, double> apply(double x, double y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
@@ -83,9 +83,15 @@ inline unsigned factor(uint8_t v) { return unsigned(v) + (v >> 7); }  // 0..255 
 
 pixman_transform_t toPixman(const M2& m) {
     pixman_f_transform_t f;
-    f.m[0][0] = m.a; f.m[0][1] = m.c; f.m[0][2] = m.tx;
-    f.m[1][0] = m.b; f.m[1][1] = m.d; f.m[1][2] = m.ty;
-    f.m[2][0] = 0;   f.m[2][1] = 0;   f.m[2][2] = 1;
+    f.m[0][0] = m.a;
+    f.m[0][1] = m.c;
+    f.m[0][2] = m.tx;
+    f.m[1][0] = m.b;
+    f.m[1][1] = m.d;
+    f.m[1][2] = m.ty;
+    f.m[2][0] = 0;
+    f.m[2][1] = 0;
+    f.m[2][2] = 1;
     pixman_transform_t t;
     pixman_transform_from_pixman_f_transform(&t, &f);
     return t;
@@ -273,7 +279,8 @@ pixman_image_t* PixmanRenderer::variant(Texture& t, const VariantKey& key) {
             if (stride != ow) {
                 std::vector<uint8_t> padded(size_t(stride) * size_t(oh));
                 for (int y = 0; y < oh; ++y)
-                    std::copy_n(v.alpha.data() + size_t(y) * size_t(ow), ow, padded.data() + size_t(y) * size_t(stride));
+                    std::copy_n(v.alpha.data() + size_t(y) * size_t(ow), ow,
+                                padded.data() + size_t(y) * size_t(stride));
                 v.alpha = std::move(padded);
             }
             v.image = pixman_image_create_bits(PIXMAN_a8, ow, oh, reinterpret_cast<uint32_t*>(v.alpha.data()), stride);
@@ -323,8 +330,10 @@ void PixmanRenderer::drawSolid(const Quad& q, pixman_op_t op) {
         double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300;
         for (auto [cx, cy] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
             auto [px, py] = M.apply(cx, cy);
-            minx = std::min(minx, px); maxx = std::max(maxx, px);
-            miny = std::min(miny, py); maxy = std::max(maxy, py);
+            minx = std::min(minx, px);
+            maxx = std::max(maxx, px);
+            miny = std::min(miny, py);
+            maxy = std::max(maxy, py);
         }
         auto clampi = [](double v) { return int(std::clamp(v, -1e6, 1e6)); };
         changed = PixelRect{clampi(std::floor(minx)) - 1, clampi(std::floor(miny)) - 1, 0, 0};
@@ -397,11 +406,15 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300;
         for (auto [cx, cy] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
             auto [px, py] = M.apply(cx, cy);
-            minx = std::min(minx, px); maxx = std::max(maxx, px);
-            miny = std::min(miny, py); maxy = std::max(maxy, py);
+            minx = std::min(minx, px);
+            maxx = std::max(maxx, px);
+            miny = std::min(miny, py);
+            maxy = std::max(maxy, py);
         }
-        x0 = int(std::floor(minx)); y0 = int(std::floor(miny));
-        x1 = int(std::ceil(maxx));  y1 = int(std::ceil(maxy));
+        x0 = int(std::floor(minx));
+        y0 = int(std::floor(miny));
+        x1 = int(std::ceil(maxx));
+        y1 = int(std::ceil(maxy));
     }
     const int cx0 = std::max(x0, m_clip.x), cy0 = std::max(y0, m_clip.y), cx1 = std::min(x1, m_clip.right()),
               cy1 = std::min(y1, m_clip.bottom());
@@ -431,7 +444,10 @@ void PixmanRenderer::drawQuad(const Quad& q) {
     // The picture to draw from.
     VariantKey key;
     key.generation = tex.generation();
-    key.x = rx; key.y = ry; key.w = rw; key.h = rh;
+    key.x = rx;
+    key.y = ry;
+    key.w = rw;
+    key.h = rh;
     key.orientation = axisAligned ? orientation : 0;
     pixman_image_t* picture = nullptr;
     pixman_image_t* solid = nullptr;
@@ -491,11 +507,15 @@ void PixmanRenderer::drawQuad(const Quad& q) {
         // Drawn the same way before: composite the picture scaled once instead.
         detail::ScaledKey sk;
         sk.generation = tex.generation();
-        sk.x = rx; sk.y = ry; sk.w = rw; sk.h = rh;
+        sk.x = rx;
+        sk.y = ry;
+        sk.w = rw;
+        sk.h = rh;
         sk.orientation = key.orientation;
         sk.kind = uint8_t(whiteBrush ? 3 : key.kind == VariantKind::Rgba ? 2 : key.kind == VariantKind::View ? 1 : 0);
         sk.color = key.kind == VariantKind::Rgba && tinted ? q.color : Color3B::WHITE;
-        sk.a = Mp.a; sk.d = Mp.d;
+        sk.a = Mp.a;
+        sk.d = Mp.d;
         // The picture's box: the copy is made of all of it, wherever it lies.
         const PixelRect box{0, 0, x1 - x0, y1 - y0};
         // A picture being painted (a canvas) is drawn straight: a copy would last a frame. So is
@@ -509,7 +529,7 @@ void PixmanRenderer::drawQuad(const Quad& q) {
                                                   : cache.lookup(sk, picture, box);
             scaled.found) {
             pixman_image_unref(picture);  // our own image of the picture
-            if (!scaled.image) {  // nothing of it shows
+            if (!scaled.image) {          // nothing of it shows
                 if (solid) pixman_image_unref(solid);
                 return;
             }

@@ -96,7 +96,8 @@ pixman_image_t* ScaledPictures::blank(pixman_format_code_t format, int w, int h,
         std::free(bits);
         return nullptr;
     }
-    pixman_image_set_destroy_function(image, [](pixman_image_t*, void* data) { std::free(data); }, bits);
+    pixman_image_set_destroy_function(
+        image, [](pixman_image_t*, void* data) { std::free(data); }, bits);
     return image;
 }
 

@@ -32,12 +32,12 @@
 namespace eng::detail {
 
 struct ScaledKey {
-    uint64_t generation = 0;          // the texture's pixels
-    int x = 0, y = 0, w = 0, h = 0;   // the part of the texture
-    uint8_t orientation = 0;          // quarter turns and mirrors applied first
-    uint8_t kind = 0;                 // whole texture, view, tinted copy or alpha mask
-    Color3B color;                    // the tint of a tinted copy
-    double a = 1, d = 1;              // the scale from picture pixels to target pixels
+    uint64_t generation = 0;         // the texture's pixels
+    int x = 0, y = 0, w = 0, h = 0;  // the part of the texture
+    uint8_t orientation = 0;         // quarter turns and mirrors applied first
+    uint8_t kind = 0;                // whole texture, view, tinted copy or alpha mask
+    Color3B color;                   // the tint of a tinted copy
+    double a = 1, d = 1;             // the scale from picture pixels to target pixels
     bool operator==(const ScaledKey&) const = default;
 };
 
@@ -92,7 +92,7 @@ private:
         size_t bytes = 0;
         uint64_t lastFrame = 0;
     };
-    using Lru = std::list<Entry>;  // most recently used first
+    using Lru = std::list<Entry>;       // most recently used first
     using Seen = std::list<ScaledKey>;  // names drawn once so far, most recent first
     bool makeRoom(size_t bytes);
     static pixman_image_t* blank(pixman_format_code_t format, int w, int h, int stride);

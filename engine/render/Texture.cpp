@@ -15,7 +15,6 @@
 
 namespace eng {
 
-
 Texture* Texture::createWithPixels(int width, int height, std::vector<uint32_t> pixels) {
     if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height)) {
         logWarning("texture: %dx%d with %zu pixels refused", width, height, pixels.size());
@@ -149,8 +148,8 @@ Texture* TextureCache::addImage(const std::string& file) {
         return sharedPlaceholder();
     }
     std::optional<image::Decoded> decoded = image::decodeFile(path);
-    Texture* texture = decoded ? Texture::createWithPixels(decoded->width, decoded->height, std::move(decoded->pixels))
-                               : nullptr;
+    Texture* texture =
+        decoded ? Texture::createWithPixels(decoded->width, decoded->height, std::move(decoded->pixels)) : nullptr;
     if (!texture) {
         logWarning("image cannot be decoded: %s", file.c_str());
         trace::missing(file);

@@ -34,7 +34,9 @@ public:
 
     uint32_t* data() { return m_pixels.data(); }
     const uint32_t* data() const { return m_pixels.data(); }
-    uint32_t pixelAt(int x, int y) const { return m_pixels[size_t(y) * size_t(m_width) + size_t(x)]; }  // top-left origin
+    uint32_t pixelAt(int x, int y) const {
+        return m_pixels[size_t(y) * size_t(m_width) + size_t(x)];
+    }  // top-left origin
     pixman_image_t* image() const { return m_image; }
     // The pixels changed (render textures): drop cached derived images such as tinted copies.
     void markDirty() { markDirty(PixelRect{0, 0, m_width, m_height}, false); }
@@ -95,7 +97,7 @@ public:
 private:
     struct Entry {
         Texture* texture = nullptr;
-        std::string path;         // where it was read from
+        std::string path;             // where it was read from
         int64_t stamp = 0, size = 0;  // files in the writable folder are re-read when they change
     };
     std::map<std::string, Entry> m_textures;

@@ -84,7 +84,8 @@ inline bool isOpaque(const Texture& t) {
 // Whether every pixel of the texture is fully transparent (an empty canvas). Such a picture
 // changes nothing, whatever it is drawn with.
 inline bool isTransparent(const Texture& t) {
-    return everyPixel(t, t.variants().transparent, [](uint32_t p) { return p == 0; }, true);
+    return everyPixel(
+        t, t.variants().transparent, [](uint32_t p) { return p == 0; }, true);
 }
 
 // Whether the texture is a white brush: every pixel grey at its own alpha (premultiplied

@@ -95,9 +95,7 @@ struct Fonts {
 
     Face* find(const std::string& name) {
         std::vector<std::string> tries;
-        auto endsWith = [&](const char* ext) {
-            return name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0;
-        };
+        auto endsWith = [&](const char* ext) { return name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0; };
         if (endsWith(".ttf") || endsWith(".otf")) {
             tries.push_back(name);
             tries.push_back("fonts/" + name);
@@ -168,12 +166,10 @@ std::vector<char32_t> decodeUtf8(const std::string& s) {
 // Marks and joiners belong to the character before them: they are shaped with its font.
 bool attachesToPrevious(char32_t cp) {
     switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), hb_codepoint_t(cp))) {
-        case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
-        case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
-        case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
-            return true;
-        default:
-            return cp == 0x200C || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F);
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK: return true;
+    default: return cp == 0x200C || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F);
     }
 }
 

@@ -13,8 +13,7 @@ enum class TextHAlignment { Left, Center, Right };
 class Label : public Sprite {
 public:
     static Label* createWithTTF(const std::string& text, const std::string& fontName, float fontSize,
-                                const Size& dimensions = Size::ZERO,
-                                TextHAlignment alignment = TextHAlignment::Center);
+                                const Size& dimensions = Size::ZERO, TextHAlignment alignment = TextHAlignment::Center);
     static Label* createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize) {
         return createWithTTF(text, fontName, fontSize);
     }

@@ -162,9 +162,7 @@ void MenuItemToggle::setSelectedIndex(unsigned int index) {
     item->setPosition(Vec2(s.width / 2, s.height / 2));
 }
 
-MenuItem* MenuItemToggle::getSelectedItem() const {
-    return m_index < m_items.size() ? m_items[m_index] : nullptr;
-}
+MenuItem* MenuItemToggle::getSelectedItem() const { return m_index < m_items.size() ? m_items[m_index] : nullptr; }
 
 void MenuItemToggle::activate() {
     if (!m_enabled) return;

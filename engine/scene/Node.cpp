@@ -46,7 +46,10 @@ void Node::setAnchorPoint(const Vec2& anchor) { m_anchor = anchor; }
 void Node::setContentSize(const Size& size) { m_contentSize = size; }
 void Node::setIgnoreAnchorPointForPosition(bool ignore) { m_ignoreAnchor = ignore; }
 void Node::setScale(float s) { m_scaleX = m_scaleY = s; }
-void Node::setScale(float sx, float sy) { m_scaleX = sx; m_scaleY = sy; }
+void Node::setScale(float sx, float sy) {
+    m_scaleX = sx;
+    m_scaleY = sy;
+}
 void Node::setScaleX(float sx) { m_scaleX = sx; }
 void Node::setScaleY(float sy) { m_scaleY = sy; }
 float Node::getScale() const { return m_scaleX; }
@@ -190,13 +193,9 @@ AffineTransform Node::getNodeToWorldTransform() const {
 
 AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
-    return getWorldToNodeTransform().apply(worldPoint);
-}
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
-    return getNodeToWorldTransform().apply(nodePoint);
-}
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
 
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyToRect(Rect(0, 0, m_contentSize.width, m_contentSize.height));
@@ -252,7 +251,9 @@ bool Node::isScheduled(const std::string& key) const {
     return Director::getInstance().getScheduler().isScheduled(this, key);
 }
 
-void Node::scheduleUpdate() { schedule(Selector{[this](float dt) { this->update(dt); }, "update"}); }
+void Node::scheduleUpdate() {
+    schedule(Selector{[this](float dt) { this->update(dt); }, "update"});
+}
 
 void Node::unscheduleUpdate() { unschedule("update"); }
 

@@ -29,9 +29,15 @@ struct Selector {
     std::string key;
 };
 // SEL(Class::method) builds a Selector calling this->method(dt), keyed by "Class::method".
-#define SEL(member) ::eng::Selector{[this](float dt_) { this->member(dt_); }, #member}
+#define SEL(member)                                       \
+    ::eng::Selector {                                     \
+        [this](float dt_) { this->member(dt_); }, #member \
+    }
 // SEL0(Class::method) for methods that take no arguments.
-#define SEL0(member) ::eng::Selector{[this](float) { this->member(); }, #member}
+#define SEL0(member)                               \
+    ::eng::Selector {                              \
+        [this](float) { this->member(); }, #member \
+    }
 
 inline constexpr unsigned int kRepeatForever = 0xFFFFFFFEu;
 
@@ -131,7 +137,7 @@ public:
     void unscheduleAllSelectors();
     void unscheduleAllCallbacks() { unscheduleAllSelectors(); }
     bool isScheduled(const std::string& key) const;
-    void scheduleUpdate();     // calls update(dt) every frame
+    void scheduleUpdate();  // calls update(dt) every frame
     void unscheduleUpdate();
     virtual void update(float dt);
 
@@ -156,7 +162,10 @@ public:
     virtual void draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity);
 
     // Opacity the node draws with; menus pass theirs to their items.
-    virtual uint8_t displayedOpacityFrom(uint8_t parentOpacity) const { (void)parentOpacity; return m_opacity; }
+    virtual uint8_t displayedOpacityFrom(uint8_t parentOpacity) const {
+        (void)parentOpacity;
+        return m_opacity;
+    }
 
 protected:
     Node();

@@ -30,7 +30,8 @@ bool RenderTexture::initWithSize(int width, int height) {
         logWarning("render texture of %dx%d refused", width, height);
         return false;
     }
-    Texture* texture = Texture::createWithPixels(width, height, std::vector<uint32_t>(size_t(width) * size_t(height), 0));
+    Texture* texture =
+        Texture::createWithPixels(width, height, std::vector<uint32_t>(size_t(width) * size_t(height), 0));
     if (!texture) return false;
     texture->setFileName("<render texture>");
     m_canvas = createPixmanRenderer(texture).release();
@@ -103,7 +104,8 @@ bool RenderTexture::saveToFile(const std::string& fileName, Format format) {
     if (!FileUtils::instance().writeToWritableFolder(fileName, bytes)) return false;
     // The player's copy, always a PNG (the game's own file is often JPEG data).
     if (gallery::enabled())
-        gallery::keep(format == Format::PNG ? bytes : image::encodePNG(t->getPixelsWide(), t->getPixelsHigh(), t->data()));
+        gallery::keep(format == Format::PNG ? bytes
+                                            : image::encodePNG(t->getPixelsWide(), t->getPixelsHigh(), t->data()));
     // A picture shown from the old file must not outlive the new one.
     TextureCache::instance().removeTextureForKey(fileName);
     TextureCache::instance().removeTextureForKey(FileUtils::instance().writablePathFor(fileName));

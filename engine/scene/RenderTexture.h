@@ -33,8 +33,8 @@ public:
 protected:
     RenderTexture() = default;
     ~RenderTexture() override;
-    Sprite* m_sprite = nullptr;   // child that shows the canvas
-    Renderer* m_canvas = nullptr; // the renderer drawing into the texture
+    Sprite* m_sprite = nullptr;    // child that shows the canvas
+    Renderer* m_canvas = nullptr;  // the renderer drawing into the texture
     bool m_drawing = false;
 };
 

@@ -14,7 +14,7 @@ class Texture;
 // A rectangle of a texture, in texture pixels (top-left origin).
 class SpriteFrame : public Ref {
 public:
-    static SpriteFrame* create(const std::string& file);                 // the whole picture
+    static SpriteFrame* create(const std::string& file);  // the whole picture
     static SpriteFrame* create(const std::string& file, const Rect& rect);
     static SpriteFrame* createWithTexture(Texture* texture, const Rect& rect);
     Texture* getTexture() const { return m_texture.get(); }
@@ -41,7 +41,7 @@ inline constexpr BlendFunc BlendFunc::ERASE{0, 0x303};
 
 class Sprite : public Node {
 public:
-    static Sprite* create();                       // empty sprite (no texture)
+    static Sprite* create();                         // empty sprite (no texture)
     static Sprite* create(const std::string& file);  // never null: a missing file shows the placeholder
     static Sprite* createWithTexture(Texture* texture);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);

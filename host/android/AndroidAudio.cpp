@@ -70,7 +70,9 @@ public:
                          jbool(loop));
     }
     void effect(Call call, uint32_t id) override {
-        callHost(call == Call::Stop ? "soundStopEffect" : call == Call::Pause ? "soundPauseEffect" : "soundResumeEffect",
+        callHost(call == Call::Stop    ? "soundStopEffect"
+                 : call == Call::Pause ? "soundPauseEffect"
+                                       : "soundResumeEffect",
                  "(I)V", jint(id));
     }
     void allEffects(Call call) override {

@@ -59,7 +59,7 @@ bool usableAssetFolder(const std::string& folder) {
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
         eng::logWarning("Android host: the asset folder \"%s\" is not a folder; pictures and sounds stay placeholders",
-                 folder.c_str());
+                        folder.c_str());
         return false;
     }
     if (::access(folder.c_str(), R_OK | X_OK) != 0) {
@@ -87,7 +87,7 @@ bool usableWritableFolder(const std::string& folder) {
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK | X_OK) != 0) {
         eng::logWarning("Android host: the writable folder \"%s\" cannot be written; settings and photos are not kept",
-                 folder.c_str());
+                        folder.c_str());
         return false;
     }
     return true;
@@ -105,9 +105,10 @@ void dropBuffer(JNIEnv* env) {
 bool bufferHolds(int w, int h) {
     const size_t needed = size_t(w) * size_t(h) * 4;
     if (!g_pixels || g_capacity >= needed) return g_pixels != nullptr;
-    eng::logError("Android host: the frame buffer is refused: it holds %zu bytes, a %dx%d frame needs %zu "
-                  "(nativeSetFrameBuffer with a direct buffer of width x height x 4 bytes)",
-                  g_capacity, w, h, needed);
+    eng::logError(
+        "Android host: the frame buffer is refused: it holds %zu bytes, a %dx%d frame needs %zu "
+        "(nativeSetFrameBuffer with a direct buffer of width x height x 4 bytes)",
+        g_capacity, w, h, needed);
     dropBuffer(jniEnv());
     return false;
 }
@@ -151,7 +152,7 @@ extern "C" {
 // The app's folders, before the renderer starts. False (with a log line) when one is unusable;
 // the game then runs on placeholders, as it does when this is never called.
 JNIEXPORT jboolean JNICALL Java_com_glimmerdale_spa_Bridge_nativeSetFolders(JNIEnv* env, jclass, jstring assets,
-                                                                           jstring writable) {
+                                                                            jstring writable) {
     if (gameApplication()) {
         eng::logWarning("Android host: folders must be given before the renderer starts; ignored");
         return JNI_FALSE;
@@ -172,7 +173,7 @@ JNIEXPORT jboolean JNICALL Java_com_glimmerdale_spa_Bridge_nativeSetFolders(JNIE
 // The host's analytics account (the collect URL and tracking id); without it, screen views are
 // built and logged, never sent.
 JNIEXPORT void JNICALL Java_com_glimmerdale_spa_Bridge_nativeSetAnalytics(JNIEnv* env, jclass, jstring endpoint,
-                                                                         jstring trackingId) {
+                                                                          jstring trackingId) {
     AnalyticsSettings& settings = analyticsSettings();
     if (endpoint) settings.endpoint = toString(env, endpoint);
     if (trackingId) settings.trackingId = toString(env, trackingId);

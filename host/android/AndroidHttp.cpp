@@ -72,8 +72,7 @@ public:
     }
 };
 
-void JNICALL nativeHttpResponse(JNIEnv* env, jclass, jlong id, jboolean ok, jint code, jbyteArray body,
-                                jstring error) {
+void JNICALL nativeHttpResponse(JNIEnv* env, jclass, jlong id, jboolean ok, jint code, jbyteArray body, jstring error) {
     eng::HttpOutcome outcome;
     outcome.ok = ok == JNI_TRUE;
     outcome.code = code;

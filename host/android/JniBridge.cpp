@@ -30,12 +30,11 @@ std::string signatureFor(const std::string& method, bool hasArg) {
 
 class JniHostBridge final : public HostBridge {
 public:
-    bool call(const std::string& hostClass, const std::string& method,
-              const std::optional<std::string>& arg) override {
+    bool call(const std::string& hostClass, const std::string& method, const std::optional<std::string>& arg) override {
         JNIEnv* env = jniEnv();
         jclass cls = hostClass == "activity" ? activityClass()
-                   : hostClass == "engine"   ? engineClass()
-                   : hostClass == "bridge"   ? bridgeClass()
+                     : hostClass == "engine" ? engineClass()
+                     : hostClass == "bridge" ? bridgeClass()
                                              : nullptr;
         if (!env || !cls) return false;
         const std::string signature = signatureFor(method, arg.has_value());
@@ -114,6 +113,9 @@ JNIEXPORT void JNICALL Java_com_glimmerdale_spa_Bridge_nativeOnResume(JNIEnv*, j
 extern "C" JNIEXPORT void JNICALL Java_com_glimmerdale_spa_Bridge_nativeTouch(JNIEnv*, jclass, jint phase, jint id,
                                                                               jfloat x, jfloat y) {
     using Phase = eng::Touch::Phase;
-    const Phase p = phase == 0 ? Phase::Began : phase == 1 ? Phase::Moved : phase == 2 ? Phase::Ended : Phase::Cancelled;
+    const Phase p = phase == 0   ? Phase::Began
+                    : phase == 1 ? Phase::Moved
+                    : phase == 2 ? Phase::Ended
+                                 : Phase::Cancelled;
     eng::Director::getInstance().queueTouch(p, id, eng::Vec2(x, y));
 }

@@ -35,7 +35,9 @@ namespace android_host {
 void registerHttpNatives(JNIEnv* env);
 }  // namespace android_host
 
-namespace eng { class AudioEngine; }
+namespace eng {
+class AudioEngine;
+}
 namespace android_host {
 // The sound backend that asks the host to play (AndroidAudio.cpp).
 std::unique_ptr<eng::AudioEngine> createHostAudio();

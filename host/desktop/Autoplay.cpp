@@ -43,13 +43,13 @@ float tremble() {
     const float pixelsPerUnit = (d.convertToUI(Vec2(1, 0)) - d.convertToUI(Vec2(0, 0))).length();
     return pixelsPerUnit > 0 ? std::max(0.6f, 1.5f / pixelsPerUnit) : 0.6f;
 }
-TouchSink g_sink;           // where the finger's touches go (the director's queue unless set)
+TouchSink g_sink;  // where the finger's touches go (the director's queue unless set)
 void touch(eng::Touch::Phase phase, Vec2 at) {
     if (g_sink) g_sink(phase, at);
     else eng::Director::getInstance().queueTouchGL(phase, 1, at);
 }
-Plan* g_ticking = nullptr;  // the plan being ticked: steps that add steps add them there
-bool g_fingerDown = false;  // a tap or drag has put the finger down and not lifted it yet
+Plan* g_ticking = nullptr;          // the plan being ticked: steps that add steps add them there
+bool g_fingerDown = false;          // a tap or drag has put the finger down and not lifted it yet
 const char* g_stepKind = "a step";  // what the step being ticked does, for the report of a stop
 void noteStalled();
 }  // namespace
@@ -223,7 +223,8 @@ namespace {
 bool sameFile(const std::string& textureName, const std::string& file) {
     if (textureName == file) return true;
     // the cache may key a picture by its full path
-    return textureName.size() > file.size() && textureName.compare(textureName.size() - file.size(), file.size(), file) == 0 &&
+    return textureName.size() > file.size() &&
+           textureName.compare(textureName.size() - file.size(), file.size(), file) == 0 &&
            textureName[textureName.size() - file.size() - 1] == '/';
 }
 
@@ -266,13 +267,13 @@ std::optional<Vec2> drawnPoint(const eng::Sprite* sprite, Part part) {
     const float left = box->getMinX() + inset, right = box->getMaxX() - inset, top = box->getMaxY() - inset,
                 bottom = box->getMinY() + inset, midX = box->getMidX(), midY = box->getMidY();
     switch (part) {
-        case Part::Centre: return Vec2(midX, midY);
-        case Part::Top: return Vec2(midX, top);
-        case Part::Bottom: return Vec2(midX, bottom);
-        case Part::Left: return Vec2(left, midY);
-        case Part::Right: return Vec2(right, midY);
-        case Part::TopLeft: return Vec2(left, top);
-        case Part::TopRight: return Vec2(right, top);
+    case Part::Centre: return Vec2(midX, midY);
+    case Part::Top: return Vec2(midX, top);
+    case Part::Bottom: return Vec2(midX, bottom);
+    case Part::Left: return Vec2(left, midY);
+    case Part::Right: return Vec2(right, midY);
+    case Part::TopLeft: return Vec2(left, top);
+    case Part::TopRight: return Vec2(right, top);
     }
     return std::nullopt;
 }
@@ -328,15 +329,16 @@ void noteStalled() {
 
 int levelFromName(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    static const std::map<std::string, int> names = {{"legs", 1}, {"leg", 1},       {"back", 2},      {"face", 3},
-                                                     {"feet", 4}, {"pedicure", 4},  {"hands", 5},     {"manicure", 5},
+    static const std::map<std::string, int> names = {{"legs", 1},      {"leg", 1},      {"back", 2},  {"face", 3},
+                                                     {"feet", 4},      {"pedicure", 4}, {"hands", 5}, {"manicure", 5},
                                                      {"underarms", 6}, {"underarm", 6}};
     if (auto it = names.find(name); it != names.end()) return it->second;
     if (name.size() == 1 && name[0] >= '1' && name[0] <= '6') return name[0] - '0';
     return 0;
 }
 
-const char* kTreatmentNames[7] = {"", "Phase_1_legView", "phase_2", "Face_Spa", "Leg_Spa", "phase_5_handSpa", "UnderArm"};
+const char* kTreatmentNames[7] = {"",        "Phase_1_legView", "phase_2", "Face_Spa",
+                                  "Leg_Spa", "phase_5_handSpa", "UnderArm"};
 const char* kLevelNames[7] = {"", "legs", "back", "face", "feet", "hands", "underarms"};
 
 std::string levelStage(int level, const char* part) {
@@ -461,7 +463,6 @@ std::string where() {
 long frames() { return run().frames; }
 
 }  // namespace autoplay
-
 
 bool startAutoplay(const std::string& level) { return autoplay::start(level); }
 

@@ -44,11 +44,13 @@ std::vector<Span> visibleRows(const eng::Sprite* sprite, const std::optional<eng
     auto mirrorX = [&](float x) { return sprite->isFlippedX() ? content.width - x : x; };
     auto mirrorY = [&](float y) { return sprite->isFlippedY() ? content.height - y : y; };
     for (int y = y0; y < y1; ++y) {
-        const float top = mirrorY(content.height - float(y - y0) * sy), bottom = mirrorY(content.height - float(y + 1 - y0) * sy);
+        const float top = mirrorY(content.height - float(y - y0) * sy),
+                    bottom = mirrorY(content.height - float(y + 1 - y0) * sy);
         int first = -1, last = -1;
         for (int x = x0; x < x1; ++x) {
             if ((texture->pixelAt(x, y) >> 24) < kVisibleAlpha) continue;
-            if (part && !part->containsPoint(eng::Vec2(mirrorX((float(x - x0) + 0.5f) * sx), (top + bottom) / 2))) continue;
+            if (part && !part->containsPoint(eng::Vec2(mirrorX((float(x - x0) + 0.5f) * sx), (top + bottom) / 2)))
+                continue;
             if (first < 0) first = x;
             last = x;
         }
@@ -68,8 +70,9 @@ const std::vector<Span>& cachedRows(const eng::Sprite* sprite, const std::option
     if (name.empty()) return scratch = visibleRows(sprite, part);
     const eng::Rect f = sprite->getTextureRect();
     const eng::Rect p = part.value_or(eng::Rect(-1, -1, -1, -1));
-    Key key{name, f.origin.x, f.origin.y, f.size.width, f.size.height, sprite->isFlippedX(), sprite->isFlippedY(),
-            p.origin.x, p.origin.y, p.size.width, p.size.height};
+    Key key{name,          f.origin.x,           f.origin.y,           f.size.width,
+            f.size.height, sprite->isFlippedX(), sprite->isFlippedY(), p.origin.x,
+            p.origin.y,    p.size.width,         p.size.height};
     auto it = cache.find(key);
     if (it == cache.end()) it = cache.emplace(key, visibleRows(sprite, part)).first;
     return it->second;
@@ -85,8 +88,8 @@ std::optional<eng::Rect> drawnBounds(const eng::Sprite* sprite, std::optional<en
     bool any = false;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     for (const Span& row : cachedRows(sprite, part)) {
-        for (eng::Vec2 corner : {eng::Vec2(row.left, row.bottom), eng::Vec2(row.right, row.bottom), eng::Vec2(row.left, row.top),
-                                 eng::Vec2(row.right, row.top)}) {
+        for (eng::Vec2 corner : {eng::Vec2(row.left, row.bottom), eng::Vec2(row.right, row.bottom),
+                                 eng::Vec2(row.left, row.top), eng::Vec2(row.right, row.top)}) {
             const eng::Vec2 w = toWorld.apply(corner);
             if (!any) minX = maxX = w.x, minY = maxY = w.y, any = true;
             minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
@@ -136,7 +139,8 @@ std::optional<eng::Vec2> drawnPeak(const eng::Sprite* sprite) {
     const eng::AffineTransform toWorld = sprite->getNodeToWorldTransform();
     std::optional<eng::Vec2> peak;
     for (const Span& row : cachedRows(sprite, std::nullopt)) {
-        const eng::Vec2 a = toWorld.apply(eng::Vec2(row.left, row.top)), b = toWorld.apply(eng::Vec2(row.right, row.top));
+        const eng::Vec2 a = toWorld.apply(eng::Vec2(row.left, row.top)),
+                        b = toWorld.apply(eng::Vec2(row.right, row.top));
         const eng::Vec2 mid((a.x + b.x) / 2, (a.y + b.y) / 2);
         if (!peak || mid.y > peak->y) peak = mid;
     }

@@ -91,12 +91,13 @@ Target onto(std::function<std::optional<Vec2>(Face_Spa*)> pick) {
 // Rounds of a step: each round ends once the scene takes touches again, so the test of the
 // next round sees the scene settled.
 void loopRounds(Plan& plan, std::function<bool()> condition, std::function<void(Plan&)> body, int rounds = 16) {
-    plan.loop(std::move(condition),
-              [body = std::move(body)](Plan& p) {
-                  body(p);
-                  p.wait(held);
-              },
-              rounds);
+    plan.loop(
+        std::move(condition),
+        [body = std::move(body)](Plan& p) {
+            body(p);
+            p.wait(held);
+        },
+        rounds);
 }
 
 // Where the held shower's head (its top as drawn) goes from what its water rinses.
@@ -107,15 +108,15 @@ constexpr int kAnchorOfSpot[4] = {4, 0, 15, 6};
 
 void faceScript(Plan& plan) {
     // ---- face wash: one stroke per dust spot
-    loopRounds(plan, 
+    loopRounds(
+        plan,
         [] {
             Face_Spa* f = face();
             return f && f->foamStage() != 21;
         },
         [](Plan& p) {
             p.wait([] { return pickable(1); });
-            p.drag([] { return iconTouch(1); },
-                   onto([](Face_Spa* f) -> std::optional<Vec2> {
+            p.drag([] { return iconTouch(1); }, onto([](Face_Spa* f) -> std::optional<Vec2> {
                        for (int s = 0; s < 4; ++s)
                            if (f->dustSpot(s)->isVisible())
                                return sceneCentre(f, f->bubble(kAnchorOfSpot[s])) - Vec2(50, 200);
@@ -127,36 +128,47 @@ void faceScript(Plan& plan) {
     // ---- shower: the jet over every bubble until the foam is gone
     auto rinseFoam = [](Plan& p) {
         p.wait(showerWaiting);
-        p.drag(showerTouch,
-               // the water falls from the head just left of what it rinses: the head's top goes
-               // a little up and left of each bubble as drawn
-               [](Vec2 finger) -> std::optional<Vec2> {
-                   Face_Spa* f = face();
-                   if (!f) return std::nullopt;
-                   const auto head = drawnPeak(f->showerHead());
-                   for (int i = 0; i < Face_Spa::kBubbles; ++i) {
-                       eng::Sprite* b = f->bubble(i);
-                       if (!b->isVisible() || b->getOpacity() == 0) continue;
-                       const auto at = drawnPoint(b);
-                       if (!head || !at) return finger;
-                       return finger + (*at + kHeadAboveWater - *head);
-                   }
-                   return std::nullopt;
-               },
-               [] { Face_Spa* f = face(); return !f || !f->showerHeld(); }, 12.0f, 4000);
+        p.drag(
+            showerTouch,
+            // the water falls from the head just left of what it rinses: the head's top goes
+            // a little up and left of each bubble as drawn
+            [](Vec2 finger) -> std::optional<Vec2> {
+                Face_Spa* f = face();
+                if (!f) return std::nullopt;
+                const auto head = drawnPeak(f->showerHead());
+                for (int i = 0; i < Face_Spa::kBubbles; ++i) {
+                    eng::Sprite* b = f->bubble(i);
+                    if (!b->isVisible() || b->getOpacity() == 0) continue;
+                    const auto at = drawnPoint(b);
+                    if (!head || !at) return finger;
+                    return finger + (*at + kHeadAboveWater - *head);
+                }
+                return std::nullopt;
+            },
+            [] {
+                Face_Spa* f = face();
+                return !f || !f->showerHeld();
+            },
+            12.0f, 4000);
     };
-    loopRounds(plan, [] { Face_Spa* f = face(); return f && f->rinseCount() < 19; }, rinseFoam, 4);
+    loopRounds(
+        plan,
+        [] {
+            Face_Spa* f = face();
+            return f && f->rinseCount() < 19;
+        },
+        rinseFoam, 4);
 
     // ---- towel: every drop
-    loopRounds(plan, 
+    loopRounds(
+        plan,
         [] {
             Face_Spa* f = face();
             return f && f->wipeCount() < 17;
         },
         [](Plan& p) {
             p.wait([] { return pickable(2); });
-            p.drag([] { return iconTouch(2); },
-                   onto([](Face_Spa* f) -> std::optional<Vec2> {
+            p.drag([] { return iconTouch(2); }, onto([](Face_Spa* f) -> std::optional<Vec2> {
                        for (int i = 0; i < Face_Spa::kDrops; ++i)
                            if (onStage(f, f->drop(i))) return sceneCentre(f, f->drop(i)) - Vec2(2.5f, 102.5f);
                        return std::nullopt;
@@ -166,15 +178,15 @@ void faceScript(Plan& plan) {
         6);
 
     // ---- pimples, one stroke
-    loopRounds(plan, 
+    loopRounds(
+        plan,
         [] {
             Face_Spa* f = face();
             return f && f->pimplesRemoved() < 5;
         },
         [](Plan& p) {
             p.wait([] { return pickable(3); });
-            p.drag([] { return iconTouch(3); },
-                   onto([](Face_Spa* f) -> std::optional<Vec2> {
+            p.drag([] { return iconTouch(3); }, onto([](Face_Spa* f) -> std::optional<Vec2> {
                        for (int k = 0; k < 4; ++k)
                            if (f->pimple(k)->isVisible()) return sceneCentre(f, f->pimple(k)) - Vec2(1, 151);
                        return std::nullopt;
@@ -184,15 +196,15 @@ void faceScript(Plan& plan) {
         6);
 
     // ---- marks, one pick each
-    loopRounds(plan, 
+    loopRounds(
+        plan,
         [] {
             Face_Spa* f = face();
             return f && f->markStage() < 4;
         },
         [](Plan& p) {
             p.wait([] { return pickable(4); });
-            p.drag([] { return iconTouch(4); },
-                   onto([](Face_Spa* f) -> std::optional<Vec2> {
+            p.drag([] { return iconTouch(4); }, onto([](Face_Spa* f) -> std::optional<Vec2> {
                        for (int k = 0; k < 4; ++k)
                            if (onStage(f, f->pimpleMark(k)) && f->pimpleMark(k)->getOpacity() == 255)
                                return sceneCentre(f, f->pimpleMark(k)) - Vec2(2.5f, 132.5f);
@@ -203,15 +215,15 @@ void faceScript(Plan& plan) {
         8);
 
     // ---- dark circles, left then right
-    loopRounds(plan, 
+    loopRounds(
+        plan,
         [] {
             Face_Spa* f = face();
             return f && f->noseStage() < 2;
         },
         [](Plan& p) {
             p.wait([] { return pickable(5) || (face() && face()->noseStage() >= 2); });
-            p.drag([] { return iconTouch(5); },
-                   onto([](Face_Spa* f) -> std::optional<Vec2> {
+            p.drag([] { return iconTouch(5); }, onto([](Face_Spa* f) -> std::optional<Vec2> {
                        for (eng::Sprite* c : {f->darkCircleLeft(), f->darkCircleRight()})
                            if (c->isVisible() && c->getOpacity() == 255) return sceneCentre(f, c) - Vec2(2.5f, 152.5f);
                        return std::nullopt;
@@ -222,8 +234,7 @@ void faceScript(Plan& plan) {
 
     // ---- nose strip on, then off with a tap
     plan.wait([] { return pickable(6); });
-    plan.drag([] { return iconTouch(6); },
-              onto([](Face_Spa* f) -> std::optional<Vec2> {
+    plan.drag([] { return iconTouch(6); }, onto([](Face_Spa* f) -> std::optional<Vec2> {
                   // the strip's middle over the blackheads
                   eng::Sprite* nose = findSprite(f->characterLayer(), "ph3_charNose_Injury.png");
                   if (!nose) return std::nullopt;
@@ -240,10 +251,10 @@ void faceScript(Plan& plan) {
     auto paint = [](int tool) {
         return [tool](Plan& p) {
             p.wait([tool] { return pickable(tool); });
-            p.drag([tool] { return iconTouch(tool); },
-                   through([](Face_Spa* f) {
+            p.drag([tool] { return iconTouch(tool); }, through([](Face_Spa* f) {
                        std::vector<Vec2> pts;
-                       for (int i = 0; i < Face_Spa::kMarkers; ++i) pts.push_back(sceneCentre(f, f->marker(i)) + Vec2(105, -125));
+                       for (int i = 0; i < Face_Spa::kMarkers; ++i)
+                           pts.push_back(sceneCentre(f, f->marker(i)) + Vec2(105, -125));
                        return pts;
                    }),
                    [tool] {
@@ -258,54 +269,88 @@ void faceScript(Plan& plan) {
             p.wait(showerWaiting);
             // the head's top over the mask, spot after spot, as for the foam
             auto index = std::make_shared<int>(0);
-            p.drag(showerTouch,
-                   [index](Vec2 finger) -> std::optional<Vec2> {
-                       Face_Spa* f = face();
-                       if (!f) return std::nullopt;
-                       std::vector<const eng::Sprite*> left;
-                       for (int i = 0; i < Face_Spa::kMarkers; ++i)
-                           if (f->marker(i)->getOpacity() == 255) left.push_back(f->marker(i));
-                       if (left.empty()) return std::nullopt;
-                       const auto head = drawnPeak(f->showerHead());
-                       if (!head) return finger;
-                       *index %= int(left.size());
-                       Vec2 to = worldCentre(left[size_t(*index)]) + kHeadAboveWater;
-                       if (to.distance(*head) < 1.0f) {
-                           *index = (*index + 1) % int(left.size());
-                           to = worldCentre(left[size_t(*index)]) + kHeadAboveWater;
-                       }
-                       return finger + (to - *head);
-                   },
-                   [nextTool] {
-                       Face_Spa* f = face();
-                       return !f || !f->showerHeld() || f->icon(nextTool)->getOpacity() == 255;
-                   },
-                   12.0f, 3000);
+            p.drag(
+                showerTouch,
+                [index](Vec2 finger) -> std::optional<Vec2> {
+                    Face_Spa* f = face();
+                    if (!f) return std::nullopt;
+                    std::vector<const eng::Sprite*> left;
+                    for (int i = 0; i < Face_Spa::kMarkers; ++i)
+                        if (f->marker(i)->getOpacity() == 255) left.push_back(f->marker(i));
+                    if (left.empty()) return std::nullopt;
+                    const auto head = drawnPeak(f->showerHead());
+                    if (!head) return finger;
+                    *index %= int(left.size());
+                    Vec2 to = worldCentre(left[size_t(*index)]) + kHeadAboveWater;
+                    if (to.distance(*head) < 1.0f) {
+                        *index = (*index + 1) % int(left.size());
+                        to = worldCentre(left[size_t(*index)]) + kHeadAboveWater;
+                    }
+                    return finger + (to - *head);
+                },
+                [nextTool] {
+                    Face_Spa* f = face();
+                    return !f || !f->showerHeld() || f->icon(nextTool)->getOpacity() == 255;
+                },
+                12.0f, 3000);
         };
     };
-    loopRounds(plan, [] { Face_Spa* f = face(); return f && f->greenCoverage() < 34; }, paint(7), 4);
-    loopRounds(plan, [] { Face_Spa* f = face(); return f && f->greenCoverage() < 35; }, rinseMask(8), 4);
-    loopRounds(plan, [] { Face_Spa* f = face(); return f && f->yellowCoverage() < 34; }, paint(8), 4);
-    loopRounds(plan, [] { Face_Spa* f = face(); return f && f->yellowCoverage() < 35; }, rinseMask(9), 4);
+    loopRounds(
+        plan,
+        [] {
+            Face_Spa* f = face();
+            return f && f->greenCoverage() < 34;
+        },
+        paint(7), 4);
+    loopRounds(
+        plan,
+        [] {
+            Face_Spa* f = face();
+            return f && f->greenCoverage() < 35;
+        },
+        rinseMask(8), 4);
+    loopRounds(
+        plan,
+        [] {
+            Face_Spa* f = face();
+            return f && f->yellowCoverage() < 34;
+        },
+        paint(8), 4);
+    loopRounds(
+        plan,
+        [] {
+            Face_Spa* f = face();
+            return f && f->yellowCoverage() < 35;
+        },
+        rinseMask(9), 4);
 
     // ---- cream: put a dab with the tube, spread it with a bare finger; five times
     auto spread = std::make_shared<std::array<bool, 5>>();
     spread->fill(false);
-    loopRounds(plan, 
+    loopRounds(
+        plan,
         [spread] {
             Face_Spa* f = face();
             return f && f->perfumeStage() < 5 && f->dabsPut() < 7;
         },
         [spread](Plan& p) {
-            p.wait([] { Face_Spa* f = face(); return pickable(9) || (ready(f) && f->dabWaiting()); });
-            p.drag([] { return iconTouch(9); },
-                   onto([spread](Face_Spa* f) -> std::optional<Vec2> {
+            p.wait([] {
+                Face_Spa* f = face();
+                return pickable(9) || (ready(f) && f->dabWaiting());
+            });
+            p.drag([] { return iconTouch(9); }, onto([spread](Face_Spa* f) -> std::optional<Vec2> {
                        for (int k = 0; k < 5; ++k)
                            if (!(*spread)[size_t(k)]) return sceneCentre(f, f->dab(k)) + Vec2(117.5f, -72.5f);
                        return std::nullopt;
                    }),
-                   [] { Face_Spa* f = face(); return !ready(f) || f->dabWaiting(); });
-            p.wait([] { Face_Spa* f = face(); return ready(f) && f->dabWaiting(); });
+                   [] {
+                       Face_Spa* f = face();
+                       return !ready(f) || f->dabWaiting();
+                   });
+            p.wait([] {
+                Face_Spa* f = face();
+                return ready(f) && f->dabWaiting();
+            });
             p.drag(
                 []() -> std::optional<Vec2> {
                     Face_Spa* f = face();
@@ -324,7 +369,10 @@ void faceScript(Plan& plan) {
                         }
                     return std::nullopt;
                 },
-                [] { Face_Spa* f = face(); return !f || !f->dabWaiting(); });
+                [] {
+                    Face_Spa* f = face();
+                    return !f || !f->dabWaiting();
+                });
         },
         8);
 

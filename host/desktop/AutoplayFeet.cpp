@@ -68,112 +68,152 @@ void rounds(Plan& plan, int slot, std::function<bool(Feet*)> done, Target aim, s
 
 // The held tool's picture (`part` of it) onto the first target `next` gives, as drawn.
 Target toolOn(int slot, Part part, std::function<const eng::Sprite*(Feet*)> next) {
-    return toolOnto([slot]() -> const eng::Sprite* { Feet* f = feet(); return f ? f->useSprite(slot) : nullptr; }, part,
-                    [next]() -> std::optional<Vec2> {
-                        Feet* f = feet();
-                        const eng::Sprite* target = f ? next(f) : nullptr;
-                        // an invisible marker is aimed at where it lies: that is where the hint hand points
-                        if (target && !target->isVisible()) return worldCentre(target);
-                        return target ? drawnPoint(target) : std::nullopt;
-                    });
+    return toolOnto(
+        [slot]() -> const eng::Sprite* {
+            Feet* f = feet();
+            return f ? f->useSprite(slot) : nullptr;
+        },
+        part,
+        [next]() -> std::optional<Vec2> {
+            Feet* f = feet();
+            const eng::Sprite* target = f ? next(f) : nullptr;
+            // an invisible marker is aimed at where it lies: that is where the hint hand points
+            if (target && !target->isVisible()) return worldCentre(target);
+            return target ? drawnPoint(target) : std::nullopt;
+        });
 }
 
 // Drags the bath whose grab area is `grab` onto the feet until `dropped`.
 void dragBath(Plan& plan, std::function<eng::Node*(Feet*)> icon, std::string bowl, std::function<bool(Feet*)> offered,
               std::function<bool(Feet*)> dropped) {
-    plan.loop([dropped] { Feet* f = feet(); return f && !dropped(f); },
-              [icon, bowl, offered, dropped](Plan& p) {
-                  p.wait([icon, offered] {
-                      Feet* f = feet();
-                      if (!ready(f) || !offered(f)) return false;
-                      eng::Node* i = icon(f);
-                      return i->isVisible() && i->getNumberOfRunningActions() == 0;
-                  });
-                  p.drag([icon, bowl]() -> std::optional<Vec2> {
-                             Feet* f = feet();
-                             if (!ready(f)) return std::nullopt;
-                             return drawnPoint(findSprite(icon(f), bowl));  // the bowl as drawn
-                         },
-                         // the bath drops where the hint hand points, on the feet
-                         onto([](Feet*) -> std::optional<Vec2> { return Vec2(385, 500); }),
-                         [dropped] { Feet* f = feet(); return !f || dropped(f); }, 14.0f, 1200);
-              },
-              4);
+    plan.loop(
+        [dropped] {
+            Feet* f = feet();
+            return f && !dropped(f);
+        },
+        [icon, bowl, offered, dropped](Plan& p) {
+            p.wait([icon, offered] {
+                Feet* f = feet();
+                if (!ready(f) || !offered(f)) return false;
+                eng::Node* i = icon(f);
+                return i->isVisible() && i->getNumberOfRunningActions() == 0;
+            });
+            p.drag(
+                [icon, bowl]() -> std::optional<Vec2> {
+                    Feet* f = feet();
+                    if (!ready(f)) return std::nullopt;
+                    return drawnPoint(findSprite(icon(f), bowl));  // the bowl as drawn
+                },
+                // the bath drops where the hint hand points, on the feet
+                onto([](Feet*) -> std::optional<Vec2> { return Vec2(385, 500); }),
+                [dropped] {
+                    Feet* f = feet();
+                    return !f || dropped(f);
+                },
+                14.0f, 1200);
+        },
+        4);
     // the soak: touches come back when the clock has turned once
     plan.wait([] { return ready(feet()); });
 }
 
 void feetScript(Plan& plan) {
     // ---- soap: the bar on each spot
-    rounds(plan, 1, [](Feet* f) { return f->soapCount() >= 10; },
-           toolOn(1, Part::Centre, [](Feet* f) -> const eng::Sprite* {
-               for (int k = 0; k < Feet::kSpots; ++k)
-                   if (!f->spotFlag(k)) return f->soapSpot(k);
-               return nullptr;
-           }),
-           toolDone, 14);
+    rounds(
+        plan, 1, [](Feet* f) { return f->soapCount() >= 10; },
+        toolOn(1, Part::Centre,
+               [](Feet* f) -> const eng::Sprite* {
+                   for (int k = 0; k < Feet::kSpots; ++k)
+                       if (!f->spotFlag(k)) return f->soapSpot(k);
+                   return nullptr;
+               }),
+        toolDone, 14);
 
     // ---- shower: the head just above every bubble, each one until it is rinsed
-    rounds(plan, 2, [](Feet* f) { return f->rinseCount() > 25; },
-           toolOnto([]() -> const eng::Sprite* { Feet* f = feet(); return f ? f->useSprite(2) : nullptr; }, Part::Top,
-                    []() -> std::optional<Vec2> {
-                        Feet* f = feet();
-                        if (!f) return std::nullopt;
-                        for (int i = 0; i < Feet::kBubbles; ++i)
-                            if (!f->spotFlag(i)) {
-                                auto at = drawnPoint(f->bubble(i));
-                                if (!at) at = worldCentre(f->bubble(i));  // a bubble never shown
-                                return *at + Vec2(0, 60);
-                            }
-                        return std::nullopt;
-                    }),
-           [] { Feet* f = feet(); return !f || f->rinseCount() > 25 || f->currentTool() == 0; }, 4);
+    rounds(
+        plan, 2, [](Feet* f) { return f->rinseCount() > 25; },
+        toolOnto(
+            []() -> const eng::Sprite* {
+                Feet* f = feet();
+                return f ? f->useSprite(2) : nullptr;
+            },
+            Part::Top,
+            []() -> std::optional<Vec2> {
+                Feet* f = feet();
+                if (!f) return std::nullopt;
+                for (int i = 0; i < Feet::kBubbles; ++i)
+                    if (!f->spotFlag(i)) {
+                        auto at = drawnPoint(f->bubble(i));
+                        if (!at) at = worldCentre(f->bubble(i));  // a bubble never shown
+                        return *at + Vec2(0, 60);
+                    }
+                return std::nullopt;
+            }),
+        [] {
+            Feet* f = feet();
+            return !f || f->rinseCount() > 25 || f->currentTool() == 0;
+        },
+        4);
 
     // ---- nail cutter: the jaws (its left end) on each long nail
-    rounds(plan, 3, [](Feet* f) { return f->nailCut(0) == 2; },
-           toolOn(3, Part::Left, [](Feet* f) -> const eng::Sprite* {
-               for (int k = 0; k < 4; ++k)
-                   if (!f->nailCut(k)) return f->longNail(k);
-               return nullptr;
-           }),
-           toolDone, 8);
+    rounds(
+        plan, 3, [](Feet* f) { return f->nailCut(0) == 2; },
+        toolOn(3, Part::Left,
+               [](Feet* f) -> const eng::Sprite* {
+                   for (int k = 0; k < 4; ++k)
+                       if (!f->nailCut(k)) return f->longNail(k);
+                   return nullptr;
+               }),
+        toolDone, 8);
 
     // ---- nail-paint remover: the cotton on each painted nail
-    rounds(plan, 4, [](Feet* f) { return f->leftPaint(0) == 2; },
-           toolOn(4, Part::Centre, [](Feet* f) -> const eng::Sprite* {
-               for (int k = 0; k < 3; ++k) {
-                   if (!f->rightPaint(k)) return f->rightNail(k);
-                   if (!f->leftPaint(k)) return f->leftNail(k);
-               }
-               return nullptr;
-           }),
-           toolDone, 10);
+    rounds(
+        plan, 4, [](Feet* f) { return f->leftPaint(0) == 2; },
+        toolOn(4, Part::Centre,
+               [](Feet* f) -> const eng::Sprite* {
+                   for (int k = 0; k < 3; ++k) {
+                       if (!f->rightPaint(k)) return f->rightNail(k);
+                       if (!f->leftPaint(k)) return f->leftNail(k);
+                   }
+                   return nullptr;
+               }),
+        toolDone, 10);
 
     // ---- tweezer: the tips (its top) on each speck
-    rounds(plan, 5, [](Feet* f) { return f->speckFlag(0) == 2; },
-           toolOn(5, Part::Top, [](Feet* f) -> const eng::Sprite* {
-               for (int k = 0; k < 4; ++k)
-                   if (!f->speckFlag(k)) return f->speck(k);
-               return nullptr;
-           }),
-           toolDone, 8);
+    rounds(
+        plan, 5, [](Feet* f) { return f->speckFlag(0) == 2; },
+        toolOn(5, Part::Top,
+               [](Feet* f) -> const eng::Sprite* {
+                   for (int k = 0; k < 4; ++k)
+                       if (!f->speckFlag(k)) return f->speck(k);
+                   return nullptr;
+               }),
+        toolDone, 8);
 
     // ---- the fish bath, then the flower bath
-    dragBath(plan, [](Feet* f) -> eng::Node* { return f->fishBathIcon(); }, "ph4_bowl2use.png",
-             [](Feet* f) { return f->speckFlag(0) == 2 && f->fishBowlState() == 0; },
-             [](Feet* f) { return f->fishBowlState() >= 2; });
-    dragBath(plan, [](Feet* f) -> eng::Node* { return f->flowerBathIcon(); }, "ph4_bowl1use.png",
-             [](Feet* f) { return f->fishBowlState() == 2 && f->flowerBowlState() == 0; },
-             [](Feet* f) { return f->flowerBowlState() >= 2; });
+    dragBath(
+        plan, [](Feet* f) -> eng::Node* { return f->fishBathIcon(); }, "ph4_bowl2use.png",
+        [](Feet* f) { return f->speckFlag(0) == 2 && f->fishBowlState() == 0; },
+        [](Feet* f) { return f->fishBowlState() >= 2; });
+    dragBath(
+        plan, [](Feet* f) -> eng::Node* { return f->flowerBathIcon(); }, "ph4_bowl1use.png",
+        [](Feet* f) { return f->fishBowlState() == 2 && f->flowerBowlState() == 0; },
+        [](Feet* f) { return f->flowerBowlState() >= 2; });
 
     // ---- towel: over every drop
-    rounds(plan, 6, [](Feet* f) { return f->towelCount() >= Feet::kDrops; },
-           toolOn(6, Part::Centre, [](Feet* f) -> const eng::Sprite* {
-               for (int m = 0; m < Feet::kDrops; ++m)
-                   if (!f->dropFlag(m) && f->drop(m)->isVisible()) return f->drop(m);
-               return nullptr;
-           }),
-           [] { Feet* f = feet(); return !f || f->towelCount() >= Feet::kDrops || f->currentTool() == 0; }, 4);
+    rounds(
+        plan, 6, [](Feet* f) { return f->towelCount() >= Feet::kDrops; },
+        toolOn(6, Part::Centre,
+               [](Feet* f) -> const eng::Sprite* {
+                   for (int m = 0; m < Feet::kDrops; ++m)
+                       if (!f->dropFlag(m) && f->drop(m)->isVisible()) return f->drop(m);
+                   return nullptr;
+               }),
+        [] {
+            Feet* f = feet();
+            return !f || f->towelCount() >= Feet::kDrops || f->currentTool() == 0;
+        },
+        4);
 }
 
 }  // namespace feet_play

@@ -30,7 +30,8 @@ bool pickable(int tool) {
     Hands* h = hands();
     if (!ready(h)) return false;
     eng::Sprite* icon = h->icon(tool);
-    return icon->isVisible() && icon->getOpacity() == 255 && std::abs(icon->getPositionX() - h->slotPoint(tool).x) < 0.5f;
+    return icon->isVisible() && icon->getOpacity() == 255 &&
+           std::abs(icon->getPositionX() - h->slotPoint(tool).x) < 0.5f;
 }
 
 std::optional<Vec2> iconTouch(int tool) {
@@ -58,13 +59,18 @@ std::optional<Vec2> seen(const eng::Sprite* target) {
 
 // `part` of the held tool's picture onto the target `next` gives, as drawn, plus `lift`.
 Target toolOn(int tool, Part part, std::function<const eng::Sprite*(Hands*)> next, Vec2 lift = Vec2()) {
-    return toolOnto([tool]() -> const eng::Sprite* { Hands* h = hands(); return h ? h->useSprite(tool) : nullptr; }, part,
-                    [next, lift]() -> std::optional<Vec2> {
-                        Hands* h = hands();
-                        auto at = seen(h ? next(h) : nullptr);
-                        if (!at) return std::nullopt;
-                        return *at + lift;
-                    });
+    return toolOnto(
+        [tool]() -> const eng::Sprite* {
+            Hands* h = hands();
+            return h ? h->useSprite(tool) : nullptr;
+        },
+        part,
+        [next, lift]() -> std::optional<Vec2> {
+            Hands* h = hands();
+            auto at = seen(h ? next(h) : nullptr);
+            if (!at) return std::nullopt;
+            return *at + lift;
+        });
 }
 
 // One pick-and-drag per round, until `done`; each round waits for the tool to be open again.
@@ -93,119 +99,164 @@ void rubAt(Plan& plan, std::function<bool(Hands*)> allowed, int k, std::function
         if (!ready(h)) return std::nullopt;
         return drawnPoint(h->creamSpread(k));
     };
-    plan.drag(onCream, [onCream](Vec2 finger) -> std::optional<Vec2> { return onCream().value_or(finger); },
-              [until] {
-                  Hands* h = hands();
-                  return !h || until(h);
-              },
-              12.0f, 600);
+    plan.drag(
+        onCream, [onCream](Vec2 finger) -> std::optional<Vec2> { return onCream().value_or(finger); },
+        [until] {
+            Hands* h = hands();
+            return !h || until(h);
+        },
+        12.0f, 600);
 }
 
 void handsScript(Plan& plan) {
     // ---- soap: the sponge over every foam spot
-    rounds(plan, 1, [](Hands* h) { return h->foamCount() > Hands::kSpots; },
-           toolOn(1, Part::Centre, [](Hands* h) -> const eng::Sprite* {
-               for (int k = 0; k < Hands::kSpots; ++k)
-                   if (!parked(h->bubblePoint(k))) return h->bubble(k);
-               return nullptr;
-           }),
-           notHeld, 6);
+    rounds(
+        plan, 1, [](Hands* h) { return h->foamCount() > Hands::kSpots; },
+        toolOn(1, Part::Centre,
+               [](Hands* h) -> const eng::Sprite* {
+                   for (int k = 0; k < Hands::kSpots; ++k)
+                       if (!parked(h->bubblePoint(k))) return h->bubble(k);
+                   return nullptr;
+               }),
+        notHeld, 6);
 
     // ---- shower: the head over every bubble, the water falling on it
-    rounds(plan, 2, [](Hands* h) { return h->rinseCount() > Hands::kSpots; },
-           toolOn(2, Part::Top, [](Hands* h) -> const eng::Sprite* {
-               for (int k = 0; k < Hands::kSpots; ++k)
-                   if (!parked(h->bubble(k)->getPosition())) return h->bubble(k);
-               return nullptr;
-           }, Vec2(0, 30)),
-           notHeld, 6);
+    rounds(
+        plan, 2, [](Hands* h) { return h->rinseCount() > Hands::kSpots; },
+        toolOn(
+            2, Part::Top,
+            [](Hands* h) -> const eng::Sprite* {
+                for (int k = 0; k < Hands::kSpots; ++k)
+                    if (!parked(h->bubble(k)->getPosition())) return h->bubble(k);
+                return nullptr;
+            },
+            Vec2(0, 30)),
+        notHeld, 6);
 
     // ---- the bowl of warm milk onto the hands
-    plan.loop([] { Hands* h = hands(); return h && !h->bowlDropped(); },
-              [](Plan& p) {
-                  p.wait([] {
-                      Hands* h = hands();
-                      if (!ready(h)) return false;
-                      eng::Sprite* bowl = h->panelBowl();
-                      return bowl->isVisible() && bowl->getOpacity() == 255 &&
-                             bowl->getPosition().distance(Vec2(780, 371)) < 0.5f;
-                  });
-                  p.drag(
-                      []() -> std::optional<Vec2> {
-                          Hands* h = hands();
-                          if (!ready(h)) return std::nullopt;
-                          return drawnPoint(h->panelBowl());  // the bowl as drawn, at the screen's edge
-                      },
-                      // the held bowl onto the middle of the hands, where the pointer sends it
-                      toolOnto([]() -> const eng::Sprite* { Hands* h = hands(); return h ? h->heldBowl() : nullptr; },
-                               Part::Centre,
-                               []() -> std::optional<Vec2> { Hands* h = hands(); return h ? std::optional<Vec2>(world(h, Vec2(390, 491))) : std::nullopt; }),
-                      [] { Hands* h = hands(); return !h || h->bowlDropped(); });
-              },
-              4);
+    plan.loop(
+        [] {
+            Hands* h = hands();
+            return h && !h->bowlDropped();
+        },
+        [](Plan& p) {
+            p.wait([] {
+                Hands* h = hands();
+                if (!ready(h)) return false;
+                eng::Sprite* bowl = h->panelBowl();
+                return bowl->isVisible() && bowl->getOpacity() == 255 &&
+                       bowl->getPosition().distance(Vec2(780, 371)) < 0.5f;
+            });
+            p.drag(
+                []() -> std::optional<Vec2> {
+                    Hands* h = hands();
+                    if (!ready(h)) return std::nullopt;
+                    return drawnPoint(h->panelBowl());  // the bowl as drawn, at the screen's edge
+                },
+                // the held bowl onto the middle of the hands, where the pointer sends it
+                toolOnto(
+                    []() -> const eng::Sprite* {
+                        Hands* h = hands();
+                        return h ? h->heldBowl() : nullptr;
+                    },
+                    Part::Centre,
+                    []() -> std::optional<Vec2> {
+                        Hands* h = hands();
+                        return h ? std::optional<Vec2>(world(h, Vec2(390, 491))) : std::nullopt;
+                    }),
+                [] {
+                    Hands* h = hands();
+                    return !h || h->bowlDropped();
+                });
+        },
+        4);
 
     // ---- towel: every drop
-    rounds(plan, 3, [](Hands* h) { return h->dryCount() > Hands::kSpots; },
-           toolOn(3, Part::Centre, [](Hands* h) -> const eng::Sprite* {
-               for (int k = 0; k < Hands::kSpots; ++k)
-                   if (!parked(h->dropPoint(k))) return h->drop(k);
-               return nullptr;
-           }),
-           notHeld, 6);
+    rounds(
+        plan, 3, [](Hands* h) { return h->dryCount() > Hands::kSpots; },
+        toolOn(3, Part::Centre,
+               [](Hands* h) -> const eng::Sprite* {
+                   for (int k = 0; k < Hands::kSpots; ++k)
+                       if (!parked(h->dropPoint(k))) return h->drop(k);
+                   return nullptr;
+               }),
+        notHeld, 6);
 
     // ---- nail cutter: the jaws (its top right) on each long nail
-    rounds(plan, 4, [](Hands* h) { return h->cutCount() >= 4; },
-           toolOn(4, Part::TopRight, [](Hands* h) -> const eng::Sprite* {
-               for (int k = 0; k < 4; ++k)
-                   if (!parked(h->longNail(k)->getPosition())) return h->longNail(k);
-               return nullptr;
-           }),
-           notHeld, 8);
+    rounds(
+        plan, 4, [](Hands* h) { return h->cutCount() >= 4; },
+        toolOn(4, Part::TopRight,
+               [](Hands* h) -> const eng::Sprite* {
+                   for (int k = 0; k < 4; ++k)
+                       if (!parked(h->longNail(k)->getPosition())) return h->longNail(k);
+                   return nullptr;
+               }),
+        notHeld, 8);
 
     // ---- remover: the cotton on each old polish
-    rounds(plan, 5, [](Hands* h) { return h->wipedCount() >= 4; },
-           toolOn(5, Part::Centre, [](Hands* h) -> const eng::Sprite* {
-               for (int k = 0; k < 4; ++k)
-                   if (!parked(h->oldPolish(k)->getPosition()) && h->oldPolish(k)->getOpacity() == 255) return h->oldPolish(k);
-               return nullptr;
-           }),
-           blocked, 8);
+    rounds(
+        plan, 5, [](Hands* h) { return h->wipedCount() >= 4; },
+        toolOn(5, Part::Centre,
+               [](Hands* h) -> const eng::Sprite* {
+                   for (int k = 0; k < 4; ++k)
+                       if (!parked(h->oldPolish(k)->getPosition()) && h->oldPolish(k)->getOpacity() == 255)
+                           return h->oldPolish(k);
+                   return nullptr;
+               }),
+        blocked, 8);
 
     // ---- tweezer: the tips (its top) on each piece of dead skin
-    rounds(plan, 6, [](Hands* h) { return h->skinPlucked(0) && h->skinPlucked(1) && h->skinPlucked(2) && h->skinPlucked(3); },
-           toolOn(6, Part::Top, [](Hands* h) -> const eng::Sprite* {
-               for (int k = 0; k < 4; ++k)
-                   if (!h->skinPlucked(k)) return h->deadSkin(k);
-               return nullptr;
-           }),
-           blocked, 8);
+    rounds(
+        plan, 6,
+        [](Hands* h) { return h->skinPlucked(0) && h->skinPlucked(1) && h->skinPlucked(2) && h->skinPlucked(3); },
+        toolOn(6, Part::Top,
+               [](Hands* h) -> const eng::Sprite* {
+                   for (int k = 0; k < 4; ++k)
+                       if (!h->skinPlucked(k)) return h->deadSkin(k);
+                   return nullptr;
+               }),
+        blocked, 8);
 
     // ---- nail polish: the brush's bristles (its top right) on every nail of both hands
-    rounds(plan, 7, [](Hands* h) { return h->leftPaintCount() + h->rightPaintCount() >= 10; },
-           toolOn(7, Part::TopRight, [](Hands* h) -> const eng::Sprite* {
-               for (int k = 0; k < 5; ++k) {
-                   if (!h->leftPainted(k)) return h->leftNail(k);
-                   if (!h->rightPainted(k)) return h->rightNail(k);
-               }
-               return nullptr;
-           }),
-           blocked, 14);
+    rounds(
+        plan, 7, [](Hands* h) { return h->leftPaintCount() + h->rightPaintCount() >= 10; },
+        toolOn(7, Part::TopRight,
+               [](Hands* h) -> const eng::Sprite* {
+                   for (int k = 0; k < 5; ++k) {
+                       if (!h->leftPainted(k)) return h->leftNail(k);
+                       if (!h->rightPainted(k)) return h->rightNail(k);
+                   }
+                   return nullptr;
+               }),
+        blocked, 14);
 
     // ---- cream: a tube on each hand, then rub each in
     // the tube onto the back of each hand, where the hint hand points
     auto tubeOn = [](Vec2 spot) {
-        return toolOnto([]() -> const eng::Sprite* { Hands* h = hands(); return h ? h->useSprite(8) : nullptr; }, Part::Centre,
-                        [spot]() -> std::optional<Vec2> {
-                            Hands* h = hands();
-                            if (!h) return std::nullopt;
-                            return world(h, spot);
-                        });
+        return toolOnto(
+            []() -> const eng::Sprite* {
+                Hands* h = hands();
+                return h ? h->useSprite(8) : nullptr;
+            },
+            Part::Centre,
+            [spot]() -> std::optional<Vec2> {
+                Hands* h = hands();
+                if (!h) return std::nullopt;
+                return world(h, spot);
+            });
     };
-    rounds(plan, 8, [](Hands* h) { return h->firstTubeApplied(); }, tubeOn(Vec2(315, 476)), notHeld, 4);
-    plan.wait([] { Hands* h = hands(); return h && h->secondTubeAllowed(); });
-    rounds(plan, 8, [](Hands* h) { return h->secondTubeApplied(); }, tubeOn(Vec2(606, 476)), notHeld, 4);
-    rubAt(plan, [](Hands* h) { return h->firstRubAllowed(); }, 0, [](Hands* h) { return h->firstRubDone(); });
-    rubAt(plan, [](Hands* h) { return h->secondRubAllowed(); }, 1, [](Hands* h) { return h->secondRubDone(); });
+    rounds(
+        plan, 8, [](Hands* h) { return h->firstTubeApplied(); }, tubeOn(Vec2(315, 476)), notHeld, 4);
+    plan.wait([] {
+        Hands* h = hands();
+        return h && h->secondTubeAllowed();
+    });
+    rounds(
+        plan, 8, [](Hands* h) { return h->secondTubeApplied(); }, tubeOn(Vec2(606, 476)), notHeld, 4);
+    rubAt(
+        plan, [](Hands* h) { return h->firstRubAllowed(); }, 0, [](Hands* h) { return h->firstRubDone(); });
+    rubAt(
+        plan, [](Hands* h) { return h->secondRubAllowed(); }, 1, [](Hands* h) { return h->secondRubDone(); });
 }
 
 }  // namespace hands_play

@@ -71,12 +71,13 @@ const eng::Sprite* held(int tool) {
 // `part` of the held tool onto the target `next` gives, as seen, plus `lift`. A still finger
 // still trembles, so every frame carries a move; with no target left the finger lifts.
 Target onto(int tool, Part part, std::function<const eng::Sprite*(UnderArm*)> next, Vec2 lift = Vec2()) {
-    auto aim = toolOnto([tool] { return held(tool); }, part, [next, lift]() -> std::optional<Vec2> {
-        UnderArm* u = scene();
-        auto at = seen(u ? next(u) : nullptr);
-        if (!at) return std::nullopt;
-        return *at + lift;
-    });
+    auto aim = toolOnto([tool] { return held(tool); }, part,
+                        [next, lift]() -> std::optional<Vec2> {
+                            UnderArm* u = scene();
+                            auto at = seen(u ? next(u) : nullptr);
+                            if (!at) return std::nullopt;
+                            return *at + lift;
+                        });
     return [aim, next](Vec2 finger) -> std::optional<Vec2> {
         UnderArm* u = scene();
         if (!u || !next(u)) return std::nullopt;
@@ -103,12 +104,13 @@ Target through(int tool, Part part, std::function<std::vector<const eng::Sprite*
 
 // Rounds of a step: each ends once the scene takes touches again.
 void rounds(Plan& plan, std::function<bool()> condition, std::function<void(Plan&)> body, int count = 16) {
-    plan.loop(std::move(condition),
-              [body = std::move(body)](Plan& p) {
-                  body(p);
-                  p.wait(takesTouches);
-              },
-              count);
+    plan.loop(
+        std::move(condition),
+        [body = std::move(body)](Plan& p) {
+            body(p);
+            p.wait(takesTouches);
+        },
+        count);
 }
 
 bool stageBelow(int (UnderArm::*value)() const, int limit) {
@@ -126,12 +128,13 @@ void useTool(Plan& plan, int tool, Target target, std::function<bool()> finished
 // The shower picked up and moved so its water meets what `target` gives.
 void useShower(Plan& plan, Target target, std::function<bool()> finished) {
     plan.wait([finished] { return showerWaiting() || finished(); });
-    plan.drag(showerTouch, std::move(target),
-              [finished] {
-                  UnderArm* u = scene();
-                  return finished() || !u || !u->showerHeld();
-              },
-              10.0f, 4000);
+    plan.drag(
+        showerTouch, std::move(target),
+        [finished] {
+            UnderArm* u = scene();
+            return finished() || !u || !u->showerHeld();
+        },
+        10.0f, 4000);
 }
 
 // The water sprays down to the left: the head goes this far up and right of what it rinses.
@@ -140,118 +143,166 @@ const Vec2 kAboveWater(100, 70);
 void underarmScript(Plan& plan) {
     // ---- soap on every bubble
     auto soaped = [] { return !stageBelow(&UnderArm::soapStage, 15); };
-    rounds(plan, [soaped] { return !soaped(); }, [soaped](Plan& p) {
-        useTool(p, 1, onto(1, Part::Centre, [](UnderArm* u) -> const eng::Sprite* {
-                    for (int i = 0; i < UnderArm::kBubbles; ++i)
-                        if (u->bubble(i)->getOpacity() < 255) return u->bubble(i);
-                    return nullptr;
-                }),
-                soaped);
-    });
+    rounds(
+        plan, [soaped] { return !soaped(); },
+        [soaped](Plan& p) {
+            useTool(p, 1,
+                    onto(1, Part::Centre,
+                         [](UnderArm* u) -> const eng::Sprite* {
+                             for (int i = 0; i < UnderArm::kBubbles; ++i)
+                                 if (u->bubble(i)->getOpacity() < 255) return u->bubble(i);
+                             return nullptr;
+                         }),
+                    soaped);
+        });
 
     // ---- the shower over every bubble
     auto rinsed = [] { return !stageBelow(&UnderArm::soapStage, 16); };
-    auto shower = [] { UnderArm* u = scene(); return u ? u->showerHead() : nullptr; };
-    rounds(plan, [rinsed] { return !rinsed(); }, [rinsed, shower](Plan& p) {
-        useShower(p, toolOnto(shower, Part::Top, []() -> std::optional<Vec2> {
-                      UnderArm* u = scene();
-                      if (!u) return std::nullopt;
-                      for (int i = 0; i < UnderArm::kBubbles; ++i)
-                          if (u->bubble(i)->getOpacity() > 0) return *seen(u->bubble(i)) + kAboveWater;
-                      return std::nullopt;
-                  }),
-                  rinsed);
-    }, 6);
+    auto shower = [] {
+        UnderArm* u = scene();
+        return u ? u->showerHead() : nullptr;
+    };
+    rounds(
+        plan, [rinsed] { return !rinsed(); },
+        [rinsed, shower](Plan& p) {
+            useShower(p,
+                      toolOnto(shower, Part::Top,
+                               []() -> std::optional<Vec2> {
+                                   UnderArm* u = scene();
+                                   if (!u) return std::nullopt;
+                                   for (int i = 0; i < UnderArm::kBubbles; ++i)
+                                       if (u->bubble(i)->getOpacity() > 0) return *seen(u->bubble(i)) + kAboveWater;
+                                   return std::nullopt;
+                               }),
+                      rinsed);
+        },
+        6);
 
     // ---- the towel over every drop
     auto dried = [] { return !stageBelow(&UnderArm::wipeCount, 18); };
-    rounds(plan, [dried] { return !dried(); }, [dried](Plan& p) {
-        useTool(p, 2, onto(2, Part::Centre, [](UnderArm* u) -> const eng::Sprite* {
-                    for (int i = 0; i < UnderArm::kDrops; ++i)
-                        if (onStage(u, u->drop(i))) return u->drop(i);
-                    return nullptr;
-                }),
-                dried);
-    }, 8);
+    rounds(
+        plan, [dried] { return !dried(); },
+        [dried](Plan& p) {
+            useTool(p, 2,
+                    onto(2, Part::Centre,
+                         [](UnderArm* u) -> const eng::Sprite* {
+                             for (int i = 0; i < UnderArm::kDrops; ++i)
+                                 if (onStage(u, u->drop(i))) return u->drop(i);
+                             return nullptr;
+                         }),
+                    dried);
+        },
+        8);
 
     // ---- the razor's blade: one downward stroke along each line of hair
     auto shaved = [] { return !stageBelow(&UnderArm::razorLeft, 5); };
-    rounds(plan, [shaved] { return !shaved(); }, [shaved](Plan& p) {
-        useTool(p, 3, through(3, Part::TopLeft, [](UnderArm* u) {
-                    std::vector<const eng::Sprite*> pts;
-                    for (bool left : {true, false})
-                        for (int i = 0; i < UnderArm::kRazorPoints; ++i) pts.push_back(u->razorPoint(left, i));
-                    return pts;
-                }),
-                shaved, 3.0f);
-    }, 6);
+    rounds(
+        plan, [shaved] { return !shaved(); },
+        [shaved](Plan& p) {
+            useTool(p, 3,
+                    through(3, Part::TopLeft,
+                            [](UnderArm* u) {
+                                std::vector<const eng::Sprite*> pts;
+                                for (bool left : {true, false})
+                                    for (int i = 0; i < UnderArm::kRazorPoints; ++i)
+                                        pts.push_back(u->razorPoint(left, i));
+                                return pts;
+                            }),
+                    shaved, 3.0f);
+        },
+        6);
 
     // ---- the pimples, one pick each: the remover's tip (its top right) on each
     auto popped = [] { return !stageBelow(&UnderArm::pimplesRemoved, 3); };
-    rounds(plan, [popped] { return !popped(); }, [popped](Plan& p) {
-        useTool(p, 4, onto(4, Part::TopRight, [](UnderArm* u) -> const eng::Sprite* {
-                    for (int k = 0; k < 3; ++k)
-                        if (u->pimple(k)->getScaleX() > 0.99f) return u->pimple(k);
-                    return nullptr;
-                }),
-                popped);
-    }, 8);
+    rounds(
+        plan, [popped] { return !popped(); },
+        [popped](Plan& p) {
+            useTool(p, 4,
+                    onto(4, Part::TopRight,
+                         [](UnderArm* u) -> const eng::Sprite* {
+                             for (int k = 0; k < 3; ++k)
+                                 if (u->pimple(k)->getScaleX() > 0.99f) return u->pimple(k);
+                             return nullptr;
+                         }),
+                    popped);
+        },
+        8);
 
     // ---- the sponge on both dirty spots
     auto scrubbed = [] {
         UnderArm* u = scene();
         return u && u->sponged(true) && u->sponged(false);
     };
-    rounds(plan, [scrubbed] { return !scrubbed(); }, [scrubbed](Plan& p) {
-        useTool(p, 5, onto(5, Part::Centre, [](UnderArm* u) -> const eng::Sprite* {
-                    for (int k = 0; k < 2; ++k)
-                        if (!u->sponged(k == 0)) return u->dust(k);
-                    return nullptr;
-                }),
-                scrubbed);
-    }, 6);
+    rounds(
+        plan, [scrubbed] { return !scrubbed(); },
+        [scrubbed](Plan& p) {
+            useTool(p, 5,
+                    onto(5, Part::Centre,
+                         [](UnderArm* u) -> const eng::Sprite* {
+                             for (int k = 0; k < 2; ++k)
+                                 if (!u->sponged(k == 0)) return u->dust(k);
+                             return nullptr;
+                         }),
+                    scrubbed);
+        },
+        6);
 
     // ---- the arm mask: the brush's tip (its top right) over every spot of both arms
     auto painted = [] { return !stageBelow(&UnderArm::maskLeft, 62); };
-    rounds(plan, [painted] { return !painted(); }, [painted](Plan& p) {
-        useTool(p, 6, through(6, Part::TopRight, [](UnderArm* u) {
-                    std::vector<const eng::Sprite*> pts;
-                    for (int i = 0; i < UnderArm::kMarkers; ++i)
-                        if (!u->markerCovered(i)) pts.push_back(u->marker(i));
-                    return pts;
-                }),
-                painted, 6.0f);
-    }, 6);
+    rounds(
+        plan, [painted] { return !painted(); },
+        [painted](Plan& p) {
+            useTool(p, 6,
+                    through(6, Part::TopRight,
+                            [](UnderArm* u) {
+                                std::vector<const eng::Sprite*> pts;
+                                for (int i = 0; i < UnderArm::kMarkers; ++i)
+                                    if (!u->markerCovered(i)) pts.push_back(u->marker(i));
+                                return pts;
+                            }),
+                    painted, 6.0f);
+        },
+        6);
 
     // ---- the shower over both masks
     auto washed = [] {
         UnderArm* u = scene();
         return u && u->maskLeft() == 63 && u->maskRight() == 63;
     };
-    rounds(plan, [washed] { return !washed(); }, [washed, shower](Plan& p) {
-        useShower(p, toolOnto(shower, Part::Top, []() -> std::optional<Vec2> {
-                      UnderArm* u = scene();
-                      if (!u) return std::nullopt;
-                      if (u->maskLeft() == 62) return *seen(u->mask(true)) + kAboveWater;
-                      if (u->maskRight() == 62) return *seen(u->mask(false)) + kAboveWater;
-                      return std::nullopt;
-                  }),
-                  washed);
-    }, 6);
+    rounds(
+        plan, [washed] { return !washed(); },
+        [washed, shower](Plan& p) {
+            useShower(p,
+                      toolOnto(shower, Part::Top,
+                               []() -> std::optional<Vec2> {
+                                   UnderArm* u = scene();
+                                   if (!u) return std::nullopt;
+                                   if (u->maskLeft() == 62) return *seen(u->mask(true)) + kAboveWater;
+                                   if (u->maskRight() == 62) return *seen(u->mask(false)) + kAboveWater;
+                                   return std::nullopt;
+                               }),
+                      washed);
+        },
+        6);
 
     // ---- the deodorant held on one armpit at a time
     auto sprayed = [] {
         UnderArm* u = scene();
         return u && u->sprayed(true) && u->sprayed(false);
     };
-    rounds(plan, [sprayed] { return !sprayed(); }, [sprayed](Plan& p) {
-        useTool(p, 7, onto(7, Part::Centre, [](UnderArm* u) -> const eng::Sprite* {
-                    if (!u->sprayed(true)) return u->odour(true);
-                    if (!u->sprayed(false)) return u->odour(false);
-                    return nullptr;
-                }),
-                sprayed);
-    }, 6);
+    rounds(
+        plan, [sprayed] { return !sprayed(); },
+        [sprayed](Plan& p) {
+            useTool(p, 7,
+                    onto(7, Part::Centre,
+                         [](UnderArm* u) -> const eng::Sprite* {
+                             if (!u->sprayed(true)) return u->odour(true);
+                             if (!u->sprayed(false)) return u->odour(false);
+                             return nullptr;
+                         }),
+                    sprayed);
+        },
+        6);
 }
 
 }  // namespace

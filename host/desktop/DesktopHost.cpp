@@ -49,7 +49,8 @@ void showLeaveHint() {
         if (textW > w - 32) text->setScale((w - 32) / textW);
         band->addChild(text);
     }
-    band->runAction(eng::Sequence::create({eng::DelayTime::create(float(kLeaveConfirmSeconds)), eng::RemoveSelf::create()}));
+    band->runAction(
+        eng::Sequence::create({eng::DelayTime::create(float(kLeaveConfirmSeconds)), eng::RemoveSelf::create()}));
     scene->addChild(band, kLeaveHintZ);
 }
 
@@ -84,8 +85,7 @@ private:
 
 class DesktopHostBridge final : public HostBridge {
 public:
-    bool call(const std::string& hostClass, const std::string& method,
-              const std::optional<std::string>& arg) override {
+    bool call(const std::string& hostClass, const std::string& method, const std::optional<std::string>& arg) override {
         (void)hostClass;
         if (method == "getInstance") {
             backOnFirstScreens();  // the Back key on the splash or the main screen

@@ -83,7 +83,8 @@ std::string folderProblem(const std::string& folder) {
     for (bool self = true;; self = false) {
         const fs::file_status st = fs::status(p, ec);
         if (fs::exists(st)) {
-            if (!fs::is_directory(st)) return self ? "it is a file, not a folder" : p.string() + " is a file, not a folder";
+            if (!fs::is_directory(st))
+                return self ? "it is a file, not a folder" : p.string() + " is a file, not a folder";
             if (::access(p.c_str(), W_OK | X_OK) != 0) {
                 const std::string why = std::strerror(errno);
                 return self ? why : "cannot make it in " + p.string() + ": " + why;

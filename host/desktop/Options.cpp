@@ -94,7 +94,9 @@ std::string usageText(const std::string& defaultAssets) {
            "                               in the Pictures folder)\n"
            "      --writable=DIR           the game's own files (window: ~/.local/share/glimmerdale;\n"
            "                               headless: a fresh temporary folder, removed at exit)\n"
-           "      --assets=DIR             the content (default: " + defaultAssets + ")\n"
+           "      --assets=DIR             the content (default: " +
+           defaultAssets +
+           ")\n"
            "      --analytics-endpoint=URL, --analytics-tracking-id=ID\n"
            "Headless runs (a virtual clock of 1/60 s a frame, no window, no sound device):\n"
            "      --headless               run for --seconds N, else to the replay's end, else until\n"
@@ -109,8 +111,24 @@ std::string usageText(const std::string& defaultAssets) {
 namespace {
 
 enum LongOnly {
-    kHeadless = 256, kVersion, kMute, kDebugKeys, kGallery, kReplay, kTrace, kScreenshot, kSeconds, kSeed,
-    kFrame, kWritable, kAssets, kAutoplay, kLanguage, kAnalyticsEndpoint, kAnalyticsTrackingId, kClock
+    kHeadless = 256,
+    kVersion,
+    kMute,
+    kDebugKeys,
+    kGallery,
+    kReplay,
+    kTrace,
+    kScreenshot,
+    kSeconds,
+    kSeed,
+    kFrame,
+    kWritable,
+    kAssets,
+    kAutoplay,
+    kLanguage,
+    kAnalyticsEndpoint,
+    kAnalyticsTrackingId,
+    kClock
 };
 
 const option kLongOptions[] = {

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct Screenshot {
-    double time = 0;   // seconds of virtual time
+    double time = 0;  // seconds of virtual time
     std::string path;
 };
 
@@ -15,24 +15,24 @@ struct Options {
     std::string replay;
     std::string trace;
     std::vector<Screenshot> screenshots;
-    double seconds = -1;        // < 0: not given
+    double seconds = -1;  // < 0: not given
     uint64_t seed = 0;
     int frameWidth = 768, frameHeight = 1024;
-    std::string writable;       // empty: the user's data folder
+    std::string writable;  // empty: the user's data folder
     std::string assets;
     std::string autoplay;
-    bool jitterClock = false;   // --clock jitter: uneven frame times, drawn from the seed
+    bool jitterClock = false;  // --clock jitter: uneven frame times, drawn from the seed
     bool clockGiven = false;
-    std::string language;       // empty: the device's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)
+    std::string language;  // empty: the device's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)
     std::string analyticsEndpoint;
     bool analyticsEndpointGiven = false;
     std::string analyticsTrackingId;  // the account screen views are sent to (none: not sent)
     bool analyticsTrackingIdGiven = false;
-    std::string gallery;        // where saved pictures are also kept; empty: the default
+    std::string gallery;  // where saved pictures are also kept; empty: the default
     bool fullscreen = false;
-    bool mute = false;          // no sound device: the game plays silently
-    bool verbose = false;       // the log's info and debug lines on stderr too
-    bool debugKeys = false;     // F1-F4 send the host's callbacks in the window
+    bool mute = false;       // no sound device: the game plays silently
+    bool verbose = false;    // the log's info and debug lines on stderr too
+    bool debugKeys = false;  // F1-F4 send the host's callbacks in the window
     bool help = false;
     bool version = false;
 };

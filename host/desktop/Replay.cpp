@@ -80,7 +80,7 @@ bool parseReplay(const std::string& text, std::vector<ReplayEvent>& out, std::st
         const std::string& kind = w[1];
         auto wantArgs = [&](size_t n) { return w.size() == n + 2; };
         if (kind == "down" || kind == "move" || kind == "up") {
-            e.kind = kind == "down" ? ReplayEvent::Kind::Down
+            e.kind = kind == "down"   ? ReplayEvent::Kind::Down
                      : kind == "move" ? ReplayEvent::Kind::Move
                                       : ReplayEvent::Kind::Up;
             if (!wantArgs(2)) return fail(kind + " wants X Y");

@@ -27,31 +27,31 @@ void deliver(const ReplayEvent& e) {
     eng::Director& d = eng::Director::getInstance();
     const eng::Vec2 p(float(e.x), float(e.y));
     switch (e.kind) {
-        case ReplayEvent::Kind::Down: d.queueTouchGL(eng::Touch::Phase::Began, 0, p); break;
-        case ReplayEvent::Kind::Move: d.queueTouchGL(eng::Touch::Phase::Moved, 0, p); break;
-        case ReplayEvent::Kind::Up: d.queueTouchGL(eng::Touch::Phase::Ended, 0, p); break;
-        case ReplayEvent::Kind::Back: d.queueBackKey(); break;
-        case ReplayEvent::Kind::Accel: {
-            eng::Acceleration a;
-            a.x = e.x;
-            a.y = e.y;
-            a.z = e.z;
-            a.timestamp = e.time;
-            d.queueAcceleration(a);
-            break;
-        }
-        case ReplayEvent::Kind::Host: d.queueCall([e] { callHost(e); }); break;
-        case ReplayEvent::Kind::Background:
-            d.queueCall([] {
-                if (eng::Application* app = eng::Application::getInstance()) app->applicationDidEnterBackground();
-            });
-            break;
-        case ReplayEvent::Kind::Foreground:
-            d.queueCall([] {
-                if (eng::Application* app = eng::Application::getInstance()) app->applicationWillEnterForeground();
-            });
-            break;
-        case ReplayEvent::Kind::End: break;
+    case ReplayEvent::Kind::Down: d.queueTouchGL(eng::Touch::Phase::Began, 0, p); break;
+    case ReplayEvent::Kind::Move: d.queueTouchGL(eng::Touch::Phase::Moved, 0, p); break;
+    case ReplayEvent::Kind::Up: d.queueTouchGL(eng::Touch::Phase::Ended, 0, p); break;
+    case ReplayEvent::Kind::Back: d.queueBackKey(); break;
+    case ReplayEvent::Kind::Accel: {
+        eng::Acceleration a;
+        a.x = e.x;
+        a.y = e.y;
+        a.z = e.z;
+        a.timestamp = e.time;
+        d.queueAcceleration(a);
+        break;
+    }
+    case ReplayEvent::Kind::Host: d.queueCall([e] { callHost(e); }); break;
+    case ReplayEvent::Kind::Background:
+        d.queueCall([] {
+            if (eng::Application* app = eng::Application::getInstance()) app->applicationDidEnterBackground();
+        });
+        break;
+    case ReplayEvent::Kind::Foreground:
+        d.queueCall([] {
+            if (eng::Application* app = eng::Application::getInstance()) app->applicationWillEnterForeground();
+        });
+        break;
+    case ReplayEvent::Kind::End: break;
     }
 }
 
@@ -66,7 +66,6 @@ double FrameClock::next() {
 }
 
 int runHeadless(const Options& options, const std::vector<ReplayEvent>& replay) {
-
     bool autoplaying = false;
     if (!options.autoplay.empty()) {
         if (!startAutoplay(options.autoplay)) {
@@ -91,7 +90,8 @@ int runHeadless(const Options& options, const std::vector<ReplayEvent>& replay) 
         }
 
     std::vector<Screenshot> shots = options.screenshots;
-    std::stable_sort(shots.begin(), shots.end(), [](const Screenshot& a, const Screenshot& b) { return a.time < b.time; });
+    std::stable_sort(shots.begin(), shots.end(),
+                     [](const Screenshot& a, const Screenshot& b) { return a.time < b.time; });
     size_t nextShot = 0;
     size_t nextEvent = 0;
     int exitCode = 0;
@@ -124,8 +124,8 @@ int runHeadless(const Options& options, const std::vector<ReplayEvent>& replay) 
     // Time ran out (--seconds, or the cap) with levels still to play: say where, and do not pass
     // for a finished run.
     if (autoplaying) {
-        std::fprintf(stderr, "glimmerdale: the run ended at %g s before the autoplay was done; it stopped in %s\n", limit,
-                     autoplayWhere().c_str());
+        std::fprintf(stderr, "glimmerdale: the run ended at %g s before the autoplay was done; it stopped in %s\n",
+                     limit, autoplayWhere().c_str());
         if (exitCode == 0) exitCode = kAutoplayUnfinished;
     }
     for (; nextShot < shots.size(); ++nextShot)

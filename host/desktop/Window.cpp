@@ -54,7 +54,8 @@ void initialWindowSize(int frameW, int frameH, int& w, int& h) {
 void present(SDL_Window* window, const eng::Texture& fb, const std::vector<eng::PixelRect>& rects) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return;
-    const eng::PixelRect bounds{0, 0, std::min(surface->w, fb.getPixelsWide()), std::min(surface->h, fb.getPixelsHigh())};
+    const eng::PixelRect bounds{0, 0, std::min(surface->w, fb.getPixelsWide()),
+                                std::min(surface->h, fb.getPixelsHigh())};
     std::vector<SDL_Rect> shown;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     for (const eng::PixelRect& rect : rects) {
@@ -63,8 +64,8 @@ void present(SDL_Window* window, const eng::Texture& fb, const std::vector<eng::
         const uint32_t* src = fb.data() + size_t(r.y) * size_t(fb.getPixelsWide()) + size_t(r.x);
         uint8_t* dst = static_cast<uint8_t*>(surface->pixels) + size_t(r.y) * size_t(surface->pitch) +
                        size_t(r.x) * surface->format->BytesPerPixel;
-        SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, src, fb.getPixelsWide() * 4, surface->format->format,
-                          dst, surface->pitch);
+        SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, src, fb.getPixelsWide() * 4, surface->format->format, dst,
+                          surface->pitch);
         shown.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -132,7 +133,8 @@ public:
         Uint64 deadline = last;
         const Uint64 frameTicks = Uint64(double(freq) * kFrameSeconds);
         AutoplayMouse mouse(m_window);
-        if (m_autoplay) autoplay::setTouchSink([&mouse](eng::Touch::Phase phase, eng::Vec2 at) { mouse.send(phase, at); });
+        if (m_autoplay)
+            autoplay::setTouchSink([&mouse](eng::Touch::Phase phase, eng::Vec2 at) { mouse.send(phase, at); });
         int code = 0;
         while (m_running) {
             // The autoplay plays this frame first: its clicks are in the queue read next.
@@ -245,8 +247,9 @@ bool windowDisplayNamed(std::string& why) {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x || !*x) && (!wayland || !*wayland)) {
-        why = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-              "--headless plays without one";
+        why =
+            "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+            "--headless plays without one";
         return false;
     }
     return true;
@@ -272,8 +275,10 @@ int runWindow(int frameWidth, int frameHeight, bool fullscreen, bool autoplay) {
     if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
         std::strcmp(driver, "evdev") == 0) {
         const char* x = std::getenv("DISPLAY");
-        std::fprintf(stderr, "glimmerdale: cannot open the display %s (SDL could only offer '%s'); --headless plays without one\n",
-                     x && *x ? x : "named by WAYLAND_DISPLAY", driver ? driver : "nothing");
+        std::fprintf(
+            stderr,
+            "glimmerdale: cannot open the display %s (SDL could only offer '%s'); --headless plays without one\n",
+            x && *x ? x : "named by WAYLAND_DISPLAY", driver ? driver : "nothing");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }

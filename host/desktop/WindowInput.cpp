@@ -13,8 +13,8 @@ void hostCallback_AdColonyVideoShown() __attribute__((weak));
 
 namespace {
 
-constexpr double kTiltG = 0.5;           // how far an arrow key tilts the device
-constexpr int64_t kMouseSource = -1;     // SDL finger ids are never negative
+constexpr double kTiltG = 0.5;        // how far an arrow key tilts the device
+constexpr int64_t kMouseSource = -1;  // SDL finger ids are never negative
 
 using Phase = eng::Touch::Phase;
 
@@ -75,7 +75,7 @@ std::optional<int> TouchIds::release(int64_t source) {
 }
 
 void WindowInput::touch(Phase phase, int64_t source, float x, float y) {
-    std::optional<int> id = phase == Phase::Began ? m_ids.press(source)
+    std::optional<int> id = phase == Phase::Began   ? m_ids.press(source)
                             : phase == Phase::Moved ? m_ids.find(source)
                                                     : m_ids.release(source);
     if (id) eng::Director::getInstance().queueTouch(phase, *id, eng::Vec2(x, y));
@@ -104,7 +104,9 @@ WindowInput::WindowRequest WindowInput::handle(const SDL_Event& e, SDL_Window* w
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         const eng::Size frame = director.getFrameSize();
-        const Phase phase = e.type == SDL_FINGERDOWN ? Phase::Began : e.type == SDL_FINGERUP ? Phase::Ended : Phase::Moved;
+        const Phase phase = e.type == SDL_FINGERDOWN ? Phase::Began
+                            : e.type == SDL_FINGERUP ? Phase::Ended
+                                                     : Phase::Moved;
         touch(phase, int64_t(e.tfinger.fingerId), e.tfinger.x * frame.width, e.tfinger.y * frame.height);
         break;
     }
@@ -115,10 +117,22 @@ WindowInput::WindowRequest WindowInput::handle(const SDL_Event& e, SDL_Window* w
         case SDLK_BACKSPACE:
         case SDLK_AC_BACK: director.queueBackKey(); break;
         case SDLK_F11: return WindowRequest::ToggleFullscreen;
-        case SDLK_LEFT: m_tiltX = -1; m_tiltChanged = true; break;
-        case SDLK_RIGHT: m_tiltX = 1; m_tiltChanged = true; break;
-        case SDLK_UP: m_tiltY = 1; m_tiltChanged = true; break;
-        case SDLK_DOWN: m_tiltY = -1; m_tiltChanged = true; break;
+        case SDLK_LEFT:
+            m_tiltX = -1;
+            m_tiltChanged = true;
+            break;
+        case SDLK_RIGHT:
+            m_tiltX = 1;
+            m_tiltChanged = true;
+            break;
+        case SDLK_UP:
+            m_tiltY = 1;
+            m_tiltChanged = true;
+            break;
+        case SDLK_DOWN:
+            m_tiltY = -1;
+            m_tiltChanged = true;
+            break;
         case SDLK_F1:
         case SDLK_F2:
         case SDLK_F3:
@@ -130,13 +144,20 @@ WindowInput::WindowRequest WindowInput::handle(const SDL_Event& e, SDL_Window* w
         break;
     case SDL_KEYUP:
         switch (e.key.keysym.sym) {
-        case SDLK_LEFT: case SDLK_RIGHT: m_tiltX = 0; m_tiltChanged = true; break;
-        case SDLK_UP: case SDLK_DOWN: m_tiltY = 0; m_tiltChanged = true; break;
+        case SDLK_LEFT:
+        case SDLK_RIGHT:
+            m_tiltX = 0;
+            m_tiltChanged = true;
+            break;
+        case SDLK_UP:
+        case SDLK_DOWN:
+            m_tiltY = 0;
+            m_tiltChanged = true;
+            break;
         default: break;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return WindowRequest::None;
 }

@@ -68,11 +68,11 @@ int main(int argc, char** argv) {
     // window plays in real time, by hand or by the autoplay. Saying so beats opening a window
     // that ignores them.
     if (!options.headless) {
-        const char* headlessOnly = !options.replay.empty()    ? "--replay"
+        const char* headlessOnly = !options.replay.empty()        ? "--replay"
                                    : !options.screenshots.empty() ? "--screenshot"
-                                   : options.seconds >= 0       ? "--seconds"
-                                   : options.clockGiven         ? "--clock"
-                                                                : nullptr;
+                                   : options.seconds >= 0         ? "--seconds"
+                                   : options.clockGiven           ? "--clock"
+                                                                  : nullptr;
         if (headlessOnly) {
             std::fprintf(stderr, "glimmerdale: %s runs only with --headless (the window plays in real time)\n",
                          headlessOnly);
@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
         }
     }
     std::error_code ec;
-    for (const auto& [flag, folder] : {std::pair<const char*, const std::string&>{"--writable", options.writable},
-                                       {"--gallery", options.gallery}}) {
+    for (const auto& [flag, folder] :
+         {std::pair<const char*, const std::string&>{"--writable", options.writable}, {"--gallery", options.gallery}}) {
         const std::string problem = folder.empty() ? "" : folderProblem(folder);
         if (!problem.empty()) {
             std::fprintf(stderr, "glimmerdale: %s %s: %s\n", flag, folder.c_str(), problem.c_str());
@@ -167,8 +167,9 @@ int main(int argc, char** argv) {
     // The warning is on stderr already; the window shows it to whoever looks after the player.
     const eng::FileUtils& files = eng::FileUtils::instance();
     if (!options.headless && !files.heldByAnotherCopy().empty())
-        eng::MessageBox("This copy keeps its settings and photos only until it closes. Pictures still go to the gallery.",
-                        "Another copy is playing");
+        eng::MessageBox(
+            "This copy keeps its settings and photos only until it closes. Pictures still go to the gallery.",
+            "Another copy is playing");
     else if (!options.headless && !files.writableNotice().empty())
         eng::MessageBox("The game's folder cannot be used, so nothing is kept after it closes.", "Nothing is kept");
 

@@ -35,9 +35,9 @@ EM_JS(void, page_volume, (const char* which, float value), {
 
 const char* nameOf(eng::HostSound::Call call) {
     switch (call) {
-        case eng::HostSound::Call::Stop: return "stop";
-        case eng::HostSound::Call::Pause: return "pause";
-        case eng::HostSound::Call::Resume: return "resume";
+    case eng::HostSound::Call::Stop: return "stop";
+    case eng::HostSound::Call::Pause: return "pause";
+    case eng::HostSound::Call::Resume: return "resume";
     }
     return "stop";
 }

@@ -48,8 +48,7 @@ public:
 
 class WebHostBridge final : public HostBridge {
 public:
-    bool call(const std::string& hostClass, const std::string& method,
-              const std::optional<std::string>& arg) override {
+    bool call(const std::string& hostClass, const std::string& method, const std::optional<std::string>& arg) override {
         (void)hostClass;
         if (method == "getInstance") {
             // Back on the first screens: a phone leaves the game; a page stays where it is.

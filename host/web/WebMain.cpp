@@ -108,7 +108,10 @@ EMSCRIPTEN_KEEPALIVE int gd_frame(double dt, int draw) {
 // 2 up, 3 cancelled.
 EMSCRIPTEN_KEEPALIVE void gd_touch(int phase, int id, double x, double y) {
     using Phase = eng::Touch::Phase;
-    const Phase p = phase == 0 ? Phase::Began : phase == 1 ? Phase::Moved : phase == 2 ? Phase::Ended : Phase::Cancelled;
+    const Phase p = phase == 0   ? Phase::Began
+                    : phase == 1 ? Phase::Moved
+                    : phase == 2 ? Phase::Ended
+                                 : Phase::Cancelled;
     eng::Director::getInstance().queueTouch(p, id, eng::Vec2(float(x), float(y)));
 }
 

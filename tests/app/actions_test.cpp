@@ -58,18 +58,14 @@ void expectNear(Vec2 actual, Vec2 expected, float tolerance = 0.01f) {
 TEST_F(ActionsTest, EntryActionKinds) {
     struct Case {
         int kind;
-        Vec2 atStart;    // right after the call
-        Vec2 midDelay;   // 0.3 s in, still waiting
-        Vec2 atEnd;      // 1.0 s in
+        Vec2 atStart;   // right after the call
+        Vec2 midDelay;  // 0.3 s in, still waiting
+        Vec2 atEnd;     // 1.0 s in
     } cases[] = {
-        {EnterFromTop, {100, 1224}, {100, 1224}, {100, 200}},
-        {EnterFromBottom, {100, -824}, {100, -824}, {100, 200}},
-        {EnterFromLeft, {-668, 200}, {-668, 200}, {100, 200}},
-        {EnterFromRight, {868, 200}, {868, 200}, {100, 200}},
-        {ExitToTop, {100, 200}, {100, 200}, {100, 1224}},
-        {ExitToBottom, {100, 200}, {100, 200}, {100, -824}},
-        {ExitToLeft, {100, 200}, {100, 200}, {-668, 200}},
-        {ExitToRight, {100, 200}, {100, 200}, {868, 200}},
+        {EnterFromTop, {100, 1224}, {100, 1224}, {100, 200}},  {EnterFromBottom, {100, -824}, {100, -824}, {100, 200}},
+        {EnterFromLeft, {-668, 200}, {-668, 200}, {100, 200}}, {EnterFromRight, {868, 200}, {868, 200}, {100, 200}},
+        {ExitToTop, {100, 200}, {100, 200}, {100, 1224}},      {ExitToBottom, {100, 200}, {100, 200}, {100, -824}},
+        {ExitToLeft, {100, 200}, {100, 200}, {-668, 200}},     {ExitToRight, {100, 200}, {100, 200}, {868, 200}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -199,9 +195,9 @@ TEST_F(ActionsTest, ImageChangeShowsThePictureAfterItsDurationAndTheSequenceGoes
     const std::string after = writePicture("after.png", 6, 10);
     m_node->setTexture(before);
     float nextStepAt = -1;
-    m_node->runAction(eng::Sequence::create(ImageChange::create(after, 1.0f), eng::CallFunc::create([&] {
-        nextStepAt = static_cast<float>(eng::Director::getInstance().getTotalTime());
-    })));
+    m_node->runAction(eng::Sequence::create(
+        ImageChange::create(after, 1.0f),
+        eng::CallFunc::create([&] { nextStepAt = static_cast<float>(eng::Director::getInstance().getTotalTime()); })));
     const double t0 = eng::Director::getInstance().getTotalTime();
     stepSeconds(0.95f);
     EXPECT_EQ(m_node->getContentSize(), eng::Size(4, 4));

@@ -2,9 +2,7 @@
 // running scene and of every scene after it.
 #include <gmock/gmock.h>
 
-
 #include <cmath>
-
 
 #include "AppFixture.h"
 #include "app/Globals.h"
@@ -156,9 +154,9 @@ TEST_F(BridgeTest, EveryBannerReportKeepsTheSceneOnScreen) {
         bool bottom;
         float ratio;
     };
-    const Case cases[] = {{"0", true, 0.5f},     {"1", true, 0.5f},     {"49", true, 0.5f},  {"89", true, 0.9f},
-                          {"100", true, 1.0f},   {"-1", false, 0.5f},   {"-89", false, 0.89f},
-                          {"-100", false, 1.0f}, {"-49", false, 0.5f}};
+    const Case cases[] = {{"0", true, 0.5f},     {"1", true, 0.5f},     {"49", true, 0.5f},
+                          {"89", true, 0.9f},    {"100", true, 1.0f},   {"-1", false, 0.5f},
+                          {"-89", false, 0.89f}, {"-100", false, 1.0f}, {"-49", false, 0.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.report);
         hostCallback_ScaleMyView(c.report);

@@ -130,13 +130,12 @@ TEST_P(EachLanguage, TheLegsSceneSpeaksAndShowsTheLanguagesOwnFiles) {
     h.step();
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, EachLanguage, ::testing::ValuesIn(shippedLanguages()),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (c == '-') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Shipped, EachLanguage, ::testing::ValuesIn(shippedLanguages()), [](const auto& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (c == '-') c = '_';
+    return name;
+});
 
 // --language wins over the host's stored choice, which wins over the device, each tested
 // against the others both ways round; a stored index that is none of ours is passed over.
@@ -144,7 +143,7 @@ TEST_F(LanguageTest, LanguageFlagThenStoredChoiceThenDevice) {
     struct Case {
         const char* what;
         const char* device;
-        const char* forced;             // --language, or null
+        const char* forced;              // --language, or null
         std::optional<int> storedIndex;  // the host's stored choice; 13 is English
         const char* expected;
     };

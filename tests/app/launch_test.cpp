@@ -82,9 +82,11 @@ TEST_F(AppTest, LaunchWritesItsSettingsInOrder) {
     launch(720, 1280);
     std::vector<std::pair<std::string, json>> writes;
     for (const json& e : events("kv")) writes.emplace_back(e["key"], e["value"]);
-    const std::vector<std::pair<std::string, json>> expected = {
-        {"SpineIndex", 1}, {"IsAppOpenFirsTime_Spine", false}, {"SpineResetData", 1000},
-        {"Scale_Ratio", 1.0}, {"Ad_Gravity_Bottom", true}};
+    const std::vector<std::pair<std::string, json>> expected = {{"SpineIndex", 1},
+                                                                {"IsAppOpenFirsTime_Spine", false},
+                                                                {"SpineResetData", 1000},
+                                                                {"Scale_Ratio", 1.0},
+                                                                {"Ad_Gravity_Bottom", true}};
     EXPECT_EQ(writes, expected);
     // and they are in the store, not only in the trace
     eng::KeyValueStore& kv = eng::KeyValueStore::getInstance();
@@ -192,11 +194,8 @@ TEST_F(AppTest, BackgroundSilencesAndForegroundRestoresOnlyWhatIsOn) {
         int music, effects, splashLeft;
         bool musicBack, effectsBack;
     } cases[] = {
-        {1, 1, 1, true, true},
-        {1, 1, 0, false, true},  // still on the splash: no music
-        {0, 1, 1, false, true},
-        {1, 0, 1, true, false},
-        {0, 0, 0, false, false},
+        {1, 1, 1, true, true},  {1, 1, 0, false, true},  // still on the splash: no music
+        {0, 1, 1, false, true}, {1, 0, 1, true, false}, {0, 0, 0, false, false},
     };
     eng::AudioEngine& audio = eng::AudioEngine::getInstance();
     for (const Case& c : cases) {

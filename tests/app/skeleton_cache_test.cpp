@@ -21,7 +21,8 @@ protected:
     int countLogs(const std::string& suffix) const {
         int n = 0;
         for (const std::string& line : logLines())
-            if (line.size() >= suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0) ++n;
+            if (line.size() >= suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
+                ++n;
         return n;
     }
 };

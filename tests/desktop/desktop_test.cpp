@@ -170,7 +170,8 @@ TEST_F(DesktopFolders, AFolderFlagIsCheckedBeforeTheRun) {
 TEST(DesktopLocale, LanguageComesFirstUnlessTheLocaleIsC) {
     const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
     std::vector<std::optional<std::string>> saved;
-    for (const char* n : names) saved.push_back(std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt);
+    for (const char* n : names)
+        saved.push_back(std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt);
     struct Case {
         const char *language, *lcAll, *lcMessages, *lang, *expected;
     };
@@ -180,7 +181,7 @@ TEST(DesktopLocale, LanguageComesFirstUnlessTheLocaleIsC) {
         {"sv:nb", "", "", "es_ES.UTF-8", "es_ES.UTF-8"},  // none we ship: the locale
         {"fr", "", "", "C.UTF-8", "C.UTF-8"},             // C: LANGUAGE is ignored
         {"fr", "", "", "", ""},
-        {"", "de_DE", "hi_IN", "es_ES", "de_DE"},         // LC_ALL, LC_MESSAGES, LANG
+        {"", "de_DE", "hi_IN", "es_ES", "de_DE"},  // LC_ALL, LC_MESSAGES, LANG
         {"", "", "hi_IN", "es_ES", "hi_IN"},
     };
     for (const Case& c : cases) {
@@ -196,14 +197,14 @@ TEST(DesktopLocale, LanguageComesFirstUnlessTheLocaleIsC) {
 
 TEST(DesktopTouchIds, FingersGetTheLowestFreeIdAsOnAPhone) {
     TouchIds ids;
-    EXPECT_EQ(ids.press(-1), 0);       // the mouse
-    EXPECT_EQ(ids.press(501), 1);      // a finger
+    EXPECT_EQ(ids.press(-1), 0);              // the mouse
+    EXPECT_EQ(ids.press(501), 1);             // a finger
     EXPECT_EQ(ids.press(501), std::nullopt);  // the same finger again is no new touch
     EXPECT_EQ(ids.find(501), 1);
     EXPECT_EQ(ids.release(-1), 0);
     EXPECT_EQ(ids.release(-1), std::nullopt);
     EXPECT_EQ(ids.find(77), std::nullopt);  // a finger that never came down moves nothing
-    EXPECT_EQ(ids.press(502), 0);      // id 0 is free again
+    EXPECT_EQ(ids.press(502), 0);           // id 0 is free again
     for (int64_t f = 600; f < 600 + TouchIds::kMax - 2; ++f) EXPECT_TRUE(ids.press(f));
     EXPECT_EQ(ids.press(999), std::nullopt);  // every id taken
 }

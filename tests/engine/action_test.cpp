@@ -33,11 +33,10 @@ protected:
 TEST_F(ActionTest, SequenceFiresInstantStepsWhenItReachesThem) {
     const double start = h.now();
     std::vector<int> at;
-    node->runAction(Sequence::create(MoveBy::create(0.5f, Vec2(60, 0)),
-                                     CallFunc::create([&] { at.push_back(framesSince(start)); }),
-                                     DelayTime::create(0.25f),
-                                     CallFunc::create([&] { at.push_back(framesSince(start)); }),
-                                     Place::create(Vec2(-1, -1)), Hide::create()));
+    node->runAction(
+        Sequence::create(MoveBy::create(0.5f, Vec2(60, 0)), CallFunc::create([&] { at.push_back(framesSince(start)); }),
+                         DelayTime::create(0.25f), CallFunc::create([&] { at.push_back(framesSince(start)); }),
+                         Place::create(Vec2(-1, -1)), Hide::create()));
     h.step(15);
     EXPECT_NEAR(node->getPositionX(), 30, 1e-3);
     h.step(14);
@@ -67,7 +66,8 @@ TEST_F(ActionTest, RepeatAndRepeatForeverKeepTheirPeriodExactly) {
     const double start = h.now();
     std::vector<int> counted, forever;
     node->runAction(Repeat::create(
-        Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { counted.push_back(framesSince(start)); })), 3));
+        Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { counted.push_back(framesSince(start)); })),
+        3));
     // 7.5 frames a loop: each loop must start with the time the last one left over, or the
     // beat drifts to one every 8 frames.
     node->runAction(RepeatForever::create(
@@ -202,11 +202,11 @@ TEST_F(ActionTest, CallbackRemovingItsOwnNodeIsSafe) {
     Node* doomed = Node::create();
     scene->addChild(doomed);
     int after = 0;
-    doomed->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(),
-                                       CallFunc::create([&] { ++after; })));
+    doomed->runAction(
+        Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { ++after; })));
     h.step(10);
     EXPECT_EQ(scene->getChildrenCount(), 1u);  // only `node` is left
-    EXPECT_EQ(after, 0);  // the removal stopped the rest of the sequence
+    EXPECT_EQ(after, 0);                       // the removal stopped the rest of the sequence
 }
 
 TEST_F(ActionTest, AnimateShowsEachFrameForItsDelayAndRestoresTheOriginal) {

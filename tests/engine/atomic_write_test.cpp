@@ -94,16 +94,19 @@ TEST_F(AtomicWriteTest, AKilledSaveOfEachKindLeavesTheOldFileAndNoHiddenFileAfte
     struct Kind {
         const char* name;
         fs::path folder;
-        std::function<void()> save;      // in the child
-        std::function<void()> restart;   // the next start-up (or the next screenshot)
-        fs::path target;                 // the file the save replaces; empty for the gallery
+        std::function<void()> save;     // in the child
+        std::function<void()> restart;  // the next start-up (or the next screenshot)
+        fs::path target;                // the file the save replaces; empty for the gallery
     };
     const std::vector<Kind> kinds = {
         {"photo in the writable folder", writable,
          [&] { FileUtils::instance().writeToWritableFolder("paint_Save.png", kNew); },
          [&] { FileUtils::instance().setWritablePath(writable.string()); }, writable / "paint_Save.png"},
-        {"picture in the gallery", gallery, [] { eng::gallery::keep(kNew); },
-         [&] { eng::gallery::setFolder(gallery.string()); }, {}},
+        {"picture in the gallery",
+         gallery,
+         [] { eng::gallery::keep(kNew); },
+         [&] { eng::gallery::setFolder(gallery.string()); },
+         {}},
         {"screenshot", shots, [&] { aw::replace((shots / "shot.png").string(), kNew); },
          [&] { EXPECT_TRUE(aw::replace((shots / "shot.png").string(), kOld).ok); }, shots / "shot.png"},
     };
@@ -191,7 +194,8 @@ TEST_F(AtomicWriteTest, ASecondCopyOnTheSameFolderPlaysWithAPrivateOne) {
     }
     ::close(done[0]);
     // The child owns the folder once its lock file names it.
-    for (int i = 0; i < 500 && read(writable / ".glimmerdale.lock") != std::to_string(first) + "\n"; ++i) ::usleep(2000);
+    for (int i = 0; i < 500 && read(writable / ".glimmerdale.lock") != std::to_string(first) + "\n"; ++i)
+        ::usleep(2000);
     files.setWritablePath(writable.string());
     EXPECT_EQ(files.heldByAnotherCopy(), writable.string() + "/");
     const std::string privateFolder = files.getWritablePath();
@@ -245,8 +249,9 @@ TEST_F(AtomicWriteTest, FailuresNameTheirTrueReason) {
         fs::path folder;
         std::string problem;
     };
-    for (const Case& c : {Case{m_root / "link", "is a link to " + (m_root / "unplugged-drive").string() + ", which does not exist"},
-                          Case{m_root / "file", "is a file, not a folder"}, Case{m_root / "new", ""}}) {
+    for (const Case& c :
+         {Case{m_root / "link", "is a link to " + (m_root / "unplugged-drive").string() + ", which does not exist"},
+          Case{m_root / "file", "is a file, not a folder"}, Case{m_root / "new", ""}}) {
         SCOPED_TRACE(c.folder.string());
         EXPECT_EQ(aw::folderProblem(c.folder.string()), c.problem);
         eng::trace::clearMemory();
@@ -281,7 +286,8 @@ TEST_F(AtomicWriteTest, AFullDiskSaysNoSpaceLeft) {
         const bool saved = FileUtils::instance().writeToWritableFolder("paint_Save.png", kNew);
         eng::gallery::setFolder((disk / "Pictures").string());
         const bool kept = !eng::gallery::keep(kNew).empty();
-        std::string text = FileUtils::instance().lastWriteReason() + "\n" + std::to_string(saved) + std::to_string(kept);
+        std::string text =
+            FileUtils::instance().lastWriteReason() + "\n" + std::to_string(saved) + std::to_string(kept);
         for (const auto& l : eng::trace::memoryLines())
             if (l.find("gallery") != std::string::npos) text += "\n" + l;
         if (::write(report[1], text.data(), text.size()) < 0) ::_exit(5);

@@ -29,8 +29,8 @@ protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("gd_audio_" + std::to_string(::getpid()));
         fs::create_directories(dir);
-        gdtest::writeFile((dir / "short.mp3").string(), gdtest::silentMp3(8));             // 0.209 s
-        gdtest::writeFile((dir / "long.mp3").string(), gdtest::silentMp3(200, true, true)); // 5.22 s
+        gdtest::writeFile((dir / "short.mp3").string(), gdtest::silentMp3(8));               // 0.209 s
+        gdtest::writeFile((dir / "long.mp3").string(), gdtest::silentMp3(200, true, true));  // 5.22 s
         gdtest::writeFile((dir / "noise.mp3").string(), std::vector<uint8_t>(3000, 0x5A));
         eng::FileUtils::instance().setAssetPaths({dir.string()});
         eng::setLogToStderr(false);
@@ -243,11 +243,21 @@ TEST_F(AudioTest, AHostThatMakesTheSoundIsToldEveryCallAndTheGameKeepsItsTiming)
     audio->setBackgroundMusicVolume(-1.0f);
     audio->stopBackgroundMusic();
     const std::vector<std::string> expected = {
-        "effect 1 short.mp3 short.mp3", "effect 2 absent.mp3 (no path) loop",
-        "pause 1", "resume 1", "stop 1", "pause all", "resume all", "stop all",
+        "effect 1 short.mp3 short.mp3",
+        "effect 2 absent.mp3 (no path) loop",
+        "pause 1",
+        "resume 1",
+        "stop 1",
+        "pause all",
+        "resume all",
+        "stop all",
         "effects volume 1.000000",  // as the game reads it back: at most 1
-        "preload long.mp3", "music long.mp3 long.mp3 loop", "music pause", "music resume",
-        "music volume 0.000000", "music stop",
+        "preload long.mp3",
+        "music long.mp3 long.mp3 loop",
+        "music pause",
+        "music resume",
+        "music volume 0.000000",
+        "music stop",
     };
     EXPECT_EQ(told, expected);
 }
@@ -279,7 +289,7 @@ protected:
         AudioEngine::setVoiceLines([](const std::string& f) { return f.rfind("line", 0) == 0; });
         gdtest::writeFile((dir / "line1.mp3").string(), gdtest::silentMp3(40));  // 1.04 s
         gdtest::writeFile((dir / "line2.mp3").string(), gdtest::silentMp3(40));
-        gdtest::writeFile((dir / "line3.mp3").string(), gdtest::silentMp3(200)); // 5.22 s
+        gdtest::writeFile((dir / "line3.mp3").string(), gdtest::silentMp3(200));  // 5.22 s
         AudioEngine::install(AudioEngine::createRecordingBackend());
         eng::trace::setClock([this] { return m_t; });
         tick(0);
@@ -410,7 +420,8 @@ TEST_F(AudioTest, MixerAndRecordingBackendsAgree) {
         seen.push_back(audio->isEffectPlaying(bad));
         // Let the short one finish, then start another: on the mixer it takes the same channel.
         if (audio == mixer.get()) {
-            while (audio->isEffectPlaying(s) && seconds() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            while (audio->isEffectPlaying(s) && seconds() < 3)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         } else {
             audio->update(1.0);
         }
@@ -439,8 +450,8 @@ TEST_F(AudioTest, MixerAndRecordingBackendsAgree) {
         playing.push_back(seen);
     }
     EXPECT_LT(seconds(), 3) << "the short effect never finished on the mixer";
-    std::vector<bool> expected = {true, true, false, false, true, false, true, false, true, false,
-                                  true, false, true, false};
+    std::vector<bool> expected = {true,  true, false, false, true,  false, true,
+                                  false, true, false, true,  false, true,  false};
     EXPECT_EQ(playing[0], expected);
     EXPECT_EQ(playing[1], expected);
     // Fresh backends: the same calls give the same ids and the same lines.

@@ -24,8 +24,15 @@ TEST(ShortestDecimal, ReadsAsWritten) {
     const struct {
         float in;
         double out;
-    } cases[] = {{0.3f, 0.3}, {0.8f, 0.8}, {1.0f, 1.0}, {0.0f, 0.0}, {0.01f, 0.01}, {-2.5f, -2.5},
-                 {1.0f / 3.0f, 0.33333334}, {16777216.0f, 16777216.0}, {1e-7f, 1e-7}};
+    } cases[] = {{0.3f, 0.3},
+                 {0.8f, 0.8},
+                 {1.0f, 1.0},
+                 {0.0f, 0.0},
+                 {0.01f, 0.01},
+                 {-2.5f, -2.5},
+                 {1.0f / 3.0f, 0.33333334},
+                 {16777216.0f, 16777216.0},
+                 {1e-7f, 1e-7}};
     for (const auto& c : cases) EXPECT_EQ(eng::shortestDecimal(c.in), c.out) << c.in;
     EXPECT_TRUE(std::isnan(eng::shortestDecimal(std::numeric_limits<float>::quiet_NaN())));
     EXPECT_EQ(eng::shortestDecimal(std::numeric_limits<float>::infinity()), std::numeric_limits<double>::infinity());

@@ -121,14 +121,14 @@ TEST_F(DirectorTest, TouchesFromAnySourceAreHeldToTheFrameOrDropped) {
     const float inf = INFINITY, nan = NAN;
 
     // In design units, as a replay or the autoplay gives them.
-    d.queueTouchGL(P::Began, 1, Vec2(768, 0));     // on the frame's very corner
+    d.queueTouchGL(P::Began, 1, Vec2(768, 0));  // on the frame's very corner
     d.queueTouchGL(P::Moved, 1, Vec2(2e9f, -2e9f));
     d.queueTouchGL(P::Moved, 1, Vec2(nan, 10));    // dropped
     d.queueTouchGL(P::Moved, 1, Vec2(10, nan));    // dropped: either coordinate
     d.queueTouchGL(P::Moved, 1, Vec2(-inf, 500));  // dropped
     d.queueTouchGL(P::Moved, 1, Vec2(500, inf));   // dropped
     d.queueTouchGL(P::Moved, 1, Vec2(-50, 500));
-    d.queueTouchGL(P::Ended, 1, Vec2(nan, nan));   // still ends the touch, where it was
+    d.queueTouchGL(P::Ended, 1, Vec2(nan, nan));  // still ends the touch, where it was
     h.step();
     EXPECT_EQ(g_log, (std::vector<std::string>{"r began", "r moved", "r moved", "r ended"}));
     EXPECT_EQ(r->locations, (std::vector<Vec2>{Vec2(768, 0), Vec2(768, 0), Vec2(0, 500), Vec2(0, 500)}));
@@ -252,9 +252,9 @@ TEST_F(DirectorTest, ReplaceTakesEffectAtTheEndOfTheFrameAndTracesTheScene) {
     Scene* first = Director::getInstance().getRunningScene();
     Scene* seenAfter = nullptr;
     first->scheduleOnce(Selector{[&](float) {
-                            Director::getInstance().replaceScene(second);
-                            seenAfter = Director::getInstance().getRunningScene();
-                        },
+                                     Director::getInstance().replaceScene(second);
+                                     seenAfter = Director::getInstance().getRunningScene();
+                                 },
                                  "go"},
                         0);
     h.step();
@@ -268,9 +268,8 @@ TEST_F(DirectorTest, ReplaceTakesEffectAtTheEndOfTheFrameAndTracesTheScene) {
 TEST_F(DirectorTest, RoundFadeBuildsFirstDestroysAfterAndBlocksInput) {
     std::vector<std::string> hooked;
     Director& d = Director::getInstance();
-    d.setSceneChangeHook([&](Scene* s) {
-        hooked.push_back(dynamic_cast<TransitionScene*>(s) ? "transition" : s->getTraceName());
-    });
+    d.setSceneChangeHook(
+        [&](Scene* s) { hooked.push_back(dynamic_cast<TransitionScene*>(s) ? "transition" : s->getTraceName()); });
     Scene* out = CountedScene::create("Out");
     Recorder* outLayer = Recorder::create("outLayer");
     out->addChild(outLayer);

@@ -76,8 +76,9 @@ protected:
 struct Canvas {
     RefPtr<Texture> texture;
     std::unique_ptr<Renderer> renderer;
-    Canvas(int w, int h) : texture(Texture::createWithPixels(w, h, std::vector<uint32_t>(size_t(w) * size_t(h), 0))),
-                           renderer(createPixmanRenderer(texture.get())) {}
+    Canvas(int w, int h)
+        : texture(Texture::createWithPixels(w, h, std::vector<uint32_t>(size_t(w) * size_t(h), 0))),
+          renderer(createPixmanRenderer(texture.get())) {}
     uint32_t at(int x, int y) const { return texture->pixelAt(x, y); }
     void draw(Node* n) { n->visit(*renderer, AffineTransform::identity(), 255); }
 };
@@ -204,7 +205,7 @@ TEST_F(DrawingTest, RenderTextureShowsAsCentredSpriteAndErases) {
     eraser->visit();
     rt->end();
     std::vector<uint8_t> rgba = rt->readPixelsRGBA();
-    EXPECT_EQ(rgba[(2 * 4 + 0) * 4 + 3], 0);    // bottom-left 2x2 erased (rows 2..3 from the top)
+    EXPECT_EQ(rgba[(2 * 4 + 0) * 4 + 3], 0);  // bottom-left 2x2 erased (rows 2..3 from the top)
     EXPECT_EQ(rgba[(3 * 4 + 1) * 4 + 3], 0);
     EXPECT_EQ(rgba[(0 * 4 + 0) * 4 + 3], 255);  // the rest kept
     EXPECT_EQ(rgba[(3 * 4 + 2) * 4 + 1], 255);
@@ -321,7 +322,8 @@ TEST_F(DrawingTest, FallbackFontOnlyForCharactersItHas) {
             ASSERT_EQ(FT_Init_FreeType(&lib), 0);
             FT_Face face = nullptr;
             ASSERT_EQ(FT_New_Face(lib, f.path.c_str(), f.index, &face), 0) << f.path;
-            EXPECT_NE(FT_Get_Char_Index(face, FT_ULong(cp)), 0u) << f.path << " offered for U+" << std::hex << unsigned(cp);
+            EXPECT_NE(FT_Get_Char_Index(face, FT_ULong(cp)), 0u)
+                << f.path << " offered for U+" << std::hex << unsigned(cp);
             FT_Done_Face(face);
             FT_Done_FreeType(lib);
         }
@@ -439,10 +441,13 @@ TEST_F(DrawingTest, ParticlePictureNamedOutsideTheAssetFoldersIsRefused) {
     std::vector<uint8_t> png = image::encodePNG(4, 4, red.data());
     std::ofstream(m_dir + "outside.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    for (const std::string& picture : {std::string("../outside.png"), std::string("fx/../../outside.png"), m_dir + "outside.png"}) {
+    for (const std::string& picture :
+         {std::string("../outside.png"), std::string("fx/../../outside.png"), m_dir + "outside.png"}) {
         trace::clearMemory();
-        const std::string plist = "<plist><dict><key>maxParticles</key><real>5</real><key>textureFileName</key>"
-                                  "<string>" + picture + "</string></dict></plist>";
+        const std::string plist =
+            "<plist><dict><key>maxParticles</key><real>5</real><key>textureFileName</key>"
+            "<string>" +
+            picture + "</string></dict></plist>";
         writeAsset("hostile.plist", {plist.begin(), plist.end()});
         RefPtr<ParticleSystem> ps(ParticleSystem::create("hostile.plist"));
         ASSERT_TRUE(ps && ps->isLoaded()) << picture;

@@ -93,7 +93,8 @@ TEST_F(FileUtilsTest, LeftoversOfAnInterruptedSaveAreRemovedAtStart) {
     std::ofstream(folder / mine) << "a save of this run, still being written";
     // Everything but this run's own file is from an earlier run.
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename() != mine) fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+        if (entry.path().filename() != mine)
+            fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
     // Another copy is writing this one right now: it holds it locked.
     const int live = ::open((folder / ".other.glimmerdale-2-LiVe00").c_str(), O_RDONLY);
     ASSERT_GE(live, 0);

@@ -74,7 +74,11 @@ TEST_F(FramePainterTest, ChangesThatDrawDifferentlyAreRedrawn) {
     const Change changes[] = {
         {"hidden", [](Sprite* s) { s->setVisible(false); }, 0xFF14283Cu},
         {"shown again", [](Sprite* s) { s->setVisible(true); }, 0xFFFF0000u},
-        {"tinted", [](Sprite* s) { s->setColor(Color3B{0, 255, 0}); }, 0xFF000000u},
+        {"tinted",
+         [](Sprite* s) {
+             s->setColor(Color3B{0, 255, 0});
+         },
+         0xFF000000u},
         {"new picture", [](Sprite* s) { s->setTexture(solid(40, 40, 0xFF0000FFu)); }, 0xFF000000u},
         {"removed", [](Sprite* s) { s->removeFromParent(); }, 0xFF14283Cu},
     };
@@ -170,10 +174,10 @@ TEST_F(FramePainterTest, PicturesMovingByFractionsOfAPixelRedrawLikeAWholeFrame)
         const Vec2 step(k & 1 ? 0.61f + 0.1f * float(k) : -0.57f - 0.1f * float(k), k & 2 ? 0.43f : -0.71f);
         const Vec2 from(260.3f + 37.1f * float(k), 380.6f + 29.3f * float(k));
         switch (k % 4) {
-            case 0: add(solid(30, 30, 0x80804020u), from, step, 0, 255, 1); break;   // translucent
-            case 1: add(solid(21, 17, 0xFF20C040u), from, step, 0, 255, 1); break;   // opaque, small
-            case 2: add(solid(40, 12, 0xFFFFFF00u), from, step, 17, 255, 1); break;  // turned
-            case 3: add(solid(25, 25, 0xFFFF00FFu), from, step, 0, 160, -1); break;  // faded, under the wall
+        case 0: add(solid(30, 30, 0x80804020u), from, step, 0, 255, 1); break;   // translucent
+        case 1: add(solid(21, 17, 0xFF20C040u), from, step, 0, 255, 1); break;   // opaque, small
+        case 2: add(solid(40, 12, 0xFFFFFF00u), from, step, 17, 255, 1); break;  // turned
+        case 3: add(solid(25, 25, 0xFFFF00FFu), from, step, 0, 160, -1); break;  // faded, under the wall
         }
     }
     // Parts of a picture that are no whole number of texels, enlarged, one flipped: the renderer
@@ -185,7 +189,8 @@ TEST_F(FramePainterTest, PicturesMovingByFractionsOfAPixelRedrawLikeAWholeFrame)
         part->setFlippedX(k == 1);
         part->setScale(2.8f);
         scene->addChild(part, 2);
-        movers.push_back({part, {200.2f + 90.0f * float(k), 300.7f + 40.0f * float(k)},
+        movers.push_back({part,
+                          {200.2f + 90.0f * float(k), 300.7f + 40.0f * float(k)},
                           {k == 2 ? -0.31f : 0.53f, k == 0 ? -0.41f : 0.47f}});
     }
     h.run(scene);
@@ -269,8 +274,10 @@ TEST_F(FramePainterTest, ALargeFrameRedrawnInBandsEqualsOneDrawnWhole) {
         bool add;
     };
     // Design units (768 x 1024); one unit is 2.67 px, a band 96 units.
-    const Placement placements[] = {{300, 870, 30, 0.9f, 0.9f, 255, false}, {520, 838, 0, 2.3f, 1.9f, 255, false},
-                                    {160, 533, -65, 1.6f, 1.2f, 170, false}, {600, 450, 12, 1.1f, 0.8f, 255, true},
+    const Placement placements[] = {{300, 870, 30, 0.9f, 0.9f, 255, false},
+                                    {520, 838, 0, 2.3f, 1.9f, 255, false},
+                                    {160, 533, -65, 1.6f, 1.2f, 170, false},
+                                    {600, 450, 12, 1.1f, 0.8f, 255, true},
                                     {380, 160, 0, 1.0f, 1.0f, 200, false}};
     for (const Placement& p : placements) {
         Sprite* s = Sprite::createWithTexture(art.get());

@@ -32,7 +32,8 @@ protected:
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(m_root / "Pictures" / "Glimmerdale")) out.push_back(e.path().filename());
+        for (const auto& e : fs::directory_iterator(m_root / "Pictures" / "Glimmerdale"))
+            out.push_back(e.path().filename());
         std::sort(out.begin(), out.end());
         return out;
     }

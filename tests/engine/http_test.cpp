@@ -56,9 +56,7 @@ public:
         for (auto& [fd, request] : m_clients) ::close(fd);
         ::close(m_listen);
     }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(m_port) + path;
-    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
     int silentConnections() const { return m_silent; }
 
 private:
@@ -139,7 +137,8 @@ public:
         return m_first;
     }
     // Sends it all or gives up; counts what went out.
-    static bool sendAll(int fd, const std::string& data, const std::atomic<bool>& stop, std::atomic<long long>* sent = nullptr) {
+    static bool sendAll(int fd, const std::string& data, const std::atomic<bool>& stop,
+                        std::atomic<long long>* sent = nullptr) {
         size_t off = 0;
         while (off < data.size() && !stop) {
             ssize_t n = ::send(fd, data.data() + off, data.size() - off, MSG_NOSIGNAL);
@@ -429,8 +428,10 @@ TEST_F(HttpClientTest, CompressedAnswersAreNotAskedForNorUnpacked) {
     const std::string bomb = gzipped(std::string(10 << 20, '\0'));
     ASSERT_LT(bomb.size(), eng::HttpClient::kMaxResponseBytes);
     HostileServer server([&](int fd, const std::atomic<bool>& stop) {
-        HostileServer::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
-                                       std::to_string(bomb.size()) + "\r\n\r\n" + bomb, stop);
+        HostileServer::sendAll(fd,
+                               "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                                   std::to_string(bomb.size()) + "\r\n\r\n" + bomb,
+                               stop);
     });
     Result r;
     get(server.url("/bomb"), "bomb", r);

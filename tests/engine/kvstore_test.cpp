@@ -167,7 +167,8 @@ TEST_F(KeyValueStoreTest, DamagedStoreIsMovedAsideAndReplaced) {
     } cases[] = {
         {"garbage", [&] { std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(5000, 'G'); }},
         {"torn", [&] { fs::resize_file(path, good / 3); }},
-        {"zeroed header", [&] {
+        {"zeroed header",
+         [&] {
              std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
              f.write(std::string(100, '\0').data(), 100);
          }},
@@ -233,10 +234,11 @@ TEST_F(KeyValueStoreTest, OnlyTextIsReadAsTextOrWrittenAsKeyOrValue) {
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE kv(key TEXT PRIMARY KEY, value);"
-                                   "INSERT INTO kv VALUES('1000', CAST(X'466973680061746C6173' AS BLOB));"
-                                   "INSERT INTO kv VALUES('1001', CAST(X'46697368FF' AS TEXT));"
-                                   "INSERT INTO kv VALUES('1002', 'Fish.atlas');",
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE kv(key TEXT PRIMARY KEY, value);"
+                               "INSERT INTO kv VALUES('1000', CAST(X'466973680061746C6173' AS BLOB));"
+                               "INSERT INTO kv VALUES('1001', CAST(X'46697368FF' AS TEXT));"
+                               "INSERT INTO kv VALUES('1002', 'Fish.atlas');",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
@@ -263,7 +265,8 @@ TEST_F(KeyValueStoreTest, OnlyTextIsReadAsTextOrWrittenAsKeyOrValue) {
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key, value FROM kv ORDER BY key", -1, &rows, nullptr), SQLITE_OK);
     std::vector<std::string> keys;
     while (sqlite3_step(rows) == SQLITE_ROW)
-        keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_blob(rows, 0)), size_t(sqlite3_column_bytes(rows, 0)));
+        keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_blob(rows, 0)),
+                          size_t(sqlite3_column_bytes(rows, 0)));
     sqlite3_finalize(rows);
     sqlite3_close(db);
     EXPECT_EQ(keys, (std::vector<std::string>{"1000", "1001", "1002", "ok"}));

@@ -64,7 +64,10 @@ TEST_F(LogTest, WarningsAndErrorsReachStderrWithoutVerbose) {
     EXPECT_EQ(eng::trace::memoryLines().size(), 4u);
 
     eng::setLogLevel(eng::LogLevel::Debug);  // --verbose
-    EXPECT_EQ(stderrOf([] { eng::logDebug("touch at %d,%d", 3, 4); eng::log("voice line"); }),
+    EXPECT_EQ(stderrOf([] {
+                  eng::logDebug("touch at %d,%d", 3, 4);
+                  eng::log("voice line");
+              }),
               "glimmerdale: touch at 3,4\nglimmerdale: voice line\n");
 }
 

@@ -28,7 +28,8 @@ RefPtr<Texture> solidTexture(int w, int h, uint32_t pixel) {
 struct Canvas {
     RefPtr<Texture> texture;
     std::unique_ptr<Renderer> renderer;
-    Canvas(int w, int h, uint32_t fill) : texture(solidTexture(w, h, fill)), renderer(createPixmanRenderer(texture.get())) {}
+    Canvas(int w, int h, uint32_t fill)
+        : texture(solidTexture(w, h, fill)), renderer(createPixmanRenderer(texture.get())) {}
     uint32_t at(int x, int y) const { return texture->pixelAt(x, y); }
 };
 
@@ -45,8 +46,7 @@ int channel(uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
 // Each channel within `tol` of the expected premultiplied ARGB value.
 ::testing::AssertionResult near(uint32_t actual, uint32_t expected, int tol = 2) {
     for (int s : {24, 16, 8, 0})
-        if (std::abs(channel(actual, s) - channel(expected, s)) > tol)
-        {
+        if (std::abs(channel(actual, s) - channel(expected, s)) > tol) {
             char text[64];
             std::snprintf(text, sizeof text, "0x%08X != 0x%08X", actual, expected);
             return ::testing::AssertionFailure() << text;
@@ -63,7 +63,8 @@ public:
     }
     ~TempFolder() { fs::remove_all(path); }
     void write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-        std::ofstream(path + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(path + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     std::string path;
 };
@@ -92,8 +93,8 @@ protected:
 }  // namespace
 
 TEST_F(RenderTest, HalfTransparentSpriteOverColourBlendsOnlyWhereItLands) {
-    Canvas c(4, 4, 0xFF0000FFu);                           // opaque blue
-    RefPtr<Texture> t = solidTexture(2, 2, 0x80800000u);   // red at half alpha, premultiplied
+    Canvas c(4, 4, 0xFF0000FFu);                          // opaque blue
+    RefPtr<Texture> t = solidTexture(2, 2, 0x80800000u);  // red at half alpha, premultiplied
     c.renderer->drawQuad(quadOf(t.get(), AffineTransform::translation(1, 1)));
     // Design y 1..3 is pixel rows 1..2 counted from the top of a 4-high canvas.
     for (int y = 0; y < 4; ++y)

@@ -62,7 +62,8 @@ protected:
 };
 
 TEST_F(ScaledPicturesTest, DrawingFromTheScaledCopyGivesTheDirectPixels) {
-    RefPtr<Texture> art(picture(90, 70, 1)), brush(filled(40, 40, 0x80808080u)), backdrop(filled(256, 256, 0xFF204060u));
+    RefPtr<Texture> art(picture(90, 70, 1)), brush(filled(40, 40, 0x80808080u)),
+        backdrop(filled(256, 256, 0xFF204060u));
     RefPtr<Texture> margins(patchOnClearSheet(90, 70, 31, 17, 23, 29));  // its copy keeps only the patch
     struct Case {
         const char* what;
@@ -70,15 +71,51 @@ TEST_F(ScaledPicturesTest, DrawingFromTheScaledCopyGivesTheDirectPixels) {
     };
     const Case cases[] = {
         {"squeezed", [](Sprite* s) { s->setScale(1.0f, 0.8f); }},
-        {"stretched at a fraction of a pixel", [](Sprite* s) { s->setScale(1.3f); s->setPosition(120.37f, 99.81f); }},
-        {"faded", [](Sprite* s) { s->setScale(0.7f, 1.1f); s->setOpacity(140); }},
-        {"tinted", [](Sprite* s) { s->setScale(1.25f, 0.8f); s->setColor(Color3B{255, 120, 30}); }},
-        {"turned a quarter", [](Sprite* s) { s->setScale(0.9f, 1.2f); s->setRotation(90); }},
-        {"mirrored", [](Sprite* s) { s->setScale(1.6f, 0.8f); s->setFlippedX(true); }},
-        {"part of the picture", [](Sprite* s) { s->setTextureRect(Rect(10, 5, 50, 40)); s->setScale(2.1f, 1.7f); }},
-        {"added", [](Sprite* s) { s->setScale(1.4f, 0.9f); s->setBlendFunc(BlendFunc::ADDITIVE); }},
-        {"erasing", [](Sprite* s) { s->setScale(1.4f, 0.9f); s->setBlendFunc(BlendFunc::ERASE); }},
-        {"half off the target", [](Sprite* s) { s->setScale(3.0f, 2.5f); s->setPosition(280, 20); }},
+        {"stretched at a fraction of a pixel",
+         [](Sprite* s) {
+             s->setScale(1.3f);
+             s->setPosition(120.37f, 99.81f);
+         }},
+        {"faded",
+         [](Sprite* s) {
+             s->setScale(0.7f, 1.1f);
+             s->setOpacity(140);
+         }},
+        {"tinted",
+         [](Sprite* s) {
+             s->setScale(1.25f, 0.8f);
+             s->setColor(Color3B{255, 120, 30});
+         }},
+        {"turned a quarter",
+         [](Sprite* s) {
+             s->setScale(0.9f, 1.2f);
+             s->setRotation(90);
+         }},
+        {"mirrored",
+         [](Sprite* s) {
+             s->setScale(1.6f, 0.8f);
+             s->setFlippedX(true);
+         }},
+        {"part of the picture",
+         [](Sprite* s) {
+             s->setTextureRect(Rect(10, 5, 50, 40));
+             s->setScale(2.1f, 1.7f);
+         }},
+        {"added",
+         [](Sprite* s) {
+             s->setScale(1.4f, 0.9f);
+             s->setBlendFunc(BlendFunc::ADDITIVE);
+         }},
+        {"erasing",
+         [](Sprite* s) {
+             s->setScale(1.4f, 0.9f);
+             s->setBlendFunc(BlendFunc::ERASE);
+         }},
+        {"half off the target",
+         [](Sprite* s) {
+             s->setScale(3.0f, 2.5f);
+             s->setPosition(280, 20);
+         }},
     };
     for (Texture* tex : {art.get(), brush.get(), margins.get()}) {
         for (const Case& c : cases) {

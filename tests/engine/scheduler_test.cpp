@@ -65,8 +65,8 @@ TEST_F(SchedulerTest, OneShotAtDelayZeroFiresOnTheNextFrameAndOnlyOnce) {
     times.clear();
     int inner = 0;
     node->scheduleOnce(Selector{[&](float) {
-                           node->scheduleOnce(Selector{[&](float) { ++inner; }, "inner"}, 0);
-                       },
+                                    node->scheduleOnce(Selector{[&](float) { ++inner; }, "inner"}, 0);
+                                },
                                 "outer"},
                        0);
     h.step();
@@ -119,8 +119,8 @@ TEST_F(SchedulerTest, UnscheduleOneOrAllEvenFromInsideACallback) {
     int a = 0, b = 0;
     node->schedule(Selector{[&](float) { ++a; }, "a"}, 0.1f);
     node->schedule(Selector{[&](float) {
-                       if (++b == 2) node->unschedule("b");
-                   },
+                                if (++b == 2) node->unschedule("b");
+                            },
                             "b"},
                    0.1f);
     h.step(60);
@@ -161,9 +161,9 @@ TEST_F(SchedulerTest, NodeRemovingItselfFromItsOwnTimerIsSafeAndSilencesTheRest)
     scene->addChild(doomed);
     int other = 0, own = 0;
     doomed->schedule(Selector{[&, doomed](float) {
-                         ++own;
-                         doomed->removeFromParentAndCleanup(true);  // the last reference goes here
-                     },
+                                  ++own;
+                                  doomed->removeFromParentAndCleanup(true);  // the last reference goes here
+                              },
                               "self"},
                      0.1f);
     doomed->schedule(Selector{[&](float) { ++other; }, "later"}, 0.1f);

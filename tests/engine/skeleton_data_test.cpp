@@ -27,8 +27,9 @@ TEST(SkeletonAtlasTest, ReadsPageAndRegions) {
     eng::SkeletonAtlas atlas;
     std::string error;
     // Windows line ends, blank lines and properties we do not use are fine.
-    std::string text = "\r\nFish.png\r\nsize: 256,128\r\nformat: RGBA8888\r\n\r\nbody\r\n  rotate: false\r\n"
-                       "  xy: 3,4\r\n  size: 100,50\r\n";
+    std::string text =
+        "\r\nFish.png\r\nsize: 256,128\r\nformat: RGBA8888\r\n\r\nbody\r\n  rotate: false\r\n"
+        "  xy: 3,4\r\n  size: 100,50\r\n";
     ASSERT_TRUE(eng::parseSkeletonAtlas(text, atlas, error)) << error;
     EXPECT_EQ(atlas.page, "Fish.png");
     EXPECT_EQ(atlas.width, 256);
@@ -49,13 +50,13 @@ TEST(SkeletonAtlasTest, ReadsPageAndRegions) {
 TEST(SkeletonAtlasTest, RejectsBrokenAtlases) {
     const char* cases[] = {
         "",
-        "Fish.png\n",                                             // no page size
-        "Fish.png\nsize: 256\nbody\n  xy: 0,0\n  size: 1,1\n",   // size needs two numbers
-        "Fish.png\nsize: 256,128\nbody\n  xy: 0,0\n",            // region without size
+        "Fish.png\n",                                           // no page size
+        "Fish.png\nsize: 256\nbody\n  xy: 0,0\n  size: 1,1\n",  // size needs two numbers
+        "Fish.png\nsize: 256,128\nbody\n  xy: 0,0\n",           // region without size
         "Fish.png\nsize: 256,128\nbody\n  xy: -1,0\n  size: 1,1\n",
         "Fish.png\nsize: 256,128\nbody\n  xy: 200,0\n  size: 100,10\n",  // outside the page
         "Fish.png\nsize: 256,128\nbody\n  xy: 0,0\n  size: 1,1\nbody\n  xy: 0,0\n  size: 1,1\n",
-        "Fish.png\nsize: 256,128\n  xy: 0,0\n",                   // property before any region
+        "Fish.png\nsize: 256,128\n  xy: 0,0\n",  // property before any region
         "Fish.png\nsize: 99999999999,1\n",
     };
     for (const char* text : cases) {
@@ -117,20 +118,22 @@ TEST(SkeletonJsonTest, RejectsBrokenSkeletons) {
     } cases[] = {
         {"{\"bones\": [", true},
         {"", true},
-        {R"({"bones": [{"name": "a", "x": 111E612}]})", true},                          // overflows a double
+        {R"({"bones": [{"name": "a", "x": 111E612}]})", true},  // overflows a double
         {"[]", false},
-        {"{}", false},                                                                   // no bones
-        {R"({"bones": [{"name": "a", "parent": "b"}, {"name": "b"}]})", false},          // parent later
+        {"{}", false},                                                           // no bones
+        {R"({"bones": [{"name": "a", "parent": "b"}, {"name": "b"}]})", false},  // parent later
         {R"({"bones": [{"name": "a"}, {"name": "a"}]})", false},
         {R"({"bones": [{"name": "a", "x": "far"}]})", false},
         {R"({"bones": [{"name": "a", "x": 1e300}]})", false},
         {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "b"}]})", false},
         {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
-             "skins": {"default": {"s": {"x": {"region": "fin"}}}}})", false},          // region absent
-        {R"({"bones": [{"name": "a"}], "skins": {"default": {"nope": {}}}})", false},    // unknown slot
+             "skins": {"default": {"s": {"x": {"region": "fin"}}}}})",
+         false},                                                                       // region absent
+        {R"({"bones": [{"name": "a"}], "skins": {"default": {"nope": {}}}})", false},  // unknown slot
         {R"({"bones": [{"name": "a"}], "animations": {"m": {"bones": {"zz": {}}}}})", false},
         {R"({"bones": [{"name": "a"}], "animations": {"m": {"bones": {"a": {"rotate":
-             [{"time": 1, "angle": 0}, {"time": 0.5, "angle": 1}]}}}}})", false},       // keys out of order
+             [{"time": 1, "angle": 0}, {"time": 0.5, "angle": 1}]}}}}})",
+         false},  // keys out of order
         {R"({"bones": [{"name": "a"}], "animations": {"m": {"duration": -1}}})", false},
         {R"({"bones": [{"name": "a"}], "animations": {"m": {"bones": {"a": {"scale": 3}}}}})", false},
     };
@@ -208,10 +211,12 @@ TEST_F(SkeletonFilesTest, LoadsFromTheAssetFolderAndReportsFailures) {
         {"fx/Gone.json", "fx/Fish.atlas", {"missing fx/Gone.json", "Error reading skeleton data file."}},
         {"fx/Empty.json", "fx/Fish.atlas", {"Error reading skeleton data file."}},
         {"fx/Fish.json", "fx/Fish.json", {"Error reading atlas file."}},
-        {"fx/Fish.json", "fx/Up.atlas",
+        {"fx/Fish.json",
+         "fx/Up.atlas",
          {"atlas file fx/Up.atlas: page picture \"../../secret.png\" refused: it must name a file inside the "
           "asset folders"}},
-        {"fx/Fish.json", "fx/Absolute.atlas",
+        {"fx/Fish.json",
+         "fx/Absolute.atlas",
          {"atlas file fx/Absolute.atlas: page picture \"/tmp/secret.png\" refused: it must name a file inside "
           "the asset folders"}},
     };

@@ -44,8 +44,8 @@ protected:
         for (int y = 0; y < 50; ++y)
             for (int x = 0; x < 100; ++x) pixels[size_t(y) * 256 + size_t(x)] = y < 25 ? 0xFFFF0000u : 0xFF0000FFu;
         auto png = eng::image::encodePNG(256, 128, pixels.data());
-        std::ofstream(dir / "Fish.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                                 static_cast<std::streamsize>(png.size()));
+        std::ofstream(dir / "Fish.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
         eng::FileUtils::instance().setAssetPaths({dir.string()});
         eng::setLogToStderr(false);
         eng::trace::captureToMemory(true);
@@ -73,8 +73,8 @@ protected:
 
 TEST_F(SkeletonNodeTest, AddAnimationQueuesBehindTheTracksCurrentEntry) {
     ASSERT_TRUE(fish->setAnimation(0, "Idle", true));
-    ASSERT_TRUE(fish->addAnimation(1, "Swim", false));                 // empty track: starts now
-    ASSERT_TRUE(fish->addAnimation(1, "Turn", false, 0.25f));          // after Swim (1 s) + 0.25 s
+    ASSERT_TRUE(fish->addAnimation(1, "Swim", false));         // empty track: starts now
+    ASSERT_TRUE(fish->addAnimation(1, "Turn", false, 0.25f));  // after Swim (1 s) + 0.25 s
     EXPECT_FALSE(fish->addAnimation(1, "Fly", false));
     EXPECT_EQ(current(1), "Swim");
     EXPECT_EQ(fish->queuedCount(1), 1u);

@@ -55,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewportCase{1001, 1024, ResolutionPolicy::ShowAll, 1, 1, {116, 0, 768, 1024}},
                       // taller than 3:4: bars above and below
                       ViewportCase{768, 1100, ResolutionPolicy::ShowAll, 1, 1, {0, 38, 768, 1024}},
-                      ViewportCase{2048, 2732, ResolutionPolicy::ShowAll, 2.66666675f, 2.66666675f,
-                                   {0, 1, 2048, 2731}},
+                      ViewportCase{2048, 2732, ResolutionPolicy::ShowAll, 2.66666675f, 2.66666675f, {0, 1, 2048, 2731}},
                       // stretched: no bars, each axis its own scale
                       ViewportCase{1536, 1024, ResolutionPolicy::ExactFit, 2, 1, {0, 0, 1536, 1024}}));
 

@@ -33,7 +33,8 @@ TEST(AutoplayFinger, AFingerHeldStillMovesByWholePixelsAtAnyFrameSize) {
             });
             autoplay::Plan plan;
             const Vec2 at(400 + 0.1f * float(start), 500);
-            plan.drag([at]() -> std::optional<Vec2> { return at; }, [](Vec2 finger) { return finger; }, nullptr, 12, 12);
+            plan.drag([at]() -> std::optional<Vec2> { return at; }, [](Vec2 finger) { return finger; }, nullptr, 12,
+                      12);
             while (plan.tick()) h.step();
             autoplay::setTouchSink(nullptr);
             ASSERT_GE(pixels.size(), 10u);

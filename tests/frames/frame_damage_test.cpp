@@ -148,9 +148,9 @@ TEST_P(FrameDamageTest, EveryFrameEqualsAFullRedraw) {
 // frame, drawn in many bands, on one thread and on four (the same pixels). Each case is a test
 // of its own, so ctest runs them side by side.
 std::vector<PlayCase> playCases() {
-    std::vector<PlayCase> cases = {{"underarms", 768, 1024, 0, 34},   {"underarms", 768, 1024, 34, 3600},
-                                   {"legs", 768, 1024, 20, 62},       {"face", 768, 1024, 25, 70},
-                                   {"legs", 1200, 1600, 0, 24, 1},    {"legs", 1200, 1600, 0, 24, 4}};
+    std::vector<PlayCase> cases = {{"underarms", 768, 1024, 0, 34}, {"underarms", 768, 1024, 34, 3600},
+                                   {"legs", 768, 1024, 20, 62},     {"face", 768, 1024, 25, 70},
+                                   {"legs", 1200, 1600, 0, 24, 1},  {"legs", 1200, 1600, 0, 24, 4}};
     for (const char* level : {"legs", "back", "face", "feet", "hands", "underarms"})
         for (auto [w, h] : {std::pair{1000, 1100}, std::pair{1536, 2048}}) cases.push_back({level, w, h, 0, 3600});
     return cases;

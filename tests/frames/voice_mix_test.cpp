@@ -125,7 +125,8 @@ public:
         m_ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) == 0;
         int freq = 0, channels = 0;
         Uint16 format = 0;
-        if (m_ok) m_ok = Mix_QuerySpec(&freq, &format, &channels) && freq == kRate && format == AUDIO_S16SYS && channels == 2;
+        if (m_ok)
+            m_ok = Mix_QuerySpec(&freq, &format, &channels) && freq == kRate && format == AUDIO_S16SYS && channels == 2;
     }
     ~Decoder() {
         for (auto& [path, chunk] : m_chunks)
@@ -170,7 +171,9 @@ struct Source {
     }
 };
 
-long long frameOf(double t) { return t >= kNever ? std::numeric_limits<long long>::max() / 2 : (long long)std::llround(t * kRate); }
+long long frameOf(double t) {
+    return t >= kNever ? std::numeric_limits<long long>::max() / 2 : (long long)std::llround(t * kRate);
+}
 
 MixReport mixOffline(const Heard& h, Decoder& decoder) {
     MixReport r;
@@ -317,7 +320,8 @@ TEST_P(VoiceMixTest, TheOfflineMixNeverClipsAndEveryLineStandsOutOfTheMusic) {
     const MixReport mix = mixOffline(heard, decoder);
     EXPECT_LE(mix.peak, 1.0f) << "the mix clips at " << mix.peakAt << " s";
     ASSERT_FALSE(mix.voiceOverMusicDb.empty());
-    for (const auto& [file, db] : mix.voiceOverMusicDb) EXPECT_GE(db, 12.0) << file << " is only " << db << " dB above the music";
+    for (const auto& [file, db] : mix.voiceOverMusicDb)
+        EXPECT_GE(db, 12.0) << file << " is only " << db << " dB above the music";
     std::vector<double> dbs;
     for (const auto& entry : mix.voiceOverMusicDb) dbs.push_back(entry.second);
     std::sort(dbs.begin(), dbs.end());

@@ -12,8 +12,8 @@ const eng::SkeletonAtlas& atlas() {
     static eng::SkeletonAtlas a = [] {
         eng::SkeletonAtlas out;
         std::string error;
-        eng::parseSkeletonAtlas("Fish.png\nsize: 64,64\nbody\n  xy: 0,0\n  size: 32,32\ntail\n  xy: 32,0\n  size: 8,8\n",
-                                out, error);
+        eng::parseSkeletonAtlas(
+            "Fish.png\nsize: 64,64\nbody\n  xy: 0,0\n  size: 32,32\ntail\n  xy: 32,0\n  size: 8,8\n", out, error);
         return out;
     }();
     return a;

@@ -35,11 +35,26 @@ protected:
     }
     // Advances the virtual clock by whole frames covering `seconds`.
     void wait(double seconds) { harness->step(int(seconds * 60.0 + 0.5)); }
-    void down(float x, float y) { harness->touchDown({x, y}); harness->step(1); }
-    void move(float x, float y) { harness->touchMove({x, y}); harness->step(1); }
-    void up(float x, float y) { harness->touchUp({x, y}); harness->step(1); }
-    void tap(float x, float y) { down(x, y); up(x, y); }
-    void back() { harness->back(); harness->step(1); }
+    void down(float x, float y) {
+        harness->touchDown({x, y});
+        harness->step(1);
+    }
+    void move(float x, float y) {
+        harness->touchMove({x, y});
+        harness->step(1);
+    }
+    void up(float x, float y) {
+        harness->touchUp({x, y});
+        harness->step(1);
+    }
+    void tap(float x, float y) {
+        down(x, y);
+        up(x, y);
+    }
+    void back() {
+        harness->back();
+        harness->step(1);
+    }
 
     double now() const { return harness->now(); }
     eng::Scene* running() const { return eng::Director::getInstance().getRunningScene(); }

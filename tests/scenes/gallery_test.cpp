@@ -44,7 +44,8 @@ protected:
 };
 
 TEST_F(GalleryTest, ShowsThePicturesInTheirOrderAndReopensAnEarlierOne) {
-    const std::string first = savePicture(0xFFFF0000u), second = savePicture(0xFF00FF00u), third = savePicture(0xFF0000FFu);
+    const std::string first = savePicture(0xFFFF0000u), second = savePicture(0xFF00FF00u),
+                      third = savePicture(0xFF0000FFu);
     Main_Screen* title = openTitle();
     ASSERT_NE(title, nullptr);
     tapNode(title->getGalleryButton());

@@ -84,11 +84,14 @@ TEST_F(HintAnimationTest, OneWayGlideFollowsItsTimetable) {
     expectAt(hand, 150, 200);
     EXPECT_EQ(hand->getOpacity(), 0);  // not before the delay
 
-    struct Sample { double at; float x; bool visible; };
+    struct Sample {
+        double at;
+        float x;
+        bool visible;
+    };
     // Times since the call: appears at 0.2, glides 1 s to x 350, vanishes, back at 150 by 1.4.
-    const Sample table[] = {{0.25, 160, true}, {0.70, 250, true}, {1.10, 330, true},
-                            {1.30, 150, false}, {1.45, 160, true}, {1.90, 250, true},
-                            {2.50, 150, false}, {2.70, 170, true}};
+    const Sample table[] = {{0.25, 160, true}, {0.70, 250, true}, {1.10, 330, true},  {1.30, 150, false},
+                            {1.45, 160, true}, {1.90, 250, true}, {2.50, 150, false}, {2.70, 170, true}};
     double elapsed = 0;
     for (const Sample& s : table) {
         wait(s.at - elapsed);

@@ -77,7 +77,11 @@ TEST_F(NavigationTest, SplashOpensTheTitleOnlyWhenTheTouchEndsOnPlay) {
 }
 
 TEST_F(NavigationTest, SplashLayoutFollowsTheWindowShape) {
-    struct Row { float w, h; bool laidOut; float playX, playY, scaleX, scaleY; };
+    struct Row {
+        float w, h;
+        bool laidOut;
+        float playX, playY, scaleX, scaleY;
+    };
     const Row table[] = {{768, 1024, true, 398, 236, 1, 1},
                          {1024, 768, true, 538, 203, 1, 1},
                          {2048, 1536, true, 1076, 406, 2, 2},
@@ -362,7 +366,8 @@ TEST_F(NavigationTest, LeavingTheGateByCloseOrBackCallsNothingAndKeepsTheGame) {
     EXPECT_EQ(gate(), nullptr);
     EXPECT_EQ(count("host", "call", "getInstance"), 0u);
     EXPECT_EQ(count("log", "text", "Parent gate: left before more games"), 1u);
-    for (const char* call : {"SaveImageAndroidJNI", "showMore", "mainScreenTrue"}) EXPECT_EQ(count("host", "call", call), 0u);
+    for (const char* call : {"SaveImageAndroidJNI", "showMore", "mainScreenTrue"})
+        EXPECT_EQ(count("host", "call", call), 0u);
     EXPECT_EQ(runningName(), "Main_Screen");
 }
 
@@ -562,8 +567,12 @@ TEST_F(NavigationTest, StoryCloseReturnsToTheMapAndOnlyOneButtonActs) {
 }
 
 TEST_F(NavigationTest, StoryNextOpensEachLevelsTreatmentWithItsFade) {
-    struct Row { int level; const char* scene; double fade; };
-    const Row table[] = {{1, "Phase_1_legView", 1.5}, {2, "phase_2", 1.5}, {3, "Face_Spa", 1.5},
+    struct Row {
+        int level;
+        const char* scene;
+        double fade;
+    };
+    const Row table[] = {{1, "Phase_1_legView", 1.5}, {2, "phase_2", 1.5},         {3, "Face_Spa", 1.5},
                          {4, "Leg_Spa", 1.5},         {5, "phase_5_handSpa", 1.0}, {6, "UnderArm", 1.5}};
     for (const Row& row : table) {
         SCOPED_TRACE(row.scene);
@@ -574,8 +583,7 @@ TEST_F(NavigationTest, StoryNextOpensEachLevelsTreatmentWithItsFade) {
         start(Story_view::scene());
         auto* story = layer<Story_view>();
         ASSERT_NE(story, nullptr);
-        EXPECT_EQ(story->getStoryPicture()->getTexture(),
-                  picture("story_popup" + std::to_string(row.level) + ".png"));
+        EXPECT_EQ(story->getStoryPicture()->getTexture(), picture("story_popup" + std::to_string(row.level) + ".png"));
         tapNode(story->getNextButton());
         EXPECT_FALSE(story->isTouchEnabled());
         const double tapped = now();

@@ -41,7 +41,8 @@ TEST_F(ProgressTest, AFinishedLevelsHouseCarriesATickAcrossLaunches) {
     ASSERT_NE(map->getDoneMark(4), nullptr);
     // The tick sits on its own house and on no other.
     for (int house = 1; house <= 6; ++house)
-        EXPECT_EQ(map->getDoneMark(4)->getBoundingBox().intersectsRect(map->getHouse(house)->getBoundingBox()), house == 4)
+        EXPECT_EQ(map->getDoneMark(4)->getBoundingBox().intersectsRect(map->getHouse(house)->getBoundingBox()),
+                  house == 4)
             << "house " << house;
 }
 

@@ -339,8 +339,10 @@ TEST_F(StudioTest, ChalkSkipsAboutHalfOfItsStamps) {
 }
 
 TEST_F(StudioTest, RainbowWalksSixPhasesOf255Stamps) {
-    struct Step { int r, g, b, phase; };
-    const Step after[6] = {{255, 0, 255, 2}, {0, 0, 255, 3}, {0, 255, 255, 4},
+    struct Step {
+        int r, g, b, phase;
+    };
+    const Step after[6] = {{255, 0, 255, 2}, {0, 0, 255, 3},   {0, 255, 255, 4},
                            {0, 255, 0, 5},   {255, 255, 0, 6}, {255, 0, 0, 1}};
     for (const Step& s : after) {
         for (int k = 0; k < 255; ++k) studio->Change_Color_Scheduler();
@@ -356,7 +358,7 @@ TEST_F(StudioTest, RainbowPenStepsOnceForEveryStamp) {
     pickPen(Design_Portrait::kRainbowPenTag);
     EXPECT_TRUE(studio->isRainbow());
     EXPECT_FALSE(studio->isPencil());
-    fingerDown(Vec2(200, 500));  // a single stamp does not step the rainbow
+    fingerDown(Vec2(200, 500));                                  // a single stamp does not step the rainbow
     touch(Touch::Phase::Moved, Vec2(300, 500), Vec2(200, 500));  // D = 100: 101 stamps
     EXPECT_EQ(studio->getRainbowB(), 101);
     EXPECT_EQ(studio->getBrush()->getColor(), (Color3B{255, 0, 101}));
@@ -432,7 +434,7 @@ TEST_F(StudioTest, SliderMovesStrictlyInsideItsTrack) {
     touch(Touch::Phase::Moved, Vec2(432, onKnob.y), onKnob);
     EXPECT_FLOAT_EQ(knob->getPositionX(), 432);
     EXPECT_FLOAT_EQ(studio->getBrush()->getScaleX(), 0.8f * 0.8f);  // d = 0.8
-    EXPECT_FLOAT_EQ(studio->getEraserBrush()->getScaleX(), 1.0f);      // the eraser keeps its size
+    EXPECT_FLOAT_EQ(studio->getEraserBrush()->getScaleX(), 1.0f);   // the eraser keeps its size
     touch(Touch::Phase::Ended, Vec2(432, onKnob.y), onKnob);
     EXPECT_FALSE(studio->isSliderDragging());
 }
@@ -526,7 +528,10 @@ TEST_F(StudioTest, TwoColourPenPaintsWhiteOverAColouredHalo) {
 TEST_F(StudioTest, StickerTitleIsSmallerForLanguageSix) {
     EXPECT_EQ(studio->getStickerTitle()->getString(), "Choose Your Stickers");
     EXPECT_EQ(studio->getStickerTitle()->getFontName(), "Carter One");
-    struct Case { int language; float size; };
+    struct Case {
+        int language;
+        float size;
+    };
     for (const Case c : {Case{6, 25}, Case{13, 30}, Case{5, 30}}) {
         LanguageID = c.language;
         Design_Portrait* another = Design_Portrait::create();
@@ -729,16 +734,16 @@ TEST_F(StudioTest, UndoTakesBackAStrokeAStickerAndAnEraseOneStepEach) {
     // The button takes the tap whole: it undoes and leaves no mark of its own.
     const Vec2 button = drawnCentre(studio->getUndoButton());
     tap(button);
-    EXPECT_GT(alpha(main, 200, 600), 0);       // the erase is undone
-    EXPECT_GT(alpha(main, 500, 300), 0);       // the sticker is still there
+    EXPECT_GT(alpha(main, 200, 600), 0);  // the erase is undone
+    EXPECT_GT(alpha(main, 500, 300), 0);  // the sticker is still there
     EXPECT_EQ(alpha(main, int(button.x), int(button.y)), 0);
     tap(button);
-    EXPECT_EQ(alpha(main, 500, 300), 0);       // the sticker is gone
+    EXPECT_EQ(alpha(main, 500, 300), 0);  // the sticker is gone
     EXPECT_GT(alpha(main, 200, 600), 0);
     tap(button);
-    EXPECT_EQ(alpha(main, 200, 600), 0);       // and the stroke
+    EXPECT_EQ(alpha(main, 200, 600), 0);  // and the stroke
     EXPECT_EQ(firstOnRow(main, 600, 0, 768, [](int a) { return a != 0; }), -1);
-    EXPECT_FALSE(studio->undoLast());          // nothing more to take back
+    EXPECT_FALSE(studio->undoLast());  // nothing more to take back
     size_t undos = 0;
     for (const nlohmann::json& e : harness->events("milestone")) undos += e.value("what", "") == "studio_undo";
     EXPECT_EQ(undos, 3u);
@@ -805,7 +810,8 @@ TEST_F(StudioTest, EveryPenTheEraserAndEveryStickerKindSoundsItsOwnWay) {
     EXPECT_EQ(sounds.size(), 6u);  // six tools, six sounds
 
     std::set<std::string> kinds;
-    for (int sticker = 1; sticker <= Design_Portrait::kColours; ++sticker) kinds.insert(Design_Portrait::stickerSound(sticker));
+    for (int sticker = 1; sticker <= Design_Portrait::kColours; ++sticker)
+        kinds.insert(Design_Portrait::stickerSound(sticker));
     EXPECT_EQ(kinds.size(), 5u);
     for (const std::string& k : kinds) EXPECT_EQ(sounds.count(k), 0u) << k;
     studio->ParentViewMenu_Method(studio->getTopButton(Design_Portrait::kTopStickerTag));
@@ -839,7 +845,7 @@ TEST_F(StudioTest, EverySavedPictureAlsoGoesIntoTheAlbumOldestFirst) {
 }
 
 TEST(StudioHelpers, PhotoFilesByLevel) {
-    const char* expected[8] = {nullptr, "paint_Save3.png", "paint_Save4.png", "paint_Save.png",
+    const char* expected[8] = {nullptr,           "paint_Save3.png", "paint_Save4.png", "paint_Save.png",
                                "paint_Save1.png", "paint_Save5.png", "paint_Save2.png", nullptr};
     for (int level = 0; level <= 7; ++level) {
         const char* got = studioPhotoFileForLevel(level);

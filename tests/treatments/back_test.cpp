@@ -21,7 +21,8 @@ class BackTest : public gdtest::HarnessTest {
 protected:
     void SetUp() override {
         // Played on the generated pictures: their sizes decide where the tools hit.
-        if (!eng::FileUtils::instance().isFileExist("p2_i5_bg_new.png")) FAIL() << "the back pictures are missing: the asset build makes every picture";
+        if (!eng::FileUtils::instance().isFileExist("p2_i5_bg_new.png"))
+            FAIL() << "the back pictures are missing: the asset build makes every picture";
         resetGlobals();
         My_ScreenSize = eng::Size(768, 1024);
         h.run(phase_2::scene());
@@ -55,7 +56,8 @@ protected:
         return world(Vec2(b.getMidX(), b.getMidY()));
     }
     bool pickable(int k) const {
-        return back->isTouchEnabled() && back->icon(k)->getOpacity() == 255 && back->icon(k)->getPosition() == back->slot(k);
+        return back->isTouchEnabled() && back->icon(k)->getOpacity() == 255 &&
+               back->icon(k)->getPosition() == back->slot(k);
     }
     size_t effects(const std::string& file) const {
         size_t n = 0;
@@ -251,7 +253,7 @@ TEST_F(BackTest, StonesWaitBetweenPlacementsAndADroppedStoneGoesBack) {
 // (one move a frame when `oneFramePerMove`, else all in one frame, as a window hands over the
 // moves it gathered between two frames). Returns where the finger is.
 static Vec2 rubAcross(gdtest::Harness& h, const std::function<Vec2(Vec2)>& world, Vec2 at, float units, float step,
-               bool oneFramePerMove) {
+                      bool oneFramePerMove) {
     const float left = 386, right = 436;
     float dir = 1;
     for (float done = 0; done < units - 1e-3f;) {
@@ -301,7 +303,8 @@ TEST_F(BackTest, AMassageRubCountsTheSameHoweverItsMovesArrive) {
     h.touchMove(world(Vec2(300, 300)));
     h.step();
     const int beside = back->massageContacts();
-    rubAcross(h, [&](Vec2 p) { return world(p - Vec2(0, 200)); }, Vec2(386, 439), 120, 6, true);
+    rubAcross(
+        h, [&](Vec2 p) { return world(p - Vec2(0, 200)); }, Vec2(386, 439), 120, 6, true);
     EXPECT_EQ(back->massageContacts(), beside);
     h.touchUp(world(Vec2(300, 300)));
     h.step();
@@ -311,7 +314,8 @@ TEST_F(BackTest, TheMassageArrowPointsWhereTheRubCounts) {
     ASSERT_TRUE(playUntil([&] { return back->oilFilm()->getScaleX() >= 0.999f; }, 60 * 200));
     // The rub counts where the finger's probe (20 x 20) meets the 70 x 70 spot at (376, 404).
     const eng::Rect counts(366, 394, 90, 90);
-    ASSERT_TRUE(waitUntil([&] { return back->massageArrow()->isVisible() && back->massageArrow()->getNumberOfRunningActions() > 0; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return back->massageArrow()->isVisible() && back->massageArrow()->getNumberOfRunningActions() > 0; }));
     for (int frame = 0; frame < 90; ++frame) {  // a whole swing and more
         h.step();
         const eng::Rect arrow = back->massageArrow()->getBoundingBox();
@@ -374,6 +378,6 @@ TEST_F(BackTest, PaintOpensTheStudioLiftedByTheSceneDropAndTheFallbackComesBack)
 TEST_F(BackTest, TheRinseHintSwingsAwayWhenTheRinseIsDone) {
     ASSERT_TRUE(playUntil([&] { return back->icon(3)->getOpacity() == 255; }));
     ASSERT_GT(back->bubblesRinsed(), 0);
-    h.stepSeconds(0.5);  // the finger that rinsed is still down
+    h.stepSeconds(0.5);                                        // the finger that rinsed is still down
     EXPECT_FLOAT_EQ(back->hintBoard()->getRotation(), 90.0f);  // out of view
 }

@@ -201,8 +201,9 @@ TEST_F(FaceTest, ThePerfumeSprayLoopsUntilTheCompletion) {
 
     ASSERT_TRUE(playUntil([&] { return face->perfumeStage() == 7; }));
     auto sprays = h.events("effect");
-    sprays.erase(std::remove_if(sprays.begin(), sprays.end(), [](auto& e) { return e.value("file", "") != "spray.mp3"; }),
-                 sprays.end());
+    sprays.erase(
+        std::remove_if(sprays.begin(), sprays.end(), [](auto& e) { return e.value("file", "") != "spray.mp3"; }),
+        sprays.end());
     ASSERT_EQ(sprays.size(), 2u);
     EXPECT_TRUE(sprays.back().value("loop", false));
     const double sprayed = h.now();
@@ -253,7 +254,8 @@ TEST_F(FaceTest, PaintOpensTheStudioAndItsPhotoComesBackOverTheFace) {
     EXPECT_TRUE(face->paintButton()->isVisible());
     bool saved = false, shown = false;
     for (auto& e : h.events("save")) saved |= e.value("file", "") == "paint_Save.png";
-    for (auto& e : h.events("milestone")) shown |= e.value("what", "") == "photo_shown" && e.value("scene", "") == "Face_Spa";
+    for (auto& e : h.events("milestone"))
+        shown |= e.value("what", "") == "photo_shown" && e.value("scene", "") == "Face_Spa";
     EXPECT_TRUE(saved);
     EXPECT_TRUE(shown);
 }
@@ -286,7 +288,7 @@ TEST_F(FaceTest, TheShowerLetGoReturnsToItsPlaceAndPulsesAndPickedAgainShowsItsR
     EXPECT_EQ(face->showerHead()->getPosition(), Vec2(650, 46));
     h.stepSeconds(0.5);
     EXPECT_NEAR(face->showerHead()->getScaleX(), 0.8f, 0.02f);  // pulsing again
-    h.stepSeconds(1.0);  // the board has swung away
+    h.stepSeconds(1.0);                                         // the board has swung away
     h.touchDown(handle);
     h.step();
     EXPECT_EQ(face->showerHeld(), 1);

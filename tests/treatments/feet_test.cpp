@@ -22,7 +22,8 @@ class FeetTest : public gdtest::HarnessTest {
 protected:
     void SetUp() override {
         // Played on the generated pictures: their sizes decide where the tools hit.
-        if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) FAIL() << "the pedicure pictures are missing: the asset build makes every picture";
+        if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png"))
+            FAIL() << "the pedicure pictures are missing: the asset build makes every picture";
         resetGlobals();
         My_ScreenSize = eng::Size(768, 1024);
         h.run(Leg_Spa::scene());
@@ -139,7 +140,8 @@ TEST_F(FeetTest, BathsGrabOnlyWhenOfferedGoBackOnAMissAndSoakFor360Frames) {
     EXPECT_EQ(feet->fishBowlState(), 0);  // not before the tweezer step
 
     ASSERT_TRUE(playUntil([&] {
-        return feet->speckFlag(0) == 2 && feet->isTouchEnabled() && feet->fishBathIcon()->getNumberOfRunningActions() == 0;
+        return feet->speckFlag(0) == 2 && feet->isTouchEnabled() &&
+               feet->fishBathIcon()->getNumberOfRunningActions() == 0;
     }));
     // Icons 1-5 are gone; the towel waits for both baths.
     for (int slot = 1; slot <= 6; ++slot) EXPECT_FALSE(feet->icon(slot)->isVisible()) << slot;
@@ -233,7 +235,6 @@ TEST_F(FeetTest, AfterBothBathsTheTowelIsTheOnlyToolAndTheEighthDropEndsTheScene
     EXPECT_EQ(completes, 1u);
 }
 
-
 TEST_F(FeetTest, ToolsWorkAtTheirOffsetsAndOnlyARightNailBringsTheSettingPanelBack) {
     // The cutter works 150 units left of the finger: right on the nail it cuts nothing.
     ASSERT_TRUE(playUntil([&] { return open(3); }));
@@ -252,7 +253,11 @@ TEST_F(FeetTest, ToolsWorkAtTheirOffsetsAndOnlyARightNailBringsTheSettingPanelBa
 
     // The remover: a right nail shows the setting panel again, a left one keeps it hidden.
     ASSERT_TRUE(playUntil([&] { return open(4) && feet->cottonPad()->isVisible(); }));
-    struct Row { bool right; int k; bool panelShown; };
+    struct Row {
+        bool right;
+        int k;
+        bool panelShown;
+    };
     for (const Row row : {Row{true, 0, true}, Row{false, 0, false}}) {
         ASSERT_TRUE(waitUntil([&] { return open(4) && feet->cottonPad()->isVisible(); }));
         h.touchDown(iconAt(4));

@@ -27,8 +27,8 @@ using eng::Vec2;
 namespace {
 
 struct Target {
-    Rect box;                    // as the scene tests it, in its layer's space
-    const eng::Sprite* drawn;    // what the child sees for it
+    Rect box;                  // as the scene tests it, in its layer's space
+    const eng::Sprite* drawn;  // what the child sees for it
 };
 
 struct Group {
@@ -64,11 +64,13 @@ const std::vector<Group>& groups() {
         {3, "face presser on the pimples", reachOf<Face_Spa>(3), spritesOf<Face_Spa, 4>(&Face_Spa::pimple)},
         {3, "face cream on the marks", reachOf<Face_Spa>(4), spritesOf<Face_Spa, 4>(&Face_Spa::pimpleMark)},
         {3, "face nose strip on its spot", reachOf<Face_Spa>(6),
-         [](eng::Layer* l) { return std::vector<Target>{{Rect(381, 417, 10, 10), dynamic_cast<Face_Spa*>(l)->noseStrip()}}; }},
-        {3, "face mask brush on the markers", reachOf<Face_Spa>(7), spritesOf<Face_Spa, Face_Spa::kMarkers>(&Face_Spa::marker)},
+         [](eng::Layer* l) {
+             return std::vector<Target>{{Rect(381, 417, 10, 10), dynamic_cast<Face_Spa*>(l)->noseStrip()}};
+         }},
+        {3, "face mask brush on the markers", reachOf<Face_Spa>(7),
+         spritesOf<Face_Spa, Face_Spa::kMarkers>(&Face_Spa::marker)},
         {4, "feet cutter on the long nails", reachOf<Leg_Spa>(3), spritesOf<Leg_Spa, 4>(&Leg_Spa::longNail)},
-        {4, "feet remover on the painted nails",
-         reachOf<Leg_Spa>(4),
+        {4, "feet remover on the painted nails", reachOf<Leg_Spa>(4),
          [](eng::Layer* l) {
              auto v = sprites<Leg_Spa, 3>(l, &Leg_Spa::rightNail);
              auto w = sprites<Leg_Spa, 3>(l, &Leg_Spa::leftNail);
@@ -76,9 +78,9 @@ const std::vector<Group>& groups() {
              return v;
          }},
         {4, "feet tweezer on the specks", reachOf<Leg_Spa>(5), spritesOf<Leg_Spa, 4>(&Leg_Spa::speck)},
-        {5, "hands tweezer on the dead skin", reachOf<phase_5_handSpa>(6), spritesOf<phase_5_handSpa, 4>(&phase_5_handSpa::deadSkin)},
-        {5, "hands brush on the nails",
-         reachOf<phase_5_handSpa>(7),
+        {5, "hands tweezer on the dead skin", reachOf<phase_5_handSpa>(6),
+         spritesOf<phase_5_handSpa, 4>(&phase_5_handSpa::deadSkin)},
+        {5, "hands brush on the nails", reachOf<phase_5_handSpa>(7),
          [](eng::Layer* l) {
              auto v = sprites<phase_5_handSpa, 5>(l, &phase_5_handSpa::leftNail);
              auto w = sprites<phase_5_handSpa, 5>(l, &phase_5_handSpa::rightNail);
@@ -91,7 +93,8 @@ const std::vector<Group>& groups() {
 
 // The finger window of one target: the box of finger positions (a unit apart) at which `meets`
 // holds for the tool's part there.
-Size fingerWindow(const Target& t, const std::function<Rect(Vec2)>& part, const std::function<bool(const Rect&, const Rect&)>& meets) {
+Size fingerWindow(const Target& t, const std::function<Rect(Vec2)>& part,
+                  const std::function<bool(const Rect&, const Rect&)>& meets) {
     // aim the search at the finger position that puts the part's centre on the target's
     const Rect atZero = part(Vec2());
     const Vec2 aim(t.box.getMidX() - atZero.getMidX(), t.box.getMidY() - atZero.getMidY());
@@ -128,11 +131,13 @@ TEST_F(FingerWindowTest, EveryTargetOffersAFingertipAndCanBeSeen) {
         Size smallestWindow(1e9f, 1e9f), smallestDrawn(1e9f, 1e9f);
         for (size_t i = 0; i < targets.size(); ++i) {
             const Target& t = targets[i];
-            const Size w = fingerWindow(t, [&](Vec2 p) { return g.reach(layer, p); }, hits);
+            const Size w = fingerWindow(
+                t, [&](Vec2 p) { return g.reach(layer, p); }, hits);
             EXPECT_GE(w.width, treatment::kFingerWindow) << g.name << " " << i;
             EXPECT_GE(w.height, treatment::kFingerWindow) << g.name << " " << i;
             smallestWindow = Size(std::min(smallestWindow.width, w.width), std::min(smallestWindow.height, w.height));
-            smallestDrawn = Size(std::min(smallestDrawn.width, t.box.size.width), std::min(smallestDrawn.height, t.box.size.height));
+            smallestDrawn = Size(std::min(smallestDrawn.width, t.box.size.width),
+                                 std::min(smallestDrawn.height, t.box.size.height));
             // its picture has pixels a child can see (the picture's own, whenever its step shows it)
             eng::Sprite* probe = const_cast<eng::Sprite*>(t.drawn);
             const bool wasVisible = probe->isVisible();

@@ -23,7 +23,8 @@ class HandsTest : public gdtest::HarnessTest {
 protected:
     void SetUp() override {
         // Played on the generated pictures: their sizes decide where the tools hit.
-        if (!eng::FileUtils::instance().isFileExist("p5_Hand.png")) FAIL() << "the manicure pictures are missing: the asset build makes every picture";
+        if (!eng::FileUtils::instance().isFileExist("p5_Hand.png"))
+            FAIL() << "the manicure pictures are missing: the asset build makes every picture";
         resetGlobals();
         My_ScreenSize = eng::Size(768, 1024);
         h.run(phase_5_handSpa::scene());
@@ -184,7 +185,7 @@ TEST_F(HandsTest, TheMilkBowlDroppedAwayGoesBackAndTouchesPauseHalfASecond) {
     EXPECT_TRUE(hands->longNail(0)->isVisible());
     EXPECT_TRUE(hands->oldPolish(0)->isVisible());
     EXPECT_LT(hands->drop(0)->getPosition().distance(hands->dropPoint(0)), 13);  // back, dripping
-    EXPECT_EQ(hands->icon(3)->getOpacity(), 255);  // the towel, 5 s after the drop
+    EXPECT_EQ(hands->icon(3)->getOpacity(), 255);                                // the towel, 5 s after the drop
 }
 
 TEST_F(HandsTest, TheFourthCutLocksTouchesAndTheShelfSwitchesAtTheNextFourSecondTick) {

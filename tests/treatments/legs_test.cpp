@@ -26,7 +26,8 @@ class LegsTest : public gdtest::HarnessTest {
 protected:
     void SetUp() override {
         // Played on the generated pictures: their sizes decide where the tools hit.
-        if (!eng::FileUtils::instance().isFileExist("i-pad-bg.png")) FAIL() << "the leg pictures are missing: the asset build makes every picture";
+        if (!eng::FileUtils::instance().isFileExist("i-pad-bg.png"))
+            FAIL() << "the leg pictures are missing: the asset build makes every picture";
         resetGlobals();
         My_ScreenSize = eng::Size(768, 1024);
         h.run(Phase_1_legView::scene());
@@ -124,7 +125,7 @@ TEST_F(LegsTest, TwoRubsOverAFoamPointConsumeItAndTheFirstShowsTheBubble) {
     EXPECT_EQ(legs->foamPoints().consumed(), 1);
     EXPECT_EQ(legs->foamPoints().hits(), 0);
     EXPECT_TRUE(legs->bubble(0)->getNumberOfRunningActions() > 0);  // pulsing
-    EXPECT_EQ(effects("soap rub.mp3"), 1u);                        // one burst for 1.3 s
+    EXPECT_EQ(effects("soap rub.mp3"), 1u);                         // one burst for 1.3 s
     // The next point needs two hits of its own.
     h.touchMove(world(point + Vec2(25, 25) - Vec2(0, 50) + Vec2(-1, 0)));
     h.step();
@@ -321,15 +322,17 @@ TEST_F(LegsTest, PlayedThroughTheSceneCompletesOnceWithDoneAndPaint) {
 TEST_F(LegsTest, AFinishedIconStopsPulsingAndOnlyTheNextOnePulses) {
     std::set<int> stillPulsing;
     int finished = 0;
-    ASSERT_TRUE(playUntil([&] {
-        for (int k = 1; k <= 8; ++k) {
-            eng::Sprite* icon = legs->icon(k);
-            if (!icon->isVisible() || icon->getOpacity() != treatment::opacity::Done) continue;
-            finished = std::max(finished, k);
-            if (icon->getNumberOfRunningActions() > 0 || icon->getScaleX() != 1.0f) stillPulsing.insert(k);
-        }
-        return legs->isCompleted();
-    }, 60 * 120));
+    ASSERT_TRUE(playUntil(
+        [&] {
+            for (int k = 1; k <= 8; ++k) {
+                eng::Sprite* icon = legs->icon(k);
+                if (!icon->isVisible() || icon->getOpacity() != treatment::opacity::Done) continue;
+                finished = std::max(finished, k);
+                if (icon->getNumberOfRunningActions() > 0 || icon->getScaleX() != 1.0f) stillPulsing.insert(k);
+            }
+            return legs->isCompleted();
+        },
+        60 * 120));
     EXPECT_GE(finished, 8);  // every tool was seen finished on the panel
     EXPECT_TRUE(stillPulsing.empty()) << "icons " << ::testing::PrintToString(stillPulsing);
 }

@@ -25,8 +25,8 @@ protected:
         My_ScreenSize = eng::Size(768, 1024);
         Which_level = level;
         h.run(createTreatmentScene(level));
-        auto* layer =
-            dynamic_cast<treatment::TreatmentLayer*>(eng::Director::getInstance().getRunningScene()->getChildren().front());
+        auto* layer = dynamic_cast<treatment::TreatmentLayer*>(
+            eng::Director::getInstance().getRunningScene()->getChildren().front());
         return layer;
     }
     // Plays on without a touch until the scene waits for the child with nothing to hear.

@@ -157,7 +157,8 @@ TEST_P(StudioOverTreatment, StrokesLandUnderTheFingerAndThePhotoLiesWhereTheScen
     closeStudio(openStudio());
     const Screen again;
     EXPECT_LT(again.difference(photo, 0), 4.0);
-    for (int shift : {-8, -3, 3, 8}) EXPECT_GT(again.difference(photo, shift), again.difference(photo, 0) + 1.0) << shift;
+    for (int shift : {-8, -3, 3, 8})
+        EXPECT_GT(again.difference(photo, shift), again.difference(photo, 0) + 1.0) << shift;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, StudioOverTreatment,

@@ -87,7 +87,8 @@ protected:
         My_ScreenSize = eng::Size(768, 1024);
         Which_level = level;
         h.run(createTreatmentScene(level));
-        eng::Layer* layer = dynamic_cast<eng::Layer*>(eng::Director::getInstance().getRunningScene()->getChildren().front());
+        eng::Layer* layer =
+            dynamic_cast<eng::Layer*>(eng::Director::getInstance().getRunningScene()->getChildren().front());
         if (!layer) return r;
         if (tamper) tamper(layer);
         autoplay::Plan plan;
@@ -151,7 +152,9 @@ protected:
             // only what lies on the screen can be touched or seen
             const Rect area = clip(reach.area, screen);
             Rect seen = *drawn;
-            if (reach.falls) seen = Rect(seen.getMinX(), seen.getMinY() - reach.falls, seen.size.width, seen.size.height + reach.falls);
+            if (reach.falls)
+                seen =
+                    Rect(seen.getMinX(), seen.getMinY() - reach.falls, seen.size.width, seen.size.height + reach.falls);
             if (auto water = autoplay::flightBounds(reach.water)) seen = seen.unionWithRect(*water);
             seen = clip(seen, screen);
             Figure& f = r.figures[reach.what];
@@ -162,25 +165,28 @@ protected:
         }
         for (size_t i = 0; i < touchAreas.size(); ++i)
             for (size_t j = i + 1; j < touchAreas.size(); ++j)
-                if (touchAreas[i].first != touchAreas[j].first && overlapArea(touchAreas[i].second, touchAreas[j].second) > 1.0f)
+                if (touchAreas[i].first != touchAreas[j].first &&
+                    overlapArea(touchAreas[i].second, touchAreas[j].second) > 1.0f)
                     r.overlaps.insert(touchAreas[i].first + " / " + touchAreas[j].first);
     }
 
     std::map<std::string, std::pair<Vec2, Vec2>> m_toolFinger;  // held tools: finger and tool at the last look
-    std::map<std::string, Vec2> m_touchPlace;  // touch areas, where their picture was at the last look
+    std::map<std::string, Vec2> m_touchPlace;                   // touch areas, where their picture was at the last look
 
     static void report(int level, const Result& r) {
         std::printf("level %d: %zu reacting areas\n", level, r.figures.size());
         for (auto& [what, f] : r.figures)
-            std::printf("  %-34s worst %3.0f%% inside  (%ld frames)  area %.0f,%.0f %.0fx%.0f  drawn %.0f,%.0f %.0fx%.0f\n",
-                        what.c_str(), 100 * f.worst, f.frames, f.area.origin.x, f.area.origin.y, f.area.size.width,
-                        f.area.size.height, f.drawn.origin.x, f.drawn.origin.y, f.drawn.size.width, f.drawn.size.height);
+            std::printf(
+                "  %-34s worst %3.0f%% inside  (%ld frames)  area %.0f,%.0f %.0fx%.0f  drawn %.0f,%.0f %.0fx%.0f\n",
+                what.c_str(), 100 * f.worst, f.frames, f.area.origin.x, f.area.origin.y, f.area.size.width,
+                f.area.size.height, f.drawn.origin.x, f.drawn.origin.y, f.drawn.size.width, f.drawn.size.height);
         for (auto& o : r.overlaps) std::printf("  overlap: %s\n", o.c_str());
     }
 
     static void expectSound(const Result& r) {
         EXPECT_TRUE(r.completed) << "the autoplay did not finish the level";
-        for (auto& [what, f] : r.figures) EXPECT_GE(f.worst, 0.5f) << what << " reacts mostly outside what is drawn for it";
+        for (auto& [what, f] : r.figures)
+            EXPECT_GE(f.worst, 0.5f) << what << " reacts mostly outside what is drawn for it";
         for (auto& o : r.overlaps) ADD_FAILURE() << "live reacting areas overlap: " << o;
     }
 };
@@ -188,7 +194,8 @@ protected:
 }  // namespace
 
 TEST_F(TouchMapTest, EveryReactingAreaLiesOnWhatIsDrawnForIt) {
-    if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) FAIL() << "the pictures are missing: the asset build makes every picture";
+    if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png"))
+        FAIL() << "the pictures are missing: the asset build makes every picture";
     for (int level : {1, 2, 3, 4, 5, 6}) {
         SCOPED_TRACE("level " + std::to_string(level));
         h.reset();
@@ -197,7 +204,8 @@ TEST_F(TouchMapTest, EveryReactingAreaLiesOnWhatIsDrawnForIt) {
 }
 
 TEST_F(TouchMapTest, AToolPictureMovedAwayFromWhereItWorksIsCaught) {
-    if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png")) FAIL() << "the pictures are missing: the asset build makes every picture";
+    if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png"))
+        FAIL() << "the pictures are missing: the asset build makes every picture";
     // the pedicure towel drawn 300 units left of where it dries
     const Result r = play(
         4,
@@ -205,7 +213,9 @@ TEST_F(TouchMapTest, AToolPictureMovedAwayFromWhereItWorksIsCaught) {
             eng::Sprite* towel = dynamic_cast<Leg_Spa*>(layer)->useSprite(6);
             towel->setAnchorPoint(towel->getAnchorPoint() + Vec2(300 / towel->getContentSize().width, 0));
         },
-        [](const Result& seen) { return seen.figures.count("feet tool 6") && seen.figures.at("feet tool 6").frames >= 10; });
+        [](const Result& seen) {
+            return seen.figures.count("feet tool 6") && seen.figures.at("feet tool 6").frames >= 10;
+        });
     ASSERT_TRUE(r.figures.count("feet tool 6"));
     EXPECT_LT(r.figures.at("feet tool 6").worst, 0.5f);
     EXPECT_GE(r.figures.at("feet tool 5").worst, 0.5f) << "only the moved picture is caught";

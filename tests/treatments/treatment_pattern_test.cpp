@@ -86,7 +86,9 @@ Size fingerWindow(Size tip, const Rect& target) {
     const Vec2 c(target.getMidX(), target.getMidY());
     for (float y = c.y - 120; y <= c.y + 120; y += 1)
         for (float x = c.x - 120; x <= c.x + 120; x += 1) {
-            if (!treatment::sweptHit(Rect(x - tip.width / 2, y - tip.height / 2, tip.width, tip.height), Vec2(), target)) continue;
+            if (!treatment::sweptHit(Rect(x - tip.width / 2, y - tip.height / 2, tip.width, tip.height), Vec2(),
+                                     target))
+                continue;
             x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
         }
     return x1 < x0 ? Size() : Size(x1 - x0 + 1, y1 - y0 + 1);
@@ -245,7 +247,8 @@ TEST_F(FaceTest, APhotoThatCannotBeSavedShowsThePaintedLookFromMemoryNeverAnOlde
         ++told;
         // The disk's own reason (here a file size cap standing in for a full disk).
         EXPECT_NE(text.find("could not be saved on this device: the file is larger than this process may write."),
-                  std::string::npos) << text;
+                  std::string::npos)
+            << text;
     }
     EXPECT_EQ(told, 1u) << "the parent is told once";
     // With room on the disk again, the new photo shows: the same look as the one from memory

@@ -114,9 +114,9 @@ TEST_F(UnderArmTest, TheVariantPicturesFollowTheChosenPrincess) {
     start();
     std::set<std::string> missing;
     for (auto& e : h.events("missing")) missing.insert(e.value("file", ""));
-    const std::set<std::string> variant = {"ph6_charBody2.png",      "ph6_charface2.png",     "ph6_charEye_White_Part2.png",
-                                           "ph6_charEye_Lance2.png", "ph6_charEyeLiner2.png", "ph6_charEye_Lash2.png",
-                                           "ph6_charLips2.png",      "ph6_charEye_BRO2.png"};
+    const std::set<std::string> variant = {
+        "ph6_charBody2.png",     "ph6_charface2.png",     "ph6_charEye_White_Part2.png", "ph6_charEye_Lance2.png",
+        "ph6_charEyeLiner2.png", "ph6_charEye_Lash2.png", "ph6_charLips2.png",           "ph6_charEye_BRO2.png"};
     EXPECT_EQ(missing, variant);
 }
 

@@ -30,19 +30,24 @@ std::string withNumber(const char* format, int n) {
     return name;
 }
 
-constexpr float kSlots[phase_2::kTools + 1][2] = {{0, 0},    {76, 98}, {236, 98}, {397, 96}, {574, 93},
+constexpr float kSlots[phase_2::kTools + 1][2] = {{0, 0},    {76, 98},  {236, 98}, {397, 96}, {574, 93},
                                                   {711, 94}, {124, 99}, {386, 84}, {638, 119}};
-constexpr float kFoam[phase_2::kBubbles][2] = {
-    {273, 556}, {357, 387}, {364, 533}, {410, 502}, {290, 495}, {424, 445}, {288, 454}, {414, 539}, {343, 327}, {389, 362},
-    {315, 417}, {370, 287}, {319, 255}, {298, 409}, {408, 461}, {446, 311}, {295, 387}, {380, 518}, {378, 311}};
-constexpr float kDropsAt[phase_2::kBubbles][2] = {
-    {267, 548}, {267, 548}, {327, 591}, {443, 544}, {364, 506}, {499, 539}, {415, 453}, {288, 446}, {361, 400}, {290, 364},
-    {306, 508}, {424, 349}, {424, 349}, {478, 426}, {464, 308}, {331, 327}, {395, 317}, {363, 281}, {416, 254}};
+constexpr float kFoam[phase_2::kBubbles][2] = {{273, 556}, {357, 387}, {364, 533}, {410, 502}, {290, 495},
+                                               {424, 445}, {288, 454}, {414, 539}, {343, 327}, {389, 362},
+                                               {315, 417}, {370, 287}, {319, 255}, {298, 409}, {408, 461},
+                                               {446, 311}, {295, 387}, {380, 518}, {378, 311}};
+constexpr float kDropsAt[phase_2::kBubbles][2] = {{267, 548}, {267, 548}, {327, 591}, {443, 544}, {364, 506},
+                                                  {499, 539}, {415, 453}, {288, 446}, {361, 400}, {290, 364},
+                                                  {306, 508}, {424, 349}, {424, 349}, {478, 426}, {464, 308},
+                                                  {331, 327}, {395, 317}, {363, 281}, {416, 254}};
 constexpr float kWaxAt[phase_2::kWax][2] = {{371, 517}, {246, 528}, {361, 355}, {252, 355}};
 constexpr float kHairAt[4][2] = {{474, 469}, {331, 464}, {347, 299}, {453, 291}};
-constexpr float kPimpleAt[phase_2::kPimples][2] = {{264, 476}, {282, 403}, {479, 536}, {497, 441}, {436, 378}, {463, 345}};
-constexpr float kSpineAt[phase_2::kStones][2] = {{371, 624}, {375, 545}, {378, 471}, {382, 395}, {384, 314}, {388, 241}};
-constexpr float kPlateAt[phase_2::kStones][2] = {{577, 438}, {555, 436}, {610, 436}, {583, 449}, {537, 444}, {624, 441}};
+constexpr float kPimpleAt[phase_2::kPimples][2] = {{264, 476}, {282, 403}, {479, 536},
+                                                   {497, 441}, {436, 378}, {463, 345}};
+constexpr float kSpineAt[phase_2::kStones][2] = {{371, 624}, {375, 545}, {378, 471},
+                                                 {382, 395}, {384, 314}, {388, 241}};
+constexpr float kPlateAt[phase_2::kStones][2] = {{577, 438}, {555, 436}, {610, 436},
+                                                 {583, 449}, {537, 444}, {624, 441}};
 // Where a pimple's hint hand points, relative to the pimple.
 constexpr float kPimpleHint[phase_2::kPimples][2] = {{-70, 40}, {-50, 0}, {30, 60}, {40, 20}, {20, 10}, {35, 30}};
 
@@ -110,8 +115,11 @@ void phase_2::create_tool() {
     m_redArea = createSprite(this, "ph2_Red_Part.png", P(378, 496), 2);
     m_whiteLine = createSprite(this, "ph2_char_white_shadow_line.png", P(381, 520), 2);
     m_dirt = createSprite(this, "ph2_soap_Dust.png", P(375, 513), 2);
-    for (int k = 0; k < 4; ++k) m_hairs[size_t(k)] = createSprite(this, withNumber("ph2_hair_%d.png", k + 1), P(kHairAt[k][0], kHairAt[k][1]), 2);
-    for (int k = 0; k < kPimples; ++k) m_pimples[size_t(k)] = createSprite(this, "ph2_Pimple.png", P(kPimpleAt[k][0], kPimpleAt[k][1]), 2);
+    for (int k = 0; k < 4; ++k)
+        m_hairs[size_t(k)] =
+            createSprite(this, withNumber("ph2_hair_%d.png", k + 1), P(kHairAt[k][0], kHairAt[k][1]), 2);
+    for (int k = 0; k < kPimples; ++k)
+        m_pimples[size_t(k)] = createSprite(this, "ph2_Pimple.png", P(kPimpleAt[k][0], kPimpleAt[k][1]), 2);
 
     for (int k = 0; k < kBubbles; ++k) {
         const Vec2 at = P(kFoam[k][0], kFoam[k][1]);
@@ -212,36 +220,36 @@ void phase_2::eye_blink() {
 void phase_2::ShowToolPickHint(int tool) {
     auto hand = [this](int k) { return m_hints[size_t(k - 1)]; };
     switch (tool) {
-        case 1:
-            for (int k = 1; k <= 4; ++k) hand(k)->hint_fade(m_waxPoints[size_t(k - 1)] + P(50, 20), 0);
-            break;
-        case 4:
-            for (int k = 1; k <= 4; ++k) {
-                if (m_waxPoints[size_t(k - 1)] == kParkingPoint) continue;  // that strip is done
-                hand(k)->setScale(1);
-                hand(k)->setVisible(true);
-                hand(k)->hint_fade(m_waxPoints[size_t(k - 1)] + P(50, 20), 0);
-            }
-            break;
-        case 5:
-            for (int k = 1; k <= kPimples; ++k) {
-                eng::Sprite* pimple = m_pimples[size_t(k - 1)];
-                if (pimple->getOpacity() != 255) continue;
-                hand(k)->setScale(0.7f);
-                hand(k)->setVisible(true);
-                hand(k)->hint_fade(pimple->getPosition() + P(kPimpleHint[k - 1][0], kPimpleHint[k - 1][1]), 0);
-            }
-            break;
-        // Hand 1 may have been shrunk away by an earlier step: it is brought back for these.
-        case 6:
-            hand(1)->setScale(avgScale());
-            hand(1)->hint_fade(m_laserSpots[0]->getPosition(), 0);
-            break;
-        case 8:
-            hand(1)->setScale(avgScale());
-            hand(1)->hint_fade(P(242, 397), 0);
-            break;
-        default: break;
+    case 1:
+        for (int k = 1; k <= 4; ++k) hand(k)->hint_fade(m_waxPoints[size_t(k - 1)] + P(50, 20), 0);
+        break;
+    case 4:
+        for (int k = 1; k <= 4; ++k) {
+            if (m_waxPoints[size_t(k - 1)] == kParkingPoint) continue;  // that strip is done
+            hand(k)->setScale(1);
+            hand(k)->setVisible(true);
+            hand(k)->hint_fade(m_waxPoints[size_t(k - 1)] + P(50, 20), 0);
+        }
+        break;
+    case 5:
+        for (int k = 1; k <= kPimples; ++k) {
+            eng::Sprite* pimple = m_pimples[size_t(k - 1)];
+            if (pimple->getOpacity() != 255) continue;
+            hand(k)->setScale(0.7f);
+            hand(k)->setVisible(true);
+            hand(k)->hint_fade(pimple->getPosition() + P(kPimpleHint[k - 1][0], kPimpleHint[k - 1][1]), 0);
+        }
+        break;
+    // Hand 1 may have been shrunk away by an earlier step: it is brought back for these.
+    case 6:
+        hand(1)->setScale(avgScale());
+        hand(1)->hint_fade(m_laserSpots[0]->getPosition(), 0);
+        break;
+    case 8:
+        hand(1)->setScale(avgScale());
+        hand(1)->hint_fade(P(242, 397), 0);
+        break;
+    default: break;
     }
 }
 

@@ -52,7 +52,8 @@ float lengthInside(Vec2 a, Vec2 b, const Rect& r) {
 }
 // A node moving forever between two points, `half` s each way.
 eng::Action* swing(Vec2 a, Vec2 b, float half) {
-    return eng::RepeatForever::create(eng::Sequence::create(eng::MoveTo::create(half, a), eng::MoveTo::create(half, b)));
+    return eng::RepeatForever::create(
+        eng::Sequence::create(eng::MoveTo::create(half, a), eng::MoveTo::create(half, b)));
 }
 
 }  // namespace
@@ -86,7 +87,8 @@ void phase_2::onTouchesBegan(const eng::TouchSet& touches) {
         pressPaint();
         // The studio opens over the lowered scene: lift it by what the scene was lowered.
         for (eng::Node* child : getChildren())
-            if (auto* studio = dynamic_cast<Design_Portrait*>(child)) studio->setPositionY(studio->getPositionY() + 105 * POSY);
+            if (auto* studio = dynamic_cast<Design_Portrait*>(child))
+                studio->setPositionY(studio->getPositionY() + 105 * POSY);
         return;
     }
     handleFinishButtons(p);
@@ -154,15 +156,15 @@ void phase_2::onTouchMovedStep(const eng::TouchSet& touches) {
             use->setLocalZOrder(100);
         }
         switch (m_tool) {
-            case 1: sponge(); break;
-            case 2: shower(p); break;
-            case 3: towel(); break;
-            case 4: wax(); break;
-            case 5: presser(p); break;
-            case 6: laser(p); break;
-            case 7: stonesOnBack(); break;
-            case 8: oil(); break;
-            default: break;
+        case 1: sponge(); break;
+        case 2: shower(p); break;
+        case 3: towel(); break;
+        case 4: wax(); break;
+        case 5: presser(p); break;
+        case 6: laser(p); break;
+        case 7: stonesOnBack(); break;
+        case 8: oil(); break;
+        default: break;
         }
     }
     if (m_plateMode && m_stoneHeld) stoneToPlateMove(p);
@@ -196,7 +198,8 @@ void phase_2::onTouchesEnded(const eng::TouchSet& touches) {
             m_held = false;
             m_rubSound.stop(this, "setIsSFX");
             HideAllHint();
-            use->runAction(eng::Sequence::create(eng::MoveTo::create(0.4f, m_slot[size_t(m_tool)]), eng::Hide::create()));
+            use->runAction(
+                eng::Sequence::create(eng::MoveTo::create(0.4f, m_slot[size_t(m_tool)]), eng::Hide::create()));
             icon->runAction(eng::Sequence::create(eng::DelayTime::create(0.4f), eng::Show::create()));
             if (m_tool == 5) m_pimpleProbe->setPosition(m_icons[5]->getPosition());
         }
@@ -228,15 +231,15 @@ eng::Rect phase_2::useRect(int tool) const { return Rect(centreOf(m_use[size_t(t
 
 eng::Rect phase_2::toolReach(int tool) const {
     switch (tool) {
-        case 1:
-        case 8: return m_use[size_t(tool)]->getBoundingBox();
-        case 2: return treatment::rinseUnderHead(m_waterArea->getBoundingBox(), m_showerParticles->getPosition().x);
-        case 3:
-        case 4:
-        case 7: return useRect(tool);
-        case 5: return m_pimpleProbe->getBoundingBox();
-        case 6: return m_laserProbe->getBoundingBox();
-        default: return Rect();
+    case 1:
+    case 8: return m_use[size_t(tool)]->getBoundingBox();
+    case 2: return treatment::rinseUnderHead(m_waterArea->getBoundingBox(), m_showerParticles->getPosition().x);
+    case 3:
+    case 4:
+    case 7: return useRect(tool);
+    case 5: return m_pimpleProbe->getBoundingBox();
+    case 6: return m_laserProbe->getBoundingBox();
+    default: return Rect();
     }
 }
 
@@ -259,8 +262,8 @@ void phase_2::sponge() {
         if (hit.consumed) {
             const float avg = avgScale();
             const float shrink = between(0.7f, 0.8f), grow = between(0.7f, 1.0f);  // in this order (see the drops)
-            b->runAction(eng::RepeatForever::create(eng::Sequence::create(eng::ScaleTo::create(shrink, 0.95f * avg),
-                                                                          eng::ScaleTo::create(grow, avg))));
+            b->runAction(eng::RepeatForever::create(
+                eng::Sequence::create(eng::ScaleTo::create(shrink, 0.95f * avg), eng::ScaleTo::create(grow, avg))));
         }
         b->setOpacity(uint8_t((b->getOpacity() - 1) & 0xff));
     }
@@ -313,7 +316,8 @@ void phase_2::shower(Vec2 p) {
         ++m_rinsed;
         const int dirtLeft = m_rinsed == 6 ? 150 : m_rinsed == 12 ? 80 : m_rinsed == 19 ? 0 : -1;
         if (dirtLeft >= 0)
-            m_dirt->runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::FadeTo::create(0.4f, uint8_t(dirtLeft))));
+            m_dirt->runAction(
+                eng::Sequence::create(eng::DelayTime::create(0.5f), eng::FadeTo::create(0.4f, uint8_t(dirtLeft))));
         if (m_rinsed == kBubbles) {
             m_showerPlaying = false;
             m_held = false;
@@ -387,7 +391,8 @@ void phase_2::presser(Vec2 p) {
         m_hints[size_t(k)]->setScale(0);
         audio().playEffect("pimple remove.mp3", false);
         ++m_pimplesPressed;
-        eng::ParticleSystem* pop = createparticle(this, "pimpleRemoverPartical.plist", pimple->getPositionX(), pimple->getPositionY(), 99);
+        eng::ParticleSystem* pop =
+            createparticle(this, "pimpleRemoverPartical.plist", pimple->getPositionX(), pimple->getPositionY(), 99);
         pop->setScale(POSX, POSY);
         pimple->setOpacity(0);
         if (m_pimplesPressed == kPimples) {
@@ -459,8 +464,8 @@ void phase_2::stonesOnBack() {
     m_icons[7]->setOpacity(op::Locked);
     m_icons[7]->stopAllActions();
     for (eng::Sprite* st : m_stones) st->setOpacity(op::HeldBackStone);
-    m_stones[0]->runAction(eng::Sequence::create(eng::DelayTime::create(0.5f),
-                                                 eng::CallFuncN::create([](eng::Node* st) { st->setOpacity(op::Available); })));
+    m_stones[0]->runAction(eng::Sequence::create(
+        eng::DelayTime::create(0.5f), eng::CallFuncN::create([](eng::Node* st) { st->setOpacity(op::Available); })));
     m_plate->runAction(eng::Sequence::create(eng::DelayTime::create(0.3f), eng::MoveTo::create(0.5f, P(612, 399))));
     m_plateArrow->runAction(eng::Sequence::create(
         eng::DelayTime::create(0.8f), eng::Show::create(),
@@ -495,8 +500,8 @@ void phase_2::stoneToPlateMove(Vec2 p) {
     sayAfter(1.0f, "apply some oil.mp3", 1.67f);
     enableAfter(0.3f, 8);
     for (eng::Sprite* st : m_stones) st->setOpacity(op::HeldBackStone);
-    m_stoneLayer->runAction(eng::Sequence::create(eng::DelayTime::create(0.2f),
-                                                  eng::MoveTo::create(0.4f, Vec2(1200 * POSX, m_stoneLayer->getPositionY()))));
+    m_stoneLayer->runAction(eng::Sequence::create(
+        eng::DelayTime::create(0.2f), eng::MoveTo::create(0.4f, Vec2(1200 * POSX, m_stoneLayer->getPositionY()))));
     m_plateArrow->stopAllActions();
     m_plateArrow->setPosition(kParkingPoint);
     m_plateMode = false;
@@ -530,7 +535,8 @@ void phase_2::massage(Vec2 from, Vec2 p) {
     // The probe meets the target wherever its centre is within half its size of it: the rub is
     // the part of the finger's path from the last touch point that lies there.
     const eng::Size probe = m_massageProbe->getBoundingBox().size;
-    const Rect reach(P(376, 404) - Vec2(probe.width / 2, probe.height / 2), eng::Size(70 * POSX + probe.width, 70 * POSY + probe.height));
+    const Rect reach(P(376, 404) - Vec2(probe.width / 2, probe.height / 2),
+                     eng::Size(70 * POSX + probe.width, 70 * POSY + probe.height));
     m_massageRubbed += lengthInside(from, p, reach);
     while (m_massage < kMassageTotal && m_massageRubbed >= kMassageStroke) {
         m_massageRubbed -= kMassageStroke;
@@ -554,7 +560,8 @@ void phase_2::massageContact() {
     burstHere();
     m_settingPanel->ShowSettingPanel();
     m_icons[8]->setOpacity(op::Locked);
-    m_use[8]->runAction(eng::Sequence::create(eng::DelayTime::create(1.0f), eng::MoveTo::create(0.4f, m_slot[8]), eng::Hide::create()));
+    m_use[8]->runAction(
+        eng::Sequence::create(eng::DelayTime::create(1.0f), eng::MoveTo::create(0.4f, m_slot[8]), eng::Hide::create()));
     m_icons[8]->runAction(eng::Sequence::create(eng::DelayTime::create(0.4f), eng::Show::create()));
     scheduleOnce([this](float) { stop_last_tool(); }, 0.5f, "stop_last_tool");
     scheduleOnce([this](float) { complete_view(); }, 1.5f, "complete_view");

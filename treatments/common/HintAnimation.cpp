@@ -46,8 +46,7 @@ void HintAnimation::hide_hint_fade() {
     m_arrow->setOpacity(0);
 }
 
-void HintAnimation::OneWayHintAnimation(float delay, float x1, float y1, float x2, float y2, int repeats,
-                                        int seconds) {
+void HintAnimation::OneWayHintAnimation(float delay, float x1, float y1, float x2, float y2, int repeats, int seconds) {
     const Vec2 from(x1 + 50 * POSX, y1);
     const Vec2 to(x2 + 50 * POSX, y2);
     m_hand->setFlippedX(false);
@@ -70,7 +69,8 @@ void HintAnimation::OneWayHintAnimation(float delay, float x1, float y1, float x
             DelayTime::create(delay), FadeIn::create(0.0f),
             CallFuncN::create([loop](Node* hand) { hand->runAction(RepeatForever::create(loop.get())); })));
     } else {
-        m_hand->runAction(Sequence::create(DelayTime::create(delay), FadeIn::create(0.0f), Repeat::create(glide(), times)));
+        m_hand->runAction(
+            Sequence::create(DelayTime::create(delay), FadeIn::create(0.0f), Repeat::create(glide(), times)));
     }
     eng::logDebug("OneWayHintAnimation");
 }

@@ -35,7 +35,7 @@ public:
     void onTouchesMoved(const eng::TouchSet& touches) override;
     void onTouchesEnded(const eng::TouchSet& touches) override;
 
-    static constexpr float kOffStage = 1000000.0f;  // where unused indicators wait
+    static constexpr float kOffStage = 1000000.0f;               // where unused indicators wait
     static inline const eng::Vec2 kParked{10000.0f, 100000.0f};  // where hidden ones go
 
 protected:

@@ -30,27 +30,75 @@
 namespace treatment {
 
 // level, class, screen, intro, background, hint format, photo, fallback, closing, paint lift, locked
-const SceneInfo kLegsScene{1, "Phase_1_legView", "GLMD_legView", "I NEED SOME TREATMENT FOR MY LEGS .mp3",
-                           "i-pad-bg.png", "ph1_hint_%d.png", "paint_Save3.png", "i-pad-bg.png",
-                           "WOW MY LEGS LOOKS BEAUTIFUL .mp3", 132, opacity::Locked};
-const SceneInfo kBackScene{2, "phase_2", "GLMD_back_spa", "I NEED SOME TREATMENT FOR MY BACK.mp3",
-                           "p2_i5_bg_new.png", "ph2_hint_%d.png", "paint_Save4.png", "phase_2_bg.png",
-                           "TANKS FOR THE HELP .mp3", 264, opacity::LockedSoft};
-const SceneInfo kFaceScene{3, "Face_Spa", "GLMD__Face_Spa", "I NEED A FACE TREATMENT.mp3", "ph3_ipad.png",
-                           "ph3_hint_%d.png", "paint_Save.png", "ph3_ipad.png",
-                           "WOW MY FACE LOOKS SO BEAUTIFUL .mp3", 132, opacity::Locked};
-const SceneInfo kFeetScene{4, "Leg_Spa", "GLMD_Leg_Spa", "IT'S TIME FOR PEDICURE.mp3", "ph4_bgi-pad.png",
-                           "ph4_hint_%d.png", "paint_Save1.png", "ph4_bgi-pad.png",
-                           "MY FEET LOOKS SO PERFECT THANK YOU FOR THE HELP .mp3", 132, opacity::Locked};
-const SceneInfo kHandsScene{5, "phase_5_handSpa", "GLMD_handSpa", "IT'S MANICURE TIME.mp3",
-                            "p5_Background_I_Pad_Size.png", "ph5_hint_%d.png", "paint_Save5.png",
-                            "p5_Background_I_Pad_Size.png", nullptr, 132, opacity::LockedSoft};
-const SceneInfo kUnderArmScene{6, "UnderArm", "GLMD_UnderArm_", "SHE NEEDS SOME TREATMENT CAN YOU HELP HER.mp3",
-                               "p2_i5_bg_new.png", "ph6_hint_%d.png", "paint_Save2.png", "ph6_Background_I_PAD.png",
-                               "WOW I AM LOOK SO BEAUTIFUL THANKS FOR THE HELP .mp3", 132, opacity::Locked};
+const SceneInfo kLegsScene{1,
+                           "Phase_1_legView",
+                           "GLMD_legView",
+                           "I NEED SOME TREATMENT FOR MY LEGS .mp3",
+                           "i-pad-bg.png",
+                           "ph1_hint_%d.png",
+                           "paint_Save3.png",
+                           "i-pad-bg.png",
+                           "WOW MY LEGS LOOKS BEAUTIFUL .mp3",
+                           132,
+                           opacity::Locked};
+const SceneInfo kBackScene{2,
+                           "phase_2",
+                           "GLMD_back_spa",
+                           "I NEED SOME TREATMENT FOR MY BACK.mp3",
+                           "p2_i5_bg_new.png",
+                           "ph2_hint_%d.png",
+                           "paint_Save4.png",
+                           "phase_2_bg.png",
+                           "TANKS FOR THE HELP .mp3",
+                           264,
+                           opacity::LockedSoft};
+const SceneInfo kFaceScene{3,
+                           "Face_Spa",
+                           "GLMD__Face_Spa",
+                           "I NEED A FACE TREATMENT.mp3",
+                           "ph3_ipad.png",
+                           "ph3_hint_%d.png",
+                           "paint_Save.png",
+                           "ph3_ipad.png",
+                           "WOW MY FACE LOOKS SO BEAUTIFUL .mp3",
+                           132,
+                           opacity::Locked};
+const SceneInfo kFeetScene{4,
+                           "Leg_Spa",
+                           "GLMD_Leg_Spa",
+                           "IT'S TIME FOR PEDICURE.mp3",
+                           "ph4_bgi-pad.png",
+                           "ph4_hint_%d.png",
+                           "paint_Save1.png",
+                           "ph4_bgi-pad.png",
+                           "MY FEET LOOKS SO PERFECT THANK YOU FOR THE HELP .mp3",
+                           132,
+                           opacity::Locked};
+const SceneInfo kHandsScene{5,
+                            "phase_5_handSpa",
+                            "GLMD_handSpa",
+                            "IT'S MANICURE TIME.mp3",
+                            "p5_Background_I_Pad_Size.png",
+                            "ph5_hint_%d.png",
+                            "paint_Save5.png",
+                            "p5_Background_I_Pad_Size.png",
+                            nullptr,
+                            132,
+                            opacity::LockedSoft};
+const SceneInfo kUnderArmScene{6,
+                               "UnderArm",
+                               "GLMD_UnderArm_",
+                               "SHE NEEDS SOME TREATMENT CAN YOU HELP HER.mp3",
+                               "p2_i5_bg_new.png",
+                               "ph6_hint_%d.png",
+                               "paint_Save2.png",
+                               "ph6_Background_I_PAD.png",
+                               "WOW I AM LOOK SO BEAUTIFUL THANKS FOR THE HELP .mp3",
+                               132,
+                               opacity::Locked};
 
 const SceneInfo* sceneInfoForLevel(int level) {
-    static const SceneInfo* const rows[] = {&kLegsScene, &kBackScene, &kFaceScene,
+    static const SceneInfo* const rows[] = {&kLegsScene, &kBackScene,  &kFaceScene,
                                             &kFeetScene, &kHandsScene, &kUnderArmScene};
     if (level < 1 || level > 6) return nullptr;
     return rows[level - 1];
@@ -236,9 +284,8 @@ void TreatmentLayer::createDoneAndPaintButtons(float doneY, float paintY, int z)
     m_paintButton = createSprite(this, "common_Paint.png", 64 * POSX, paintY, z);
     m_paintButton->setScale(avg);
     m_paintButton->setVisible(false);
-    m_paintButton->runAction(eng::RepeatForever::create(
-        eng::Sequence::create(eng::DelayTime::create(1.0f), eng::ScaleTo::create(0.2f, 0.9f * avg),
-                              eng::ScaleTo::create(0.2f, avg))));
+    m_paintButton->runAction(eng::RepeatForever::create(eng::Sequence::create(
+        eng::DelayTime::create(1.0f), eng::ScaleTo::create(0.2f, 0.9f * avg), eng::ScaleTo::create(0.2f, avg))));
 }
 
 void TreatmentLayer::startReprompt(const std::vector<eng::Sprite*>& icons) {
@@ -430,7 +477,8 @@ void TreatmentLayer::openTool(const std::vector<eng::Sprite*>& icons, int n, flo
     eng::Node* pulsing = pulse;
     if (!pulsing && n >= 1 && size_t(n) < icons.size() && icons[size_t(n)]) {
         icons[size_t(n)]->setOpacity(opacity::Available);
-        if (n > 1 && icons[size_t(n) - 1]) icons[size_t(n) - 1]->runAction(eng::FadeTo::create(1.0f, m_info.lockedOpacity));
+        if (n > 1 && icons[size_t(n) - 1])
+            icons[size_t(n) - 1]->runAction(eng::FadeTo::create(1.0f, m_info.lockedOpacity));
         pulsing = icons[size_t(n)];
     }
     pulseForever(pulsing, low, high);
@@ -467,7 +515,8 @@ void TreatmentLayer::completeScene(eng::Node* character, const std::vector<eng::
     HideAllHint();
     if (m_particle) m_particle->ResetParticle(true, eng::Vec2(384, 512), 0);
     if (character && m_info.closingLine)
-        character->runAction(eng::Sequence::create(eng::DelayTime::create(2.0f), SoundAction::create(m_info.closingLine, 3.0f)));
+        character->runAction(
+            eng::Sequence::create(eng::DelayTime::create(2.0f), SoundAction::create(m_info.closingLine, 3.0f)));
     if (m_settingPanel) m_settingPanel->HideSettingPanel();
     if (m_doneButton) m_doneButton->setVisible(true);
     if (m_paintButton) m_paintButton->setVisible(true);
@@ -504,9 +553,12 @@ void TreatmentLayer::announceComplete() {
 
 TreatmentFamilyA::TreatmentFamilyA(const SceneInfo& info) : TreatmentLayer(info) { m_backKeyName = "EnabledKeyBack"; }
 
-unsigned int TreatmentFamilyA::TapSound() { return eng::AudioEngine::getInstance().playEffect("Tap Button.mp3", false); }
+unsigned int TreatmentFamilyA::TapSound() {
+    return eng::AudioEngine::getInstance().playEffect("Tap Button.mp3", false);
+}
 
-void TreatmentFamilyA::panelEntry(eng::Node* panel, const std::vector<eng::Sprite*>& icons, int firstIcon, int lastIcon) {
+void TreatmentFamilyA::panelEntry(eng::Node* panel, const std::vector<eng::Sprite*>& icons, int firstIcon,
+                                  int lastIcon) {
     if (panel) EntryEffects::EntryAction(panel, 0.5f, 2.0f, EnterFromBottom);
     for (int k = firstIcon; k <= lastIcon; ++k) {
         if (size_t(k) < icons.size() && icons[size_t(k)])

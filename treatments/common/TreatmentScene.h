@@ -45,17 +45,17 @@ inline bool isPickable(const eng::Node* icon) { return icon && icon->getOpacity(
 
 // The fixed values each treatment scene is built with.
 struct SceneInfo {
-    int level;                 // Which_level of the scene
-    const char* layerName;     // class name, also the trace name of its scene
-    const char* screenName;    // analytics screen name
-    const char* introLine;     // voice line at start
-    const char* background;    // background picture at start
-    const char* hintFormat;    // hint board picture, %d = hint number
-    const char* photoFile;     // studio picture in the writable folder
-    const char* fallbackImage; // shown when the studio picture is missing
-    const char* closingLine;   // voice line at completion, or null
-    float paintButtonLift;     // added to the Paint button's y (132, back 264)
-    uint8_t lockedOpacity;     // 150 or 155
+    int level;                  // Which_level of the scene
+    const char* layerName;      // class name, also the trace name of its scene
+    const char* screenName;     // analytics screen name
+    const char* introLine;      // voice line at start
+    const char* background;     // background picture at start
+    const char* hintFormat;     // hint board picture, %d = hint number
+    const char* photoFile;      // studio picture in the writable folder
+    const char* fallbackImage;  // shown when the studio picture is missing
+    const char* closingLine;    // voice line at completion, or null
+    float paintButtonLift;      // added to the Paint button's y (132, back 264)
+    uint8_t lockedOpacity;      // 150 or 155
 };
 extern const SceneInfo kLegsScene, kBackScene, kFaceScene, kFeetScene, kHandsScene, kUnderArmScene;
 // The table row of level 1..6, or null.
@@ -269,8 +269,8 @@ protected:
     bool m_completed = false;
     bool m_leaving = false;
     int m_lastAnnouncedTool = -1;
-    bool m_shown = false;      // the scene is the running one
-    int m_pendingTool = -1;    // announced before that
+    bool m_shown = false;    // the scene is the running one
+    int m_pendingTool = -1;  // announced before that
     const char* m_backKeyName = "EnabledKeyBack";
 };
 

@@ -34,8 +34,8 @@ std::string withNumber(const char* format, int n) {
 }
 
 // Tool home points in the bottom panel layer (index 0 unused).
-constexpr float kHome[Face_Spa::kTools + 1][2] = {{0, 0},    {49, 136}, {211, 73}, {373, 124}, {536, 99}, {698, 115},
-                                                  {76, 77},  {252, 67}, {426, 65}, {564, 114}, {711, 92}};
+constexpr float kHome[Face_Spa::kTools + 1][2] = {{0, 0},   {49, 136}, {211, 73}, {373, 124}, {536, 99}, {698, 115},
+                                                  {76, 77}, {252, 67}, {426, 65}, {564, 114}, {711, 92}};
 
 constexpr float kMarkerTable[Face_Spa::kMarkers][2] = {
     {271, 715}, {294, 748}, {313, 720}, {342, 751}, {385, 748}, {441, 749}, {487, 747}, {350, 700}, {417, 718},
@@ -43,9 +43,9 @@ constexpr float kMarkerTable[Face_Spa::kMarkers][2] = {
     {336, 533}, {321, 488}, {356, 466}, {388, 442}, {413, 468}, {445, 470}, {455, 505}, {427, 556}, {449, 586},
     {489, 587}, {519, 604}, {473, 555}, {484, 521}, {502, 553}, {509, 711}, {268, 558}};
 
-constexpr float kDropTable[Face_Spa::kDrops][2] = {{345, 708}, {406, 738}, {395, 658}, {459, 711}, {495, 739}, {268, 590},
-                                                   {319, 563}, {441, 572}, {500, 580}, {488, 521}, {445, 480}, {394, 456},
-                                                   {324, 482}, {285, 524}, {374, 588}, {426, 535}};
+constexpr float kDropTable[Face_Spa::kDrops][2] = {
+    {345, 708}, {406, 738}, {395, 658}, {459, 711}, {495, 739}, {268, 590}, {319, 563}, {441, 572},
+    {500, 580}, {488, 521}, {445, 480}, {394, 456}, {324, 482}, {285, 524}, {374, 588}, {426, 535}};
 
 struct BubbleRow {
     float x, y, rotation, s1, s2, base, span;
@@ -184,7 +184,8 @@ void Face_Spa::CreateCharacter() {
     m_brows = part(withNumber("ph3_charEye_Bro%d.png", n), P(381, 568), 20);
 
     const Vec2 pimpleAt[4] = {P(317, 313), P(435, 291), P(290, 592), P(500, 384)};
-    for (int k = 0; k < 4; ++k) m_pimples[size_t(k)] = part(withNumber("ph3_charPimple (%d).png", k + 1), pimpleAt[k], 30);
+    for (int k = 0; k < 4; ++k)
+        m_pimples[size_t(k)] = part(withNumber("ph3_charPimple (%d).png", k + 1), pimpleAt[k], 30);
     for (int k = 0; k < 4; ++k) m_marks[size_t(k)] = part("ph3_charPimple-(5).png", kParkingPoint, 30);
     const Vec2 dustAt[4] = {P(476, 390), P(279, 417), P(382, 288), P(385, 591)};
     for (int k = 0; k < 4; ++k) m_dust[size_t(k)] = part(withNumber("ph3_charDust_(%d).png", k + 1), dustAt[k], 30);
@@ -210,7 +211,8 @@ void Face_Spa::CreateCharacter() {
     }
 
     // point tables
-    for (int i = 0; i < kMarkers; ++i) m_markerPoints[size_t(i)] = P(kMarkerTable[i][0], kMarkerTable[i][1]) - Vec2(0, 125);
+    for (int i = 0; i < kMarkers; ++i)
+        m_markerPoints[size_t(i)] = P(kMarkerTable[i][0], kMarkerTable[i][1]) - Vec2(0, 125);
     for (int i = 0; i < kDrops; ++i) m_dropPoints[size_t(i)] = P(kDropTable[i][0], kDropTable[i][1]) - Vec2(0, 130);
     for (int i = 0; i < kBubbles; ++i) m_bubblePoints[size_t(i)] = P(kBubbleTable[i].x, kBubbleTable[i].y);
 
@@ -221,10 +223,11 @@ void Face_Spa::CreateCharacter() {
         d->setVisible(false);
         const Vec2 start = m_dropPoints[size_t(i)];
         const float wait = 1.5f + 3 * draw01();
-        d->runAction(eng::RepeatForever::create(eng::Sequence::create(
-            eng::DelayTime::create(wait), eng::Place::create(start), eng::CallFuncN::create([](eng::Node* n) { n->setOpacity(255); }),
-            eng::MoveTo::create(1.5f, start - Vec2(0, 10 * POSX)),
-            eng::CallFuncN::create([](eng::Node* n) { n->setOpacity(0); }))));
+        d->runAction(eng::RepeatForever::create(
+            eng::Sequence::create(eng::DelayTime::create(wait), eng::Place::create(start),
+                                  eng::CallFuncN::create([](eng::Node* n) { n->setOpacity(255); }),
+                                  eng::MoveTo::create(1.5f, start - Vec2(0, 10 * POSX)),
+                                  eng::CallFuncN::create([](eng::Node* n) { n->setOpacity(0); }))));
         m_drops[size_t(i)] = d;
     }
     // coverage markers, never seen
@@ -323,9 +326,9 @@ void Face_Spa::EyeBlink() {
         eng::Sequence::create(eng::DelayTime::create(d1), eng::Show::create(), eng::DelayTime::create(0.5f),
                               eng::Hide::create(), eng::DelayTime::create(d2))));
     for (eng::Sprite* s : {m_eyeLiner, m_eyeLash}) {
-        s->runAction(eng::RepeatForever::create(
-            eng::Sequence::create(eng::DelayTime::create(d1), eng::Hide::create(), eng::DelayTime::create(0.5f),
-                                  eng::Show::create(), eng::DelayTime::create(d2))));
+        s->runAction(eng::RepeatForever::create(eng::Sequence::create(eng::DelayTime::create(d1), eng::Hide::create(),
+                                                                      eng::DelayTime::create(0.5f), eng::Show::create(),
+                                                                      eng::DelayTime::create(d2))));
     }
 }
 
@@ -352,36 +355,37 @@ void Face_Spa::StopEyeRotation() {
 
 void Face_Spa::ShowToolPickHint(int tool) {
     switch (tool) {
-        case 1:
-            // foam group g washes dust spot s; spot s has hand s - 1
-            for (int s = 0; s < 4; ++s) {
-                static constexpr int groupOfSpot[4] = {2, 1, 4, 3};
-                if (m_dustWashed[size_t(groupOfSpot[s])]) continue;
-                Vec2 at = m_dust[size_t(s)]->getPosition();
-                m_hints[size_t(s)]->hint_fade(Vec2(at.x + 60 * POSX, at.y), 90);
-            }
-            break;
-        case 3:
-            for (int k = 0; k < 4; ++k)
-                if (m_pimples[size_t(k)]->isVisible())
-                    m_hints[size_t(k)]->hint_fade(m_pimples[size_t(k)]->getPosition() + Vec2(0, 40 * POSY), 0);
-            break;
-        case 4:
-            for (int k = 0; k < 4; ++k)
-                if (m_marks[size_t(k)]->isVisible())
-                    m_hints[size_t(k)]->hint_fade(m_marks[size_t(k)]->getPosition() + Vec2(0, 40 * POSY), 0);
-            break;
-        case 5:
-            if (m_darkLeft->isVisible()) m_hints[0]->hint_fade(m_darkLeft->getPosition() - Vec2(0, 50 * POSY), 180);
-            if (m_darkRight->isVisible()) m_hints[1]->hint_fade(m_darkRight->getPosition() - Vec2(0, 50 * POSY), 180);
-            break;
-        case 6: m_hints[0]->hint_fade(P(381, 480), 0); break;
-        case 9:
-            for (int k = 0; k < 5; ++k)
-                if (!m_dabPut[size_t(k)]) m_hints[size_t(k)]->hint_fade(m_dabs[size_t(k)]->getPosition() + Vec2(0, 40 * POSY), 0);
-            break;
-        case 10: m_hints[0]->hint_fade(P(478, 375), 0); break;
-        default: break;
+    case 1:
+        // foam group g washes dust spot s; spot s has hand s - 1
+        for (int s = 0; s < 4; ++s) {
+            static constexpr int groupOfSpot[4] = {2, 1, 4, 3};
+            if (m_dustWashed[size_t(groupOfSpot[s])]) continue;
+            Vec2 at = m_dust[size_t(s)]->getPosition();
+            m_hints[size_t(s)]->hint_fade(Vec2(at.x + 60 * POSX, at.y), 90);
+        }
+        break;
+    case 3:
+        for (int k = 0; k < 4; ++k)
+            if (m_pimples[size_t(k)]->isVisible())
+                m_hints[size_t(k)]->hint_fade(m_pimples[size_t(k)]->getPosition() + Vec2(0, 40 * POSY), 0);
+        break;
+    case 4:
+        for (int k = 0; k < 4; ++k)
+            if (m_marks[size_t(k)]->isVisible())
+                m_hints[size_t(k)]->hint_fade(m_marks[size_t(k)]->getPosition() + Vec2(0, 40 * POSY), 0);
+        break;
+    case 5:
+        if (m_darkLeft->isVisible()) m_hints[0]->hint_fade(m_darkLeft->getPosition() - Vec2(0, 50 * POSY), 180);
+        if (m_darkRight->isVisible()) m_hints[1]->hint_fade(m_darkRight->getPosition() - Vec2(0, 50 * POSY), 180);
+        break;
+    case 6: m_hints[0]->hint_fade(P(381, 480), 0); break;
+    case 9:
+        for (int k = 0; k < 5; ++k)
+            if (!m_dabPut[size_t(k)])
+                m_hints[size_t(k)]->hint_fade(m_dabs[size_t(k)]->getPosition() + Vec2(0, 40 * POSY), 0);
+        break;
+    case 10: m_hints[0]->hint_fade(P(478, 375), 0); break;
+    default: break;
     }
 }
 

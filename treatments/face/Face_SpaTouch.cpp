@@ -81,18 +81,18 @@ Rect Face_Spa::showerHeadArea() const {
 
 Rect Face_Spa::toolReach(int tool, Vec2 p) const {
     switch (tool) {
-        case 0:
-        case 1: return m_sprayBox->getBoundingBox();  // the shower's water, the face wash's spray
-        case 2: return box(p + Vec2(0, 100 * POSY), 5, 5);
-        case 3: return box(p + Vec2(0, 150 * POSY), 2, 2);
-        case 4: return box(p + Vec2(0, 130 * POSY), 5, 5);
-        case 5: return box(p + Vec2(0, 150 * POSY), 5, 5);
-        case 6: return box(p + Vec2(0, 50 * POSY + 44), 10, 10);
-        case 7:
-        case 8: return box(p + Vec2(-120 * POSX, 110 * POSY), 30, 30);
-        case 9: return box(p + Vec2(-120 * POSX, 70 * POSY), 5, 5);
-        case 10: return box(p + Vec2(0, 50 * POSY), 10, 10);
-        default: return Rect();
+    case 0:
+    case 1: return m_sprayBox->getBoundingBox();  // the shower's water, the face wash's spray
+    case 2: return box(p + Vec2(0, 100 * POSY), 5, 5);
+    case 3: return box(p + Vec2(0, 150 * POSY), 2, 2);
+    case 4: return box(p + Vec2(0, 130 * POSY), 5, 5);
+    case 5: return box(p + Vec2(0, 150 * POSY), 5, 5);
+    case 6: return box(p + Vec2(0, 50 * POSY + 44), 10, 10);
+    case 7:
+    case 8: return box(p + Vec2(-120 * POSX, 110 * POSY), 30, 30);
+    case 9: return box(p + Vec2(-120 * POSX, 70 * POSY), 5, 5);
+    case 10: return box(p + Vec2(0, 50 * POSY), 10, 10);
+    default: return Rect();
     }
 }
 
@@ -118,30 +118,30 @@ void Face_Spa::pickTool(int tool, Vec2 p) {
     ShowToolHint(tool);
     ShowToolPickHint(tool);
     switch (tool) {
-        case 7:
-            Stop_Eyeblink();
-            m_greenBrush->setPosition(p + Vec2(-60 * POSX, 50 * POSY));
-            break;
-        case 8:
-            Stop_Eyeblink();
-            if (m_yellowPrepared == 0) {
-                m_yellowPrepared = 1;
-                Visit_Rendertexture();
-            }
-            m_yellowBrush->setPosition(p + Vec2(-60 * POSX, 50 * POSY));
-            break;
-        case 9:
-            icon->setPosition(kParkingPoint);
-            m_creamTube->setPosition(p + Vec2(-60 * POSX, 30 * POSY));
-            break;
-        case 10:
-            m_perfumeParticles->resetSystem();
-            if (m_perfumeLoop == 0) {
-                m_perfumeLoop = 1;
-                audio().playEffect("spray.mp3", true);
-            }
-            break;
-        default: break;
+    case 7:
+        Stop_Eyeblink();
+        m_greenBrush->setPosition(p + Vec2(-60 * POSX, 50 * POSY));
+        break;
+    case 8:
+        Stop_Eyeblink();
+        if (m_yellowPrepared == 0) {
+            m_yellowPrepared = 1;
+            Visit_Rendertexture();
+        }
+        m_yellowBrush->setPosition(p + Vec2(-60 * POSX, 50 * POSY));
+        break;
+    case 9:
+        icon->setPosition(kParkingPoint);
+        m_creamTube->setPosition(p + Vec2(-60 * POSX, 30 * POSY));
+        break;
+    case 10:
+        m_perfumeParticles->resetSystem();
+        if (m_perfumeLoop == 0) {
+            m_perfumeLoop = 1;
+            audio().playEffect("spray.mp3", true);
+        }
+        break;
+    default: break;
     }
     icon->setLocalZOrder(50);
 }
@@ -188,24 +188,24 @@ void Face_Spa::onTouchMovedStep(const eng::TouchSet& touches) {
 void Face_Spa::moveHeldTool(Vec2 p) {
     eng::Sprite* icon = m_icons[size_t(m_selectedTool)];
     switch (m_selectedTool) {
-        case 1:
-            // the bottle is drawn over the spot its spray foams (the spray box)
-            icon->setFlippedX(true);
-            icon->setPosition(iconPositionFor(p + Vec2(40 * POSX, 180 * POSY)));
-            m_sprayBox->setPosition(p + Vec2(50 * POSX, 200 * POSY));
-            break;
-        case 2:
-            icon->setPosition(kParkingPoint);
-            m_towelUse->setPosition(p + Vec2(0, 70 * POSY));
-            break;
-        case 6: m_noseStripUse->setPosition(p + Vec2(0, 70 * POSY + 44)); break;
-        case 7: m_greenBrush->setPosition(p + Vec2(-60 * POSX, 50 * POSY)); break;
-        case 8: m_yellowBrush->setPosition(p + Vec2(-60 * POSX, 50 * POSY)); break;
-        case 9: m_creamTube->setPosition(p + Vec2(-60 * POSX, 30 * POSY)); break;
-        // the pimple and dark-circle removers work 150 above the finger: their tips are drawn there
-        case 3:
-        case 5: icon->setPosition(iconPositionFor(p + Vec2(0, 100 * POSY))); break;
-        default: icon->setPosition(iconPositionFor(p + Vec2(0, 70 * POSY))); break;
+    case 1:
+        // the bottle is drawn over the spot its spray foams (the spray box)
+        icon->setFlippedX(true);
+        icon->setPosition(iconPositionFor(p + Vec2(40 * POSX, 180 * POSY)));
+        m_sprayBox->setPosition(p + Vec2(50 * POSX, 200 * POSY));
+        break;
+    case 2:
+        icon->setPosition(kParkingPoint);
+        m_towelUse->setPosition(p + Vec2(0, 70 * POSY));
+        break;
+    case 6: m_noseStripUse->setPosition(p + Vec2(0, 70 * POSY + 44)); break;
+    case 7: m_greenBrush->setPosition(p + Vec2(-60 * POSX, 50 * POSY)); break;
+    case 8: m_yellowBrush->setPosition(p + Vec2(-60 * POSX, 50 * POSY)); break;
+    case 9: m_creamTube->setPosition(p + Vec2(-60 * POSX, 30 * POSY)); break;
+    // the pimple and dark-circle removers work 150 above the finger: their tips are drawn there
+    case 3:
+    case 5: icon->setPosition(iconPositionFor(p + Vec2(0, 100 * POSY))); break;
+    default: icon->setPosition(iconPositionFor(p + Vec2(0, 70 * POSY))); break;
     }
 }
 
@@ -255,7 +255,8 @@ void Face_Spa::onTouchesEnded(const eng::TouchSet& touches) {
 
 void Face_Spa::parkUseSprites() {
     m_sprayBox->setPosition(kParkingPoint);
-    for (eng::Sprite* s : {m_towelUse, m_greenBrush, m_noseStripUse, m_yellowBrush, m_creamTube}) s->setPosition(kParkingPoint);
+    for (eng::Sprite* s : {m_towelUse, m_greenBrush, m_noseStripUse, m_yellowBrush, m_creamTube})
+        s->setPosition(kParkingPoint);
 }
 
 void Face_Spa::ToolMoveAtoriginalPlace(float delay) {
@@ -263,7 +264,8 @@ void Face_Spa::ToolMoveAtoriginalPlace(float delay) {
     m_settingPanel->ShowSettingPanel();
     if (m_selectedTool >= 1 && m_selectedTool <= kTools) {
         eng::Sprite* icon = m_icons[size_t(m_selectedTool)];
-        icon->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::Place::create(m_iconHome[size_t(m_selectedTool)])));
+        icon->runAction(eng::Sequence::create(eng::DelayTime::create(delay),
+                                              eng::Place::create(m_iconHome[size_t(m_selectedTool)])));
         icon->setLocalZOrder(3);
     }
     m_selectedTool = 0;
@@ -287,9 +289,9 @@ void Face_Spa::testFoam() {
         eng::Sprite* spot = m_dust[size_t(group.dustSpot)];
         const Vec2 at = iconPositionFor(spot->getPosition());
         const Vec2 up = at - Vec2(0, 30 * POSY);
-        m_icons[1]->runAction(eng::Sequence::create(
-            {eng::MoveTo::create(0.2f, up), eng::MoveTo::create(0.2f, at), eng::MoveTo::create(0.2f, up),
-             eng::MoveTo::create(0.2f, at), eng::MoveTo::create(0.2f, m_iconHome[1])}));
+        m_icons[1]->runAction(eng::Sequence::create({eng::MoveTo::create(0.2f, up), eng::MoveTo::create(0.2f, at),
+                                                     eng::MoveTo::create(0.2f, up), eng::MoveTo::create(0.2f, at),
+                                                     eng::MoveTo::create(0.2f, m_iconHome[1])}));
         // Touches return when the icon is home. The layer keeps that timer, not the icon: the
         // shower's arrival stops every icon's actions at the same moment.
         touchOnAfter(1.0f);
@@ -383,7 +385,8 @@ void Face_Spa::testDrops(Vec2 p) {
     const Rect tip = toolReach(2, p);
     for (int i = 0; i < kDrops; ++i) {
         eng::Sprite* d = m_drops[size_t(i)];
-        if (!reaches(tip, d->getBoundingBox()) || !d->isVisible() || m_dropWiped[size_t(i)] || m_wipeCount >= 16) continue;
+        if (!reaches(tip, d->getBoundingBox()) || !d->isVisible() || m_dropWiped[size_t(i)] || m_wipeCount >= 16)
+            continue;
         if (!m_towelPlaying) {
             m_towelPlaying = 1;
             m_towelSoundId = audio().playEffect("towel RUB.mp3", false);
@@ -420,8 +423,8 @@ void Face_Spa::testPimplesAndMarks(Vec2 p) {
             m_hints[size_t(k)]->hide_hint_fade();
             audio().playEffect("pimple remove.mp3", false);
             ++m_pimplesRemoved;
-            eng::ParticleSystem* burst = createparticle(this, "pimpleRemoverPartical.plist", pimple->getPositionX(),
-                                                        pimple->getPositionY(), 99);
+            eng::ParticleSystem* burst =
+                createparticle(this, "pimpleRemoverPartical.plist", pimple->getPositionX(), pimple->getPositionY(), 99);
             burst->setScale(POSX, POSY);
             pimple->setVisible(false);
             m_marks[size_t(k)]->setPosition(pimple->getPosition());
@@ -447,7 +450,8 @@ void Face_Spa::testPimplesAndMarks(Vec2 p) {
             const Vec2 at = iconPositionFor(mark->getPosition());
             const Vec2 a = at - Vec2(20 * POSX, 65 * POSY), b = at - Vec2(0, 65 * POSY);
             icon->runAction(eng::Sequence::create(
-                {eng::Repeat::create(eng::Sequence::create(eng::MoveTo::create(0.2f, a), eng::MoveTo::create(0.2f, b)), 3),
+                {eng::Repeat::create(eng::Sequence::create(eng::MoveTo::create(0.2f, a), eng::MoveTo::create(0.2f, b)),
+                                     3),
                  eng::Place::create(m_iconHome[4])}));
             touchOnAfter(1.2f);
             mark->runAction(eng::Sequence::create(eng::DelayTime::create(0.6f), eng::Hide::create()));

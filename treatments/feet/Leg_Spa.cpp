@@ -36,7 +36,7 @@ std::string withNumber(const char* format, int n) {
     return name;
 }
 
-constexpr float kSlotTable[Leg_Spa::kTools + 1][2] = {{0, 0},    {103, 73}, {341, 74}, {630, 74},
+constexpr float kSlotTable[Leg_Spa::kTools + 1][2] = {{0, 0},     {103, 73}, {341, 74}, {630, 74},
                                                       {236, 101}, {519, 52}, {412, 76}};
 
 // Soap spots and the foam bubbles each one shows (first, last, 0-based).
@@ -45,8 +45,8 @@ struct SpotRow {
     int first, last;
 };
 constexpr SpotRow kSpotTable[Leg_Spa::kSpots] = {
-    {203.4f, 476.1f, 0, 2},  {100.6f, 476.1f, 3, 3},  {303.2f, 529.1f, 4, 5},   {116.5f, 656.8f, 6, 8},
-    {261.3f, 772.6f, 9, 11}, {565.7f, 476.1f, 12, 13}, {663.5f, 475.0f, 14, 14}, {456.9f, 515.9f, 15, 16},
+    {203.4f, 476.1f, 0, 2},   {100.6f, 476.1f, 3, 3},   {303.2f, 529.1f, 4, 5},   {116.5f, 656.8f, 6, 8},
+    {261.3f, 772.6f, 9, 11},  {565.7f, 476.1f, 12, 13}, {663.5f, 475.0f, 14, 14}, {456.9f, 515.9f, 15, 16},
     {504.9f, 766.6f, 17, 21}, {646.6f, 672.8f, 22, 24}};
 
 constexpr float kBubbleTable[Leg_Spa::kBubbles][2] = {
@@ -161,12 +161,13 @@ bool Leg_Spa::init() {
     const Vec2 rightAt[3] = {P(448, 256), P(521, 268), P(655, 361)};
     const Vec2 leftAt[3] = {P(318, 259), P(201, 293), P(114, 364)};
     for (int k = 0; k < 3; ++k) {
-        m_rightNails[size_t(k)] = sprite(this, withNumber("ph4_rightnailrmve%d.png", k + 1), rightAt[k], 0, k == 1 ? avg * 0.7f : avg);
+        m_rightNails[size_t(k)] =
+            sprite(this, withNumber("ph4_rightnailrmve%d.png", k + 1), rightAt[k], 0, k == 1 ? avg * 0.7f : avg);
         m_leftNails[size_t(k)] = sprite(this, withNumber("ph4_leftnailrmve%d.png", k + 1), leftAt[k], 0, avg);
     }
     // long nails
-    const char* longNailFiles[4] = {"ph4_leftlegextra-nail_1.png", "ph4_leftlegextra--nail_2.png", "ph4_rightlegnail1.png",
-                                    "ph4_rightlegnail2.png"};
+    const char* longNailFiles[4] = {"ph4_leftlegextra-nail_1.png", "ph4_leftlegextra--nail_2.png",
+                                    "ph4_rightlegnail1.png", "ph4_rightlegnail2.png"};
     const Vec2 longAt[4] = {P(238.3f, 246.4f), P(149.5f, 300.4f), P(524.8f, 246.4f), P(615.6f, 301.3f)};
     for (int k = 0; k < 4; ++k) m_longNails[size_t(k)] = spriteXY(longNailFiles[k], longAt[k], 0);
     // dirt specks
@@ -195,9 +196,11 @@ bool Leg_Spa::init() {
 
     // water drops and the markers that dry them
     for (int m = 0; m < kDrops; ++m) {
-        m_drops[size_t(m)] = sprite(this, withNumber("ph4_waterdrop%d.png", m + 1), P(kDropTable[m][0], kDropTable[m][1]), 10, avg);
+        m_drops[size_t(m)] =
+            sprite(this, withNumber("ph4_waterdrop%d.png", m + 1), P(kDropTable[m][0], kDropTable[m][1]), 10, avg);
         m_drops[size_t(m)]->setVisible(false);
-        m_dropMarkers[size_t(m)] = sprite(this, "Setting_1_1.png", P(kDropTable[m][2], kDropTable[m][3]), -10, avg * 0.5f);
+        m_dropMarkers[size_t(m)] =
+            sprite(this, "Setting_1_1.png", P(kDropTable[m][2], kDropTable[m][3]), -10, avg * 0.5f);
     }
     createDoneAndPaintButtons(66 * POSY + 44, 938 * POSY + m_info.paintButtonLift);
 
@@ -269,33 +272,33 @@ void Leg_Spa::enabletool(int n) {
 
 void Leg_Spa::ShowToolPickHint(int tool) {
     switch (tool) {
-        case 1:
-            for (int k = 0; k < kSpots; ++k)
-                if (!m_spotFlags[size_t(k)])
-                    m_hints[size_t(k)]->hint_fade(m_soapSpots[size_t(k)]->getPosition() + Vec2(0, 50 * POSY), 0);
-            break;
-        case 3: {
-            const Vec2 at[4] = {P(238.3f, 276.4f), P(149.5f, 350.4f), P(524.8f, 296.4f), P(615.6f, 351.3f)};
-            for (int k = 0; k < 4; ++k)
-                if (!m_nailCut[size_t(k)]) m_hints[size_t(k)]->hint_fade(at[k], 0);
-            break;
+    case 1:
+        for (int k = 0; k < kSpots; ++k)
+            if (!m_spotFlags[size_t(k)])
+                m_hints[size_t(k)]->hint_fade(m_soapSpots[size_t(k)]->getPosition() + Vec2(0, 50 * POSY), 0);
+        break;
+    case 3: {
+        const Vec2 at[4] = {P(238.3f, 276.4f), P(149.5f, 350.4f), P(524.8f, 296.4f), P(615.6f, 351.3f)};
+        for (int k = 0; k < 4; ++k)
+            if (!m_nailCut[size_t(k)]) m_hints[size_t(k)]->hint_fade(at[k], 0);
+        break;
+    }
+    case 4: {
+        const Vec2 right[3] = {P(448, 286), P(521, 318), P(655, 411)};
+        const Vec2 left[3] = {P(318, 309), P(201, 343), P(114, 414)};
+        for (int k = 0; k < 3; ++k) {
+            if (!m_rightPaint[size_t(k)]) m_hints[size_t(k)]->hint_fade(right[k], 0);
+            if (!m_leftPaint[size_t(k)]) m_hints[size_t(k) + 3]->hint_fade(left[k], 0);
         }
-        case 4: {
-            const Vec2 right[3] = {P(448, 286), P(521, 318), P(655, 411)};
-            const Vec2 left[3] = {P(318, 309), P(201, 343), P(114, 414)};
-            for (int k = 0; k < 3; ++k) {
-                if (!m_rightPaint[size_t(k)]) m_hints[size_t(k)]->hint_fade(right[k], 0);
-                if (!m_leftPaint[size_t(k)]) m_hints[size_t(k) + 3]->hint_fade(left[k], 0);
-            }
-            break;
-        }
-        case 5: {
-            const Vec2 at[4] = {P(134, 399), P(275, 324), P(549, 354.5f), P(498.8f, 324.5f)};
-            for (int k = 0; k < 4; ++k)
-                if (!m_speck[size_t(k)]) m_hints[size_t(k)]->hint_fade(at[k], 0);
-            break;
-        }
-        default: break;
+        break;
+    }
+    case 5: {
+        const Vec2 at[4] = {P(134, 399), P(275, 324), P(549, 354.5f), P(498.8f, 324.5f)};
+        for (int k = 0; k < 4; ++k)
+            if (!m_speck[size_t(k)]) m_hints[size_t(k)]->hint_fade(at[k], 0);
+        break;
+    }
+    default: break;
     }
 }
 
@@ -325,9 +328,7 @@ void Leg_Spa::swim(eng::SkeletonAnimation* fish, Vec2 start, bool mirrored, bool
     }
     const float outScale = mirrored ? POSX : -POSX;
     const float backScale = -outScale;
-    auto turn = [](float sx) {
-        return eng::CallFuncN::create([sx](eng::Node* n) { n->setScale(sx, POSY); });
-    };
+    auto turn = [](float sx) { return eng::CallFuncN::create([sx](eng::Node* n) { n->setScale(sx, POSY); }); };
     fish->runAction(eng::RepeatForever::create(eng::Sequence::create(
         AddAnimation::create(fish, first, false, 1), eng::MoveTo::create(2, out), turn(outScale),
         AddAnimation::create(fish, second, false, 1), eng::MoveTo::create(2, back), turn(backScale))));
@@ -361,7 +362,8 @@ eng::Layer* Leg_Spa::buildBathIcon(bool fish) {
         m_flowerBowlPicture = part("ph4_bowl1use.png", P(398, 444), 28);
         eng::Sprite* water = part("ph4_bowl__water.png", P(394.0f, 383.2f), 28);
         water->setScale(1.1f * POSX, POSY);
-        const Vec2 at[kFlowers] = {P(235, 457), P(144, 703), P(137, 570), P(400, 336), P(359, 576), P(569, 730), P(594, 579)};
+        const Vec2 at[kFlowers] = {P(235, 457), P(144, 703), P(137, 570), P(400, 336),
+                                   P(359, 576), P(569, 730), P(594, 579)};
         for (int i = 0; i < kFlowers; ++i) {
             eng::Sprite* f = part(withNumber("ph4_flower_%d.png", i < 4 ? i + 1 : i - 2), at[i], 28);
             pulseForever(f, 0.8f, 1.0f, i < 4 ? 1.0f : 1.5f);
@@ -478,8 +480,8 @@ void Leg_Spa::putBathBack() {
 void Leg_Spa::legLift(bool startWaves) {
     for (eng::Sprite* leg : {m_legLeft, m_legRight}) {
         const Vec2 home = leg == m_legLeft ? P(184, 726) : P(582, 726);
-        std::vector<eng::FiniteTimeAction*> steps{eng::Place::create(home + Vec2(0, 1500 * POSY)), eng::DelayTime::create(0.3f),
-                                                  eng::MoveTo::create(0.3f, home)};
+        std::vector<eng::FiniteTimeAction*> steps{eng::Place::create(home + Vec2(0, 1500 * POSY)),
+                                                  eng::DelayTime::create(0.3f), eng::MoveTo::create(0.3f, home)};
         if (startWaves && leg == m_legLeft) steps.push_back(eng::CallFunc::create([this] { Start_PAr(); }));
         leg->runAction(eng::Sequence::create(steps));
     }

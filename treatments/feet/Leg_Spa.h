@@ -154,7 +154,7 @@ private:
     std::array<eng::Sprite*, kFlowers> m_sceneFlowers{};
     eng::Sprite* m_fishGrab = nullptr;
     eng::Sprite* m_flowerGrab = nullptr;
-    eng::Sprite* m_fishBowlPicture = nullptr;    // the bowls as drawn in the bath icons
+    eng::Sprite* m_fishBowlPicture = nullptr;  // the bowls as drawn in the bath icons
     eng::Sprite* m_flowerBowlPicture = nullptr;
     eng::Sprite* m_clock = nullptr;
     eng::Sprite* m_clockHand = nullptr;

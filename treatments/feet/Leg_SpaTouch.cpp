@@ -34,13 +34,13 @@ constexpr float kCutPoints[4][2] = {{230.3f, 139.6f}, {140.5f, 193.6f}, {521.8f,
 
 Rect Leg_Spa::toolReach(int tool, Vec2 p) const {
     switch (tool) {
-        case 1: return hitRect(p, 0, 50, 15, 15);
-        case 2: return treatment::rinseUnderHead(m_showerMarker->getBoundingBox(), m_showerParticles->getPosition().x);
-        case 3: return hitRect(p, -150, 70, 10, 10);
-        case 4: return hitRect(p, 0, 70, 5, 5);
-        case 5: return hitRect(p, 0, 180, 5, 5);
-        case 6: return hitRect(p, 0, 100, 50, 50);
-        default: return Rect();
+    case 1: return hitRect(p, 0, 50, 15, 15);
+    case 2: return treatment::rinseUnderHead(m_showerMarker->getBoundingBox(), m_showerParticles->getPosition().x);
+    case 3: return hitRect(p, -150, 70, 10, 10);
+    case 4: return hitRect(p, 0, 70, 5, 5);
+    case 5: return hitRect(p, 0, 180, 5, 5);
+    case 6: return hitRect(p, 0, 100, 50, 50);
+    default: return Rect();
     }
 }
 
@@ -176,9 +176,10 @@ bool Leg_Spa::testSoap(Vec2 p) {
 
         const Vec2 at = m_soapSpots[size_t(k)]->getPosition();
         const Vec2 up = at - Vec2(0, 30 * POSY);
-        m_use[1]->runAction(eng::Sequence::create(
-            {eng::MoveTo::create(0.2f, up), eng::MoveTo::create(0.2f, at), eng::MoveTo::create(0.2f, up),
-             eng::MoveTo::create(0.2f, at), eng::Place::create(kParkingPoint), eng::CallFunc::create([this] { TouchOn(); })}));
+        m_use[1]->runAction(
+            eng::Sequence::create({eng::MoveTo::create(0.2f, up), eng::MoveTo::create(0.2f, at),
+                                   eng::MoveTo::create(0.2f, up), eng::MoveTo::create(0.2f, at),
+                                   eng::Place::create(kParkingPoint), eng::CallFunc::create([this] { TouchOn(); })}));
         scheduleOnce([this](float) { Create_Soap_Bubble(); }, 0.4f, "Create_Soap_Bubble");
         m_icons[1]->runAction(eng::Sequence::create(eng::DelayTime::create(0.8f), eng::Place::create(m_slot[1])));
         m_particle->ResetParticle(false, at, 0.8f);
@@ -349,8 +350,8 @@ bool Leg_Spa::testSpecks(Vec2 p) {
         m_speck[size_t(k)] = 1;
         m_hints[size_t(k)]->hide_hint_fade();
         audio().playEffect("plucker Use.mp3", false);
-        m_specks[size_t(k)]->runAction(eng::Sequence::create(eng::JumpBy::create(0.2f, Vec2(0, 0), 20 * POSY, 1),
-                                                             eng::FadeOut::create(0)));
+        m_specks[size_t(k)]->runAction(
+            eng::Sequence::create(eng::JumpBy::create(0.2f, Vec2(0, 0), 20 * POSY, 1), eng::FadeOut::create(0)));
         scheduleOnce([this](float) { ToolMove(); }, 0.3f, "ToolMove");
         touchOnAfter(0.5f);
         if (m_speck[0] == 1 && m_speck[1] == 1 && m_speck[2] == 1 && m_speck[3] == 1) finishTweezer();
@@ -382,7 +383,8 @@ bool Leg_Spa::testDrops(Vec2 p) {
     for (int m = 0; m < kDrops; ++m) {
         if (!m_drops[size_t(m)]->isVisible() || m_dropFlags[size_t(m)]) continue;
         // a drop's marker lies away from the drop as drawn: wiping either dries it
-        if (!reaches(r, m_dropMarkers[size_t(m)]->getBoundingBox()) && !reaches(r, m_drops[size_t(m)]->getBoundingBox()))
+        if (!reaches(r, m_dropMarkers[size_t(m)]->getBoundingBox()) &&
+            !reaches(r, m_drops[size_t(m)]->getBoundingBox()))
             continue;
         if (!m_towelSound) {
             m_towelSound = 1;

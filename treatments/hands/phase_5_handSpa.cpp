@@ -37,8 +37,8 @@ std::string withNumber(const char* format, int n) {
     return name;
 }
 
-constexpr float kSlots[phase_5_handSpa::kTools + 1][2] = {{0, 0},    {81, 92}, {257, 84}, {473, 67}, {672, 132},
-                                                          {68, 42},  {268, 53}, {477, 42}, {678, 57}};
+constexpr float kSlots[phase_5_handSpa::kTools + 1][2] = {{0, 0},   {81, 92},  {257, 84}, {473, 67}, {672, 132},
+                                                          {68, 42}, {268, 53}, {477, 42}, {678, 57}};
 constexpr float kBubbleTable[phase_5_handSpa::kSpots][2] = {{178, 575}, {191, 560}, {180, 613}, {170, 722}, {147, 748},
                                                             {185, 686}, {165, 739}, {604, 607}, {615, 621}, {598, 566},
                                                             {600, 711}, {613, 665}, {628, 729}};
@@ -129,8 +129,7 @@ void phase_5_handSpa::buildPanel() {
     m_use[5]->setAnchorPoint(Vec2(1.75f, 0.21f));
     m_use[6]->setAnchorPoint(Vec2(0.78f, -0.10f));
     m_use[7]->setAnchorPoint(Vec2(2.51f, 0.39f));
-    m_showerParticles =
-        createparticle(this, isIphone5 ? "ShowerI5.plist" : "shower_view1_particle.plist", 10, 10, 10);
+    m_showerParticles = createparticle(this, isIphone5 ? "ShowerI5.plist" : "shower_view1_particle.plist", 10, 10, 10);
     m_showerParticles->stopSystem();
     m_showerMarker = createSprite(this, "dummy_white.png", P(196, 149), 10);
     m_showerMarker->setScale(2 * POSX, 2 * POSY);
@@ -153,9 +152,11 @@ void phase_5_handSpa::buildTargets() {
         m_dust[size_t(k)]->setScale(k == 2 ? avg * 1.2f : avg);
     }
     const Vec2 skinAt[4] = {P(97, 378), P(427, 478), P(285, 323), P(509, 317)};
-    for (int k = 0; k < 4; ++k) m_deadSkin[size_t(k)] = createSprite(L, withNumber("p5_extra_nail_%d.png", k + 1), skinAt[k], 7);
+    for (int k = 0; k < 4; ++k)
+        m_deadSkin[size_t(k)] = createSprite(L, withNumber("p5_extra_nail_%d.png", k + 1), skinAt[k], 7);
     const Vec2 nailAt[4] = {P(213, 262), P(371, 468), P(562, 262), P(614, 292)};
-    for (int k = 0; k < 4; ++k) m_longNails[size_t(k)] = createSprite(L, withNumber("p5_nail_big_%d.png", k + 1), nailAt[k], 7);
+    for (int k = 0; k < 4; ++k)
+        m_longNails[size_t(k)] = createSprite(L, withNumber("p5_nail_big_%d.png", k + 1), nailAt[k], 7);
 
     for (int i = 0; i < kSpots; ++i) {
         m_bubblePoints[size_t(i)] = P(kBubbleTable[i][0], kBubbleTable[i][1]);
@@ -238,8 +239,9 @@ void phase_5_handSpa::sayAfter(float delay, const char* line, float length) {
 }
 
 void phase_5_handSpa::enableAfter(float delay, int tool) {
-    runAction(eng::Sequence::create(eng::DelayTime::create(delay),
-                                    eng::CallFunc::create([this, tool] { enableTool(treatment::Integer::create(tool)); })));
+    runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create([this, tool] {
+                                        enableTool(treatment::Integer::create(tool));
+                                    })));
 }
 
 void phase_5_handSpa::touchOffFor(float seconds) {
@@ -274,36 +276,36 @@ void phase_5_handSpa::ShowToolPickHint(int tool) {
         if (hint[k]) hint[k]->hint_fade(at, 0);
     };
     switch (tool) {
-        case 1:
-            for (int k = 0; k < 3; ++k) show(k + 1, m_dust[size_t(k)]->getPosition() + Vec2(0, 50 * POSY));
-            break;
-        case 4:
-            for (int k = 0; k < 4; ++k) {
-                if (hint[k + 1]) hint[k + 1]->setScale(avg);
-                show(k + 1, m_longNails[size_t(k)]->getPosition() + Vec2(0, 40 * POSY));
-            }
-            break;
-        case 5:
-            for (int k = 0; k < 4; ++k) {
-                if (hint[k + 1]) hint[k + 1]->setScale(avg);
-                show(k + 1, m_oldPolish[size_t(k)]->getPosition() + Vec2(0, 40 * POSY));
-            }
-            break;
-        case 6:
-            for (int k = 0; k < 4; ++k)
-                if (!m_skinFlag[size_t(k)]) show(k + 1, m_deadSkin[size_t(k)]->getPosition() + Vec2(0, 45 * POSY));
-            break;
-        case 7:
-            for (int k = 0; k < 5; ++k) {
-                if (!m_leftFlag[size_t(k)]) show(k + 1, m_leftPaint[size_t(k)]->getPosition() + Vec2(0, 50 * POSY));
-                if (!m_rightFlag[size_t(k)]) show(k + 6, m_rightPaint[size_t(k)]->getPosition() + Vec2(0, 50 * POSY));
-            }
-            break;
-        case 8:
-            if (!m_firstRubDone) show(1, P(240, 510));
-            if (!m_secondRubDone && m_secondTubeAllowed) show(2, P(581, 500));
-            break;
-        default: break;
+    case 1:
+        for (int k = 0; k < 3; ++k) show(k + 1, m_dust[size_t(k)]->getPosition() + Vec2(0, 50 * POSY));
+        break;
+    case 4:
+        for (int k = 0; k < 4; ++k) {
+            if (hint[k + 1]) hint[k + 1]->setScale(avg);
+            show(k + 1, m_longNails[size_t(k)]->getPosition() + Vec2(0, 40 * POSY));
+        }
+        break;
+    case 5:
+        for (int k = 0; k < 4; ++k) {
+            if (hint[k + 1]) hint[k + 1]->setScale(avg);
+            show(k + 1, m_oldPolish[size_t(k)]->getPosition() + Vec2(0, 40 * POSY));
+        }
+        break;
+    case 6:
+        for (int k = 0; k < 4; ++k)
+            if (!m_skinFlag[size_t(k)]) show(k + 1, m_deadSkin[size_t(k)]->getPosition() + Vec2(0, 45 * POSY));
+        break;
+    case 7:
+        for (int k = 0; k < 5; ++k) {
+            if (!m_leftFlag[size_t(k)]) show(k + 1, m_leftPaint[size_t(k)]->getPosition() + Vec2(0, 50 * POSY));
+            if (!m_rightFlag[size_t(k)]) show(k + 6, m_rightPaint[size_t(k)]->getPosition() + Vec2(0, 50 * POSY));
+        }
+        break;
+    case 8:
+        if (!m_firstRubDone) show(1, P(240, 510));
+        if (!m_secondRubDone && m_secondTubeAllowed) show(2, P(581, 500));
+        break;
+    default: break;
     }
 }
 

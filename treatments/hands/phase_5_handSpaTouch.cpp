@@ -34,17 +34,17 @@ Rect phase_5_handSpa::toolReach(int tool, Vec2 p) const {
     const eng::Sprite* use = (tool >= 1 && tool <= kTools) ? m_use[size_t(tool)] : nullptr;
     const Rect useBox = use ? use->getBoundingBox() : Rect();
     switch (tool) {
-        // The sponge's tip and the cutter's jaws sit just past the picture's top-right corner;
-        // the sponge and the cutter as drawn work too.
-        case 1: return useBox.unionWithRect(box(Vec2(useBox.getMaxX(), useBox.getMaxY()), 20, 20));
-        case 2: return treatment::rinseUnderHead(m_showerMarker->getBoundingBox(), m_showerParticles->getPosition().x);
-        case 3: return box(centreOf(useBox), 50, 50);
-        case 4: return useBox.unionWithRect(box(Vec2(useBox.getMaxX() - 20 * POSX, useBox.getMaxY()), 50, 50));
-        case 5: return m_cottonMarker->getBoundingBox();
-        case 6: return box(p + P(0, 170), 10, 10);
-        case 7: return box(p + P(0, 190), 5, 5);
-        case 8: return useBox;
-        default: return Rect();
+    // The sponge's tip and the cutter's jaws sit just past the picture's top-right corner;
+    // the sponge and the cutter as drawn work too.
+    case 1: return useBox.unionWithRect(box(Vec2(useBox.getMaxX(), useBox.getMaxY()), 20, 20));
+    case 2: return treatment::rinseUnderHead(m_showerMarker->getBoundingBox(), m_showerParticles->getPosition().x);
+    case 3: return box(centreOf(useBox), 50, 50);
+    case 4: return useBox.unionWithRect(box(Vec2(useBox.getMaxX() - 20 * POSX, useBox.getMaxY()), 50, 50));
+    case 5: return m_cottonMarker->getBoundingBox();
+    case 6: return box(p + P(0, 170), 10, 10);
+    case 7: return box(p + P(0, 190), 5, 5);
+    case 8: return useBox;
+    default: return Rect();
     }
 }
 
@@ -103,15 +103,15 @@ void phase_5_handSpa::onTouchMovedStep(const eng::TouchSet& touches) {
         use->setLocalZOrder(2000);
         if (m_currentTool != 2) use->setPosition(p + P(0, 60));
         switch (m_currentTool) {
-            case 1: spongeStep(); break;
-            case 2: showerStep(p); break;
-            case 3: towelStep(); break;
-            case 4: cutterStep(); break;
-            case 5: removerStep(p); break;
-            case 6: tweezerStep(p); break;
-            case 7: polishStep(p); break;
-            case 8: tubeStep(); break;
-            default: break;
+        case 1: spongeStep(); break;
+        case 2: showerStep(p); break;
+        case 3: towelStep(); break;
+        case 4: cutterStep(); break;
+        case 5: removerStep(p); break;
+        case 6: tweezerStep(p); break;
+        case 7: polishStep(p); break;
+        case 8: tubeStep(); break;
+        default: break;
         }
     }
     if (m_bowlDragged) bowlDrag(p);
@@ -240,8 +240,9 @@ void phase_5_handSpa::showerStep(Vec2 p) {
                 eng::Sprite* d = m_drops[size_t(k)];
                 d->runAction(eng::RepeatForever::create(eng::Sequence::create(
                     {eng::FadeIn::create(0.5f + 0.5f * draw01()), eng::Show::create(),
-                     eng::MoveBy::create(0.4f + 0.4f * draw01(), P(0, -12)), eng::FadeOut::create(0.4f + 0.4f * draw01()),
-                     eng::Hide::create(), eng::MoveBy::create(0, P(0, 12)), eng::DelayTime::create(0.2f + 0.3f * draw01())})));
+                     eng::MoveBy::create(0.4f + 0.4f * draw01(), P(0, -12)),
+                     eng::FadeOut::create(0.4f + 0.4f * draw01()), eng::Hide::create(),
+                     eng::MoveBy::create(0, P(0, 12)), eng::DelayTime::create(0.2f + 0.3f * draw01())})));
             }
             b->setOpacity(oneLess(b->getOpacity()));
             break;
@@ -290,8 +291,7 @@ void phase_5_handSpa::bowlDrop() {
     m_pointer->stopAllActions();
     m_pointer->setVisible(false);
     m_pointer->setPosition(kParkingPoint);
-    for (Sprite* s : m_dust)
-        s->runAction(Sequence::create(DelayTime::create(2.5f), FadeTo::create(0.4f, 150)));
+    for (Sprite* s : m_dust) s->runAction(Sequence::create(DelayTime::create(2.5f), FadeTo::create(0.4f, 150)));
 
     if (m_settingPanel) m_settingPanel->ShowSettingPanel();
     m_heldBowl->setPosition(P(386, 538));
@@ -302,27 +302,33 @@ void phase_5_handSpa::bowlDrop() {
 
     // the hands dip into the milk, rest there, and come out
     const Vec2 home = P(380, 629), away = P(380, 1500);
-    m_hand->runAction(Sequence::create(
-        {MoveTo::create(0.5f, away), CallFuncN::create([](Node* n) { n->setLocalZOrder(6); }), MoveTo::create(0.5f, home),
-         DelayTime::create(3.0f), MoveTo::create(0.5f, away), DelayTime::create(1.0f), MoveTo::create(0.5f, home)}));
-    m_heldBowl->runAction(Sequence::create(DelayTime::create(0.5f), CallFuncN::create([](Node* n) { n->setLocalZOrder(5); })));
+    m_hand->runAction(
+        Sequence::create({MoveTo::create(0.5f, away), CallFuncN::create([](Node* n) { n->setLocalZOrder(6); }),
+                          MoveTo::create(0.5f, home), DelayTime::create(3.0f), MoveTo::create(0.5f, away),
+                          DelayTime::create(1.0f), MoveTo::create(0.5f, home)}));
+    m_heldBowl->runAction(
+        Sequence::create(DelayTime::create(0.5f), CallFuncN::create([](Node* n) { n->setLocalZOrder(5); })));
 
     // what lies on the hands is out of sight while they are away
     for (int k = 0; k < kSpots; ++k) {
         const Vec2 at = m_dropPoints[size_t(k)];
-        m_drops[size_t(k)]->runAction(Sequence::create(
-            {DelayTime::create(4.5f), Place::create(kParkingPoint), CallFuncN::create([](Node* n) { n->setLocalZOrder(7); }),
-             DelayTime::create(1.5f), Place::create(at)}));
+        m_drops[size_t(k)]->runAction(Sequence::create({DelayTime::create(4.5f), Place::create(kParkingPoint),
+                                                        CallFuncN::create([](Node* n) { n->setLocalZOrder(7); }),
+                                                        DelayTime::create(1.5f), Place::create(at)}));
     }
     for (auto* group : {&m_deadSkin, &m_longNails})
         for (Sprite* s : *group)
-            s->runAction(Sequence::create(DelayTime::create(4.5f), Hide::create(), DelayTime::create(1.5f), Show::create()));
+            s->runAction(
+                Sequence::create(DelayTime::create(4.5f), Hide::create(), DelayTime::create(1.5f), Show::create()));
     for (Sprite* s : m_oldPolish)
-        s->runAction(Sequence::create(DelayTime::create(0.2f), Hide::create(), DelayTime::create(5.9f), Show::create()));
+        s->runAction(
+            Sequence::create(DelayTime::create(0.2f), Hide::create(), DelayTime::create(5.9f), Show::create()));
 
     m_milkSurface->setVisible(true);
-    m_milkSurface->runAction(Sequence::create(DelayTime::create(5.0f), MoveTo::create(0.4f, P(-2500, 629)), ScaleTo::create(0, 0)));
-    m_heldBowl->runAction(Sequence::create(DelayTime::create(5.0f), MoveTo::create(0.4f, P(-2500, 629)), ScaleTo::create(0, 0)));
+    m_milkSurface->runAction(
+        Sequence::create(DelayTime::create(5.0f), MoveTo::create(0.4f, P(-2500, 629)), ScaleTo::create(0, 0)));
+    m_heldBowl->runAction(
+        Sequence::create(DelayTime::create(5.0f), MoveTo::create(0.4f, P(-2500, 629)), ScaleTo::create(0, 0)));
 
     // the little clock
     Sprite* clock = createSprite(m_handLayer, "p5_Clock_Use_01.png", P(120, 325), 1000);
@@ -331,10 +337,11 @@ void phase_5_handSpa::bowlDrop() {
     Sprite* clockHand = createSprite(clock, "p5_Clock_Use_02.png", Vec2(4 + cs.width / 2, cs.height / 2 - 3), 1000);
     clockHand->setAnchorPoint(Vec2(0.6f, 0.2f));
     clockHand->setVisible(false);
-    clock->runAction(Sequence::create(DelayTime::create(1.0f), Show::create(), DelayTime::create(2.5f), ScaleTo::create(0, 0)));
-    clockHand->runAction(Sequence::create(DelayTime::create(1.0f), Show::create(),
-                                          Spawn::create(SoundAction::create("Timer.mp3", 2.0f), RotateTo::create(2.0f, 720)),
-                                          ScaleTo::create(0, 0)));
+    clock->runAction(
+        Sequence::create(DelayTime::create(1.0f), Show::create(), DelayTime::create(2.5f), ScaleTo::create(0, 0)));
+    clockHand->runAction(Sequence::create(
+        DelayTime::create(1.0f), Show::create(),
+        Spawn::create(SoundAction::create("Timer.mp3", 2.0f), RotateTo::create(2.0f, 720)), ScaleTo::create(0, 0)));
 
     enableAfter(5.0f, 3);
     sayAfter(5.0f, "USE THE TOWEL .mp3", 1.5f);
@@ -409,7 +416,8 @@ void phase_5_handSpa::cutterStep() {
         anim->setDelayPerUnit(0.3f);
         cut->runAction(Sequence::create(
             Spawn::create(SoundAction::create("nail cutter.mp3", 0.31f), Repeat::create(Animate::create(anim), 3)),
-            MoveTo::create(0.5f, m_slot[4]), Place::create(kParkingPoint), CallFuncN::create([](Node* n) { n->setRotation(0); })));
+            MoveTo::create(0.5f, m_slot[4]), Place::create(kParkingPoint),
+            CallFuncN::create([](Node* n) { n->setRotation(0); })));
         cut->runAction(Sequence::create({RotateTo::create(0.2f, 2), DelayTime::create(0.3f), RotateTo::create(0.2f, 5),
                                          DelayTime::create(0.3f), RotateTo::create(0.2f, 8)}));
         nail->runAction(Sequence::create(DelayTime::create(1.0f), Place::create(kParkingPoint)));
@@ -508,9 +516,9 @@ void phase_5_handSpa::paintNail(eng::Sprite* nail, bool left) {
     const Vec2 at = nail->getPosition();
     if (m_particle) m_particle->ResetParticle(false, at, 2.0f);
     auto stroke = Sequence::create(MoveTo::create(0.5f, at - P(0, 100)), MoveTo::create(0.5f, at - P(0, 180)));
-    m_use[7]->runAction(Sequence::create({Repeat::create(stroke, 2), MoveTo::create(0.4f, m_slot[7]), Hide::create(),
-                                          CallFunc::create([this] { start_touch(); }),
-                                          CallFunc::create([this] { checktool7(); })}));
+    m_use[7]->runAction(
+        Sequence::create({Repeat::create(stroke, 2), MoveTo::create(0.4f, m_slot[7]), Hide::create(),
+                          CallFunc::create([this] { start_touch(); }), CallFunc::create([this] { checktool7(); })}));
     audio().playEffect("Nail paint.mp3", false);
     m_icons[7]->runAction(Sequence::create(DelayTime::create(2.4f), ImageChange::create("p5_panel_tool_7.png", 0)));
     m_currentTool = 0;
@@ -564,9 +572,10 @@ void phase_5_handSpa::tubeStep() {
         m_icons[8]->setOpacity(250);
         scheduleOnce([this](float) { stop_last_tool(); }, 1.0f, "stop_last_tool");
         putOn(1, P(650, 630), P(571, 536));
-        m_arrow[0]->runAction(Sequence::create(
-            DelayTime::create(1.0f), Show::create(),
-            RepeatForever::create(Sequence::create(MoveTo::create(0.7f, P(228, 600)), MoveTo::create(0.7f, P(148, 600))))));
+        m_arrow[0]->runAction(
+            Sequence::create(DelayTime::create(1.0f), Show::create(),
+                             RepeatForever::create(Sequence::create(MoveTo::create(0.7f, P(228, 600)),
+                                                                    MoveTo::create(0.7f, P(148, 600))))));
         scheduleOnce([this](float) { get_touch_first_cream(); }, 1.5f, "get_touch_first_cream");
     }
 }
@@ -596,15 +605,17 @@ void phase_5_handSpa::creamRubStep(Vec2 p) {
         spread->setScale(0);
         if (m_particle) m_particle->ResetParticle(false, P(290, 451), 0.5f);
         if (k == 0) {
-            m_arrow[1]->runAction(Sequence::create(
-                DelayTime::create(0.5f), Show::create(),
-                RepeatForever::create(Sequence::create(MoveTo::create(0.7f, P(600, 600)), MoveTo::create(0.7f, P(535, 600))))));
+            m_arrow[1]->runAction(
+                Sequence::create(DelayTime::create(0.5f), Show::create(),
+                                 RepeatForever::create(Sequence::create(MoveTo::create(0.7f, P(600, 600)),
+                                                                        MoveTo::create(0.7f, P(535, 600))))));
             scheduleOnce([this](float) { get_touch_second_cream(); }, 1.5f, "get_touch_second_cream");
             m_firstRubDone = true;
             m_arrow[0]->stopAllActions();
             m_arrow[0]->setPosition(kParkingPoint);
         } else {
-            m_use[8]->runAction(Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.4f, m_slot[8]), Hide::create()));
+            m_use[8]->runAction(
+                Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.4f, m_slot[8]), Hide::create()));
             m_icons[8]->runAction(Sequence::create(DelayTime::create(0.4f), Show::create(),
                                                    CallFuncN::create([](Node* n) { n->setOpacity(255); })));
             m_icons[8]->resume();

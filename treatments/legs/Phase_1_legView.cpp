@@ -35,12 +35,14 @@ std::string withNumber(const char* format, int n) {
 
 constexpr float kSlots[Phase_1_legView::kTools + 1][2] = {{0, 0},    {104, 133}, {348, 107}, {533, 160}, {699, 107},
                                                           {104, 89}, {308, 88},  {501, 94},  {699, 93}};
-constexpr float kFoamTable[Phase_1_legView::kFoam][2] = {
-    {395, 615}, {440, 567}, {319, 407}, {405, 504}, {368, 539}, {349, 505}, {345, 413}, {297, 353}, {473, 468}, {451, 483},
-    {510, 353}, {549, 308}, {527, 300}, {388, 467}, {274, 301}, {514, 508}, {535, 406}, {381, 609}, {528, 469}};
-constexpr float kDropTable[Phase_1_legView::kDrops][2] = {
-    {349, 535}, {447, 570}, {507, 498}, {365, 419}, {397, 481}, {293, 333}, {529, 393}, {480, 453}, {318, 283}, {343, 369},
-    {266, 275}, {330, 474}, {380, 595}, {486, 573}, {462, 512}, {550, 415}, {534, 274}, {506, 333}, {566, 337}};
+constexpr float kFoamTable[Phase_1_legView::kFoam][2] = {{395, 615}, {440, 567}, {319, 407}, {405, 504}, {368, 539},
+                                                         {349, 505}, {345, 413}, {297, 353}, {473, 468}, {451, 483},
+                                                         {510, 353}, {549, 308}, {527, 300}, {388, 467}, {274, 301},
+                                                         {514, 508}, {535, 406}, {381, 609}, {528, 469}};
+constexpr float kDropTable[Phase_1_legView::kDrops][2] = {{349, 535}, {447, 570}, {507, 498}, {365, 419}, {397, 481},
+                                                          {293, 333}, {529, 393}, {480, 453}, {318, 283}, {343, 369},
+                                                          {266, 275}, {330, 474}, {380, 595}, {486, 573}, {462, 512},
+                                                          {550, 415}, {534, 274}, {506, 333}, {566, 337}};
 constexpr float kWaxTable[4][2] = {{497, 345}, {449, 549}, {315, 474}, {257, 324}};
 constexpr float kSoapWounds[4][2] = {{541, 398}, {479, 608}, {290, 300}, {367, 541}};
 constexpr float kIngrown[5][2] = {{571, 266}, {491, 383}, {526, 521}, {385, 512}, {303, 398}};
@@ -51,14 +53,15 @@ constexpr float kCuts[7][2] = {{303, 273}, {362, 400}, {361, 570}, {461, 604}, {
 constexpr float kSpots[4][2] = {{528, 345}, {481, 515}, {355, 467}, {298, 320}};
 // Check points of the mask, on a 50-unit grid over the painted part of the leg.
 constexpr float kCheckTable[Phase_1_legView::kChecks][2] = {
-    {288, 204}, {338, 204}, {388, 204}, {438, 204}, {488, 204}, {538, 204}, {238, 254}, {288, 254}, {338, 254}, {388, 254},
-    {438, 254}, {488, 254}, {538, 254}, {288, 304}, {338, 304}, {388, 304}, {438, 304}, {488, 304}, {538, 304}, {588, 304},
-    {288, 354}, {338, 354}, {388, 354}, {438, 354}, {488, 354}, {538, 354}, {588, 354}, {338, 404}, {388, 404}, {438, 404},
-    {488, 404}, {538, 404}, {588, 404}, {638, 404}, {338, 454}, {388, 454}, {438, 454}, {488, 454}, {538, 454}, {588, 454},
-    {638, 454}, {688, 454}, {388, 504}, {438, 504}, {488, 504}, {538, 504}, {588, 504}, {638, 504}, {688, 504}, {388, 554},
-    {438, 554}, {488, 554}, {538, 554}, {588, 554}, {638, 554}, {688, 554}, {388, 604}, {438, 604}, {488, 604}, {538, 604},
-    {588, 604}, {638, 604}, {688, 604}, {388, 654}, {438, 654}, {488, 654}, {538, 654}, {588, 654}, {638, 654}, {688, 654},
-    {438, 704}, {488, 704}, {538, 704}};
+    {288, 204}, {338, 204}, {388, 204}, {438, 204}, {488, 204}, {538, 204}, {238, 254}, {288, 254}, {338, 254},
+    {388, 254}, {438, 254}, {488, 254}, {538, 254}, {288, 304}, {338, 304}, {388, 304}, {438, 304}, {488, 304},
+    {538, 304}, {588, 304}, {288, 354}, {338, 354}, {388, 354}, {438, 354}, {488, 354}, {538, 354}, {588, 354},
+    {338, 404}, {388, 404}, {438, 404}, {488, 404}, {538, 404}, {588, 404}, {638, 404}, {338, 454}, {388, 454},
+    {438, 454}, {488, 454}, {538, 454}, {588, 454}, {638, 454}, {688, 454}, {388, 504}, {438, 504}, {488, 504},
+    {538, 504}, {588, 504}, {638, 504}, {688, 504}, {388, 554}, {438, 554}, {488, 554}, {538, 554}, {588, 554},
+    {638, 554}, {688, 554}, {388, 604}, {438, 604}, {488, 604}, {538, 604}, {588, 604}, {638, 604}, {688, 604},
+    {388, 654}, {438, 654}, {488, 654}, {538, 654}, {588, 654}, {638, 654}, {688, 654}, {438, 704}, {488, 704},
+    {538, 704}};
 
 }  // namespace
 
@@ -89,7 +92,8 @@ bool Phase_1_legView::init() {
 
     // Soap first: announced after 2 s, pulsing.
     m_icons[1]->setOpacity(op::Available);
-    m_icons[1]->runAction(eng::Sequence::create(eng::DelayTime::create(2.0f), SoundAction::create("APPLY SOAP .mp3", 1.39f)));
+    m_icons[1]->runAction(
+        eng::Sequence::create(eng::DelayTime::create(2.0f), SoundAction::create("APPLY SOAP .mp3", 1.39f)));
     pulseForever(m_icons[1], 1.1f, 1.0f);
     announceToolAvailable(1);
 
@@ -140,8 +144,7 @@ void Phase_1_legView::createScene() {
     m_waterArea = createSprite(L, "dummy_white.png", P(196, 149), 10);
     m_waterArea->setScale(3.5f * POSX, 3.5f * POSY);
     m_waterArea->setVisible(false);
-    m_showerParticles =
-        createparticle(L, isIphone5 ? "ShowerI5.plist" : "shower_view1_particle.plist", 10, 10, 25);
+    m_showerParticles = createparticle(L, isIphone5 ? "ShowerI5.plist" : "shower_view1_particle.plist", 10, 10, 25);
     m_showerParticles->stopSystem();
 
     m_eraser = treatment::PaintReveal::createEraserBrush(L, "dummy_white.png", -11111);
@@ -157,8 +160,11 @@ void Phase_1_legView::createScene() {
     m_sprayParticles->setScaleX(-1);
     m_sprayParticles->setDuration(eng::ParticleSystem::DURATION_INFINITY);
 
-    for (int i = 0; i < 4; ++i) m_soapWounds[size_t(i)] = createSprite(L, withNumber("p1_soap_injury_%d.png", i + 1), P(kSoapWounds[i][0], kSoapWounds[i][1]), 25);
-    for (int i = 0; i < 5; ++i) m_ingrown[size_t(i)] = createSprite(L, "p1_hair_injury.png", P(kIngrown[i][0], kIngrown[i][1]), 25);
+    for (int i = 0; i < 4; ++i)
+        m_soapWounds[size_t(i)] =
+            createSprite(L, withNumber("p1_soap_injury_%d.png", i + 1), P(kSoapWounds[i][0], kSoapWounds[i][1]), 25);
+    for (int i = 0; i < 5; ++i)
+        m_ingrown[size_t(i)] = createSprite(L, "p1_hair_injury.png", P(kIngrown[i][0], kIngrown[i][1]), 25);
     for (int i = 0; i < 12; ++i) {
         m_hairs[size_t(i)] = createSprite(L, "p1_Hair_1.png", P(kHairs[i][0], kHairs[i][1]), 25);
         if (i == 0) m_hairs[0]->setRotation(-20);
@@ -222,11 +228,13 @@ void Phase_1_legView::ShowToolPickHint(int tool) {
     switch (tool) {
     case 1:
         for (int i = 0; i < 4; ++i)
-            if (m_soapWounds[size_t(i)]->getPosition() != kParkingPoint) show(i, m_soapWounds[size_t(i)]->getPosition() + P(0, 50), avg);
+            if (m_soapWounds[size_t(i)]->getPosition() != kParkingPoint)
+                show(i, m_soapWounds[size_t(i)]->getPosition() + P(0, 50), avg);
         break;
     case 3:
         for (int i = 0; i < 5; ++i)
-            if (m_ingrown[size_t(i)]->getPosition() != kParkingPoint) show(i, m_ingrown[size_t(i)]->getPosition() + P(0, 50), avg);
+            if (m_ingrown[size_t(i)]->getPosition() != kParkingPoint)
+                show(i, m_ingrown[size_t(i)]->getPosition() + P(0, 50), avg);
         break;
     case 4: {
         // Only over the groups whose strip is still to come.
@@ -249,10 +257,10 @@ void Phase_1_legView::ShowToolPickHint(int tool) {
         break;
     case 8:
         for (int i = 0; i < 4; ++i)
-            if (m_spraySpots[size_t(i)]->getPosition() != kParkingPoint) show(i, m_spraySpots[size_t(i)]->getPosition(), 1);
+            if (m_spraySpots[size_t(i)]->getPosition() != kParkingPoint)
+                show(i, m_spraySpots[size_t(i)]->getPosition(), 1);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -308,7 +316,8 @@ void Phase_1_legView::finishShowerRound() {
         }
         eng::AudioEngine::getInstance().playEffect("WIPE IT WELL .mp3", false);
         m_icons[2]->stopAllActions();
-        m_icons[2]->runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::FadeTo::create(0.0f, op::Available),
+        m_icons[2]->runAction(eng::Sequence::create(eng::DelayTime::create(0.5f),
+                                                    eng::FadeTo::create(0.0f, op::Available),
                                                     eng::CallFunc::create([this] { announceToolAvailable(2); })));
         pulseForever(m_icons[2], 1.1f, 1.0f);
     } else {
@@ -346,7 +355,8 @@ void Phase_1_legView::check_wex_cmplt() {
     }
     m_soapStand->runAction(eng::Sequence::create(eng::ScaleTo::create(0.3f, 0), eng::Place::create(kParkingPoint)));
     for (int k = 5; k <= 8; ++k)
-        m_icons[size_t(k)]->runAction(eng::Sequence::create(eng::DelayTime::create(0.4f), eng::ScaleTo::create(0.3f, avgScale())));
+        m_icons[size_t(k)]->runAction(
+            eng::Sequence::create(eng::DelayTime::create(0.4f), eng::ScaleTo::create(0.3f, avgScale())));
     m_icons[5]->runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::FadeTo::create(0.0f, op::Available),
                                                 eng::CallFunc::create([this] {
                                                     pulseForever(m_icons[5], 1.1f, 1.0f);

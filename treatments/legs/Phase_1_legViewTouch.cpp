@@ -45,15 +45,15 @@ eng::Rect Phase_1_legView::toolReach(int k, Vec2 p) const {
     if (k < 1 || k > kTools) return eng::Rect();
     const eng::Rect box = m_use[size_t(k)]->getBoundingBox();
     switch (k) {
-        case 1: return box;
-        case 5: return eng::Rect(Vec2(box.getMinX(), box.getMidY()), rubSize());
-        case 7: {
-            // the eraser stamps along the finger, 210 right of and 80 above it
-            const eng::Size brush = m_eraser->getBoundingBox().size;
-            const Vec2 at = p + P(210, 80);
-            return eng::Rect(at.x - brush.width / 2, at.y - brush.height / 2, brush.width, brush.height);
-        }
-        default: return probeAtCentre(m_use[size_t(k)]);
+    case 1: return box;
+    case 5: return eng::Rect(Vec2(box.getMinX(), box.getMidY()), rubSize());
+    case 7: {
+        // the eraser stamps along the finger, 210 right of and 80 above it
+        const eng::Size brush = m_eraser->getBoundingBox().size;
+        const Vec2 at = p + P(210, 80);
+        return eng::Rect(at.x - brush.width / 2, at.y - brush.height / 2, brush.width, brush.height);
+    }
+    default: return probeAtCentre(m_use[size_t(k)]);
     }
 }
 
@@ -116,7 +116,9 @@ void Phase_1_legView::onTouchMovedStep(const eng::TouchSet& touches) {
     case 1: rubSoap(); break;
     case 2: rubTowel(); break;
     case 3: touchHairs(); break;
-    case 4: if (!m_waxMode) placeStrip(); break;
+    case 4:
+        if (!m_waxMode) placeStrip();
+        break;
     case 5: rubOintment(); break;
     case 6: stickBandage(); break;
     case 7: paintMask(firstTouch(touches)); break;
@@ -355,7 +357,8 @@ bool Phase_1_legView::pullStrip(Vec2 p) {
     for (int h = kGroupStart[i]; h < kGroupStart[i] + 3; ++h) {
         eng::Sprite* hair = m_hairs[size_t(h)];
         hair->runAction(eng::Sequence::create(eng::DelayTime::create(1.0f), eng::Place::create(kParkingPoint)));
-        hair->runAction(eng::Sequence::create(eng::DelayTime::create(0.8f), SoundAction::create("Wax Strip.mp3", 1.0f)));
+        hair->runAction(
+            eng::Sequence::create(eng::DelayTime::create(0.8f), SoundAction::create("Wax Strip.mp3", 1.0f)));
     }
     hideHand(i);
     return true;
@@ -425,7 +428,8 @@ bool Phase_1_legView::peelBandage(Vec2 p) {
                                                              eng::Place::create(kParkingPoint)));
         b->runAction(eng::Sequence::create(eng::DelayTime::create(1.0f), eng::FadeOut::create(0.3f),
                                            eng::Place::create(kParkingPoint)));
-        if (++m_bandagesRemoved == 3) scheduleOnce([this](float) { tool_bandage_particle(); }, 1.5f, "tool_bandage_particle");
+        if (++m_bandagesRemoved == 3)
+            scheduleOnce([this](float) { tool_bandage_particle(); }, 1.5f, "tool_bandage_particle");
         hideHand(i);
         return true;
     }

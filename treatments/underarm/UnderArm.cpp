@@ -34,7 +34,7 @@ std::string withNumber(const char* format, int n) {
     return name;
 }
 
-constexpr float kHome[UnderArm::kTools + 1][2] = {{0, 0},    {79, 100}, {285, 88},  {494, 80},
+constexpr float kHome[UnderArm::kTools + 1][2] = {{0, 0},     {79, 100}, {285, 88},  {494, 80},
                                                   {707, 116}, {118, 96}, {376, 106}, {636, 108}};
 
 constexpr float kRazorTable[2][UnderArm::kRazorPoints][2] = {
@@ -44,28 +44,30 @@ constexpr float kRazorTable[2][UnderArm::kRazorPoints][2] = {
 struct BubbleRow {
     float x, y, rotation;
 };
-constexpr BubbleRow kBubbleTable[UnderArm::kBubbles] = {{541.72f, 431.17f, 0},  {537.83f, 439.17f, 0},
-                                                        {513.84f, 421.23f, 60}, {208.34f, 437.22f, 310},
-                                                        {251.25f, 385.13f, 80}, {247.25f, 369.14f, 80},
-                                                        {252.33f, 417.12f, 80}};
+constexpr BubbleRow kBubbleTable[UnderArm::kBubbles] = {
+    {541.72f, 431.17f, 0},  {537.83f, 439.17f, 0},  {513.84f, 421.23f, 60}, {208.34f, 437.22f, 310},
+    {251.25f, 385.13f, 80}, {247.25f, 369.14f, 80}, {252.33f, 417.12f, 80}};
 
 constexpr float kDropTable[UnderArm::kDrops][2] = {
-    {324.19f, 400.26f}, {385.03f, 396.16f}, {439.92f, 399.18f}, {253.30f, 433.11f}, {252.33f, 466.18f}, {537.83f, 419.07f},
-    {233.31f, 402.21f}, {555.77f, 481.09f}, {544.74f, 389.24f}, {509.84f, 446.08f}, {509.84f, 416.26f}, {516.86f, 390.11f},
+    {324.19f, 400.26f}, {385.03f, 396.16f}, {439.92f, 399.18f}, {253.30f, 433.11f},
+    {252.33f, 466.18f}, {537.83f, 419.07f}, {233.31f, 402.21f}, {555.77f, 481.09f},
+    {544.74f, 389.24f}, {509.84f, 446.08f}, {509.84f, 416.26f}, {516.86f, 390.11f},
     {245.30f, 383.19f}, {272.21f, 403.29f}, {527.78f, 470.07f}, {229.31f, 432.03f}};
 
 // 34 on the left arm, then 27 on the right arm.
 constexpr float kMarkerTable[UnderArm::kMarkers][2] = {
-    {227.34f, 951.17f}, {245.30f, 943.17f}, {211.37f, 928.26f}, {239.36f, 921.34f}, {201.43f, 910.32f}, {230.39f, 900.38f},
-    {189.43f, 889.35f}, {221.31f, 879.41f}, {183.38f, 867.31f}, {213.42f, 854.34f}, {172.47f, 846.35f}, {204.35f, 832.51f},
-    {163.50f, 826.46f}, {194.40f, 811.55f}, {151.50f, 797.50f}, {187.38f, 787.56f}, {147.51f, 775.46f}, {171.50f, 765.51f},
-    {124.49f, 689.65f}, {147.51f, 697.65f}, {129.57f, 671.72f}, {155.50f, 678.63f}, {135.51f, 648.81f}, {160.47f, 660.69f},
-    {144.48f, 628.71f}, {169.44f, 638.87f}, {154.42f, 605.80f}, {178.41f, 619.85f}, {164.47f, 583.97f}, {188.46f, 596.94f},
-    {173.44f, 559.98f}, {199.38f, 572.95f}, {188.35f, 535.99f}, {209.32f, 547.01f}, {510.86f, 812.41f}, {507.89f, 792.53f},
-    {544.74f, 798.58f}, {533.83f, 772.65f}, {564.73f, 782.59f}, {551.77f, 758.60f}, {584.73f, 767.46f}, {570.79f, 741.52f},
-    {602.66f, 753.63f}, {590.67f, 729.64f}, {623.63f, 735.69f}, {607.64f, 713.64f}, {607.64f, 686.63f}, {637.57f, 674.74f},
-    {597.69f, 657.67f}, {631.63f, 647.73f}, {636.60f, 708.67f}, {587.64f, 635.84f}, {623.63f, 624.82f}, {577.70f, 612.93f},
-    {613.69f, 601.91f}, {566.68f, 587.86f}, {602.66f, 577.92f}, {556.74f, 565.82f}, {590.67f, 552.85f}, {551.77f, 543.99f},
+    {227.34f, 951.17f}, {245.30f, 943.17f}, {211.37f, 928.26f}, {239.36f, 921.34f}, {201.43f, 910.32f},
+    {230.39f, 900.38f}, {189.43f, 889.35f}, {221.31f, 879.41f}, {183.38f, 867.31f}, {213.42f, 854.34f},
+    {172.47f, 846.35f}, {204.35f, 832.51f}, {163.50f, 826.46f}, {194.40f, 811.55f}, {151.50f, 797.50f},
+    {187.38f, 787.56f}, {147.51f, 775.46f}, {171.50f, 765.51f}, {124.49f, 689.65f}, {147.51f, 697.65f},
+    {129.57f, 671.72f}, {155.50f, 678.63f}, {135.51f, 648.81f}, {160.47f, 660.69f}, {144.48f, 628.71f},
+    {169.44f, 638.87f}, {154.42f, 605.80f}, {178.41f, 619.85f}, {164.47f, 583.97f}, {188.46f, 596.94f},
+    {173.44f, 559.98f}, {199.38f, 572.95f}, {188.35f, 535.99f}, {209.32f, 547.01f}, {510.86f, 812.41f},
+    {507.89f, 792.53f}, {544.74f, 798.58f}, {533.83f, 772.65f}, {564.73f, 782.59f}, {551.77f, 758.60f},
+    {584.73f, 767.46f}, {570.79f, 741.52f}, {602.66f, 753.63f}, {590.67f, 729.64f}, {623.63f, 735.69f},
+    {607.64f, 713.64f}, {607.64f, 686.63f}, {637.57f, 674.74f}, {597.69f, 657.67f}, {631.63f, 647.73f},
+    {636.60f, 708.67f}, {587.64f, 635.84f}, {623.63f, 624.82f}, {577.70f, 612.93f}, {613.69f, 601.91f},
+    {566.68f, 587.86f}, {602.66f, 577.92f}, {556.74f, 565.82f}, {590.67f, 552.85f}, {551.77f, 543.99f},
     {579.76f, 536.85f}};
 
 float draw01() { return float(eng::random::drand48()); }
@@ -73,7 +75,8 @@ float draw01() { return float(eng::random::drand48()); }
 // The odour wisps: three frames, 0.3 s each, forever.
 void animateOdour(eng::Sprite* wisps, const char* side) {
     eng::Animation* frames = eng::Animation::create();
-    for (int k = 1; k <= 3; ++k) frames->addSpriteFrameWithFile(withNumber((std::string("ph6_vasihairG_") + side + "%d.png").c_str(), k));
+    for (int k = 1; k <= 3; ++k)
+        frames->addSpriteFrameWithFile(withNumber((std::string("ph6_vasihairG_") + side + "%d.png").c_str(), k));
     frames->setDelayPerUnit(0.3f);
     wisps->runAction(eng::RepeatForever::create(eng::Animate::create(frames)));
 }
@@ -124,7 +127,8 @@ bool UnderArm::init() {
     for (int side = 0; side < 2; ++side) {
         auto& line = side == 0 ? m_razorLeft : m_razorRight;
         for (int i = 0; i < kRazorPoints; ++i) {
-            eng::Sprite* s = createSprite(this, "Setting_1_1.png", P(kRazorTable[side][i][0], kRazorTable[side][i][1]), -25);
+            eng::Sprite* s =
+                createSprite(this, "Setting_1_1.png", P(kRazorTable[side][i][0], kRazorTable[side][i][1]), -25);
             s->setScale(avg * 0.1f);
             s->setVisible(false);
             line[size_t(i)] = s;
@@ -210,11 +214,11 @@ void UnderArm::CreateCharacter() {
         d->setScale(0.8f * POSX, 0.8f * POSY);
         d->setVisible(false);
         const Vec2 start = P(kDropTable[i][0], kDropTable[i][1]);
-        d->runAction(eng::RepeatForever::create(eng::Sequence::create(
-            {eng::DelayTime::create(1.5f + 3 * draw01()), eng::Place::create(start),
-             eng::CallFuncN::create([](eng::Node* node) { node->setOpacity(255); }),
-             eng::MoveTo::create(1.5f, start - Vec2(0, 10 * POSX)),
-             eng::CallFuncN::create([](eng::Node* node) { node->setOpacity(0); })})));
+        d->runAction(eng::RepeatForever::create(
+            eng::Sequence::create({eng::DelayTime::create(1.5f + 3 * draw01()), eng::Place::create(start),
+                                   eng::CallFuncN::create([](eng::Node* node) { node->setOpacity(255); }),
+                                   eng::MoveTo::create(1.5f, start - Vec2(0, 10 * POSX)),
+                                   eng::CallFuncN::create([](eng::Node* node) { node->setOpacity(0); })})));
         m_drops[size_t(i)] = d;
     }
     // coverage markers of the arm mask, never seen
@@ -290,52 +294,53 @@ void UnderArm::NextPanelCome() {
 void UnderArm::ShowToolPickHint(int tool) {
     const float avg = avgScale();
     switch (tool) {
-        case 1:
-            if (m_soapStage <= 14) {
-                m_hints[0]->hint_fade(P(239, 433), 60);
-                m_hints[1]->hint_fade(P(602, 443), 60);
-            }
-            break;
-        case 2:
-            if (m_wipeCount <= 15) {
-                m_hints[0]->hint_fade(P(211, 526), 0);
-                m_hints[1]->hint_fade(P(534, 500), 0);
-                m_hints[2]->hint_fade(P(378.11f, 447.16f), 0);
-            }
-            break;
-        case 3: {
-            const float down = 30 * POSY;
-            if (m_razorLeftProgress < 4) {
-                Vec2 a = m_razorLeft[0]->getPosition(), b = m_razorLeft[3]->getPosition();
-                m_hints[0]->OneWayHintAnimation(0.2f, a.x, a.y - down, b.x, b.y - down, -1, 1);
-            }
-            if (m_razorRightProgress <= 3) {
-                Vec2 a = m_razorRight[0]->getPosition(), b = m_razorRight[3]->getPosition();
-                m_hints[1]->OneWayHintAnimation(0.2f, a.x, a.y - down, b.x, b.y - down, -1, 1);
-            }
-            break;
+    case 1:
+        if (m_soapStage <= 14) {
+            m_hints[0]->hint_fade(P(239, 433), 60);
+            m_hints[1]->hint_fade(P(602, 443), 60);
         }
-        case 4:
-            for (int k = 0; k < 3; ++k) {
-                eng::Sprite* pimple = m_pimples[size_t(k)];
-                if (pimple->getScaleX() == avg) m_hints[size_t(k)]->hint_fade(pimple->getPosition() + Vec2(0, 50 * POSY), 0);
-            }
-            break;
-        case 5:
-            if (!m_spongeLeft) m_hints[0]->hint_fade(m_dust[0]->getPosition() + Vec2(0, 50 * POSY), 0);
-            if (!m_spongeRight) m_hints[1]->hint_fade(m_dust[1]->getPosition() + Vec2(0, 50 * POSY), 0);
-            break;
-        case 7:
-            if (!m_sprayLeft) {
-                m_hints[0]->hint_fade(P(199, 483), 0);
-                m_hints[0]->setLocalZOrder(2);
-            }
-            if (!m_sprayRight) {
-                m_hints[1]->hint_fade(P(522.81f, 480.09f), 0);
-                m_hints[1]->setLocalZOrder(2);
-            }
-            break;
-        default: break;
+        break;
+    case 2:
+        if (m_wipeCount <= 15) {
+            m_hints[0]->hint_fade(P(211, 526), 0);
+            m_hints[1]->hint_fade(P(534, 500), 0);
+            m_hints[2]->hint_fade(P(378.11f, 447.16f), 0);
+        }
+        break;
+    case 3: {
+        const float down = 30 * POSY;
+        if (m_razorLeftProgress < 4) {
+            Vec2 a = m_razorLeft[0]->getPosition(), b = m_razorLeft[3]->getPosition();
+            m_hints[0]->OneWayHintAnimation(0.2f, a.x, a.y - down, b.x, b.y - down, -1, 1);
+        }
+        if (m_razorRightProgress <= 3) {
+            Vec2 a = m_razorRight[0]->getPosition(), b = m_razorRight[3]->getPosition();
+            m_hints[1]->OneWayHintAnimation(0.2f, a.x, a.y - down, b.x, b.y - down, -1, 1);
+        }
+        break;
+    }
+    case 4:
+        for (int k = 0; k < 3; ++k) {
+            eng::Sprite* pimple = m_pimples[size_t(k)];
+            if (pimple->getScaleX() == avg)
+                m_hints[size_t(k)]->hint_fade(pimple->getPosition() + Vec2(0, 50 * POSY), 0);
+        }
+        break;
+    case 5:
+        if (!m_spongeLeft) m_hints[0]->hint_fade(m_dust[0]->getPosition() + Vec2(0, 50 * POSY), 0);
+        if (!m_spongeRight) m_hints[1]->hint_fade(m_dust[1]->getPosition() + Vec2(0, 50 * POSY), 0);
+        break;
+    case 7:
+        if (!m_sprayLeft) {
+            m_hints[0]->hint_fade(P(199, 483), 0);
+            m_hints[0]->setLocalZOrder(2);
+        }
+        if (!m_sprayRight) {
+            m_hints[1]->hint_fade(P(522.81f, 480.09f), 0);
+            m_hints[1]->setLocalZOrder(2);
+        }
+        break;
+    default: break;
     }
 }
 

@@ -76,7 +76,8 @@ JNIEXPORT jstring JNICALL Java_com_glimmerdale_spa_Probe_query(JNIEnv* env, jcla
         const std::string text = q.substr(7);
         bool logged = false;
         for (const std::string& line : eng::trace::memoryLines())
-            logged = logged || (line.find("\"ev\":\"log\"") != std::string::npos && line.find(text) != std::string::npos);
+            logged =
+                logged || (line.find("\"ev\":\"log\"") != std::string::npos && line.find(text) != std::string::npos);
         out = std::string(1, logged ? '1' : '0');  // not `= "1"`: GCC 12's -O3 -Wrestrict
     } else if (q == "apps") {
         out = std::to_string(reinterpret_cast<uintptr_t>(gameApplication()));

@@ -14,7 +14,8 @@ class FaceTest : public gdtest::HarnessTest {
 protected:
     void SetUp() override {
         // The face is played on the generated pictures: their sizes decide where the tools hit.
-        if (!eng::FileUtils::instance().isFileExist("ph3_ipad.png")) FAIL() << "the face pictures are missing: the asset build makes every picture";
+        if (!eng::FileUtils::instance().isFileExist("ph3_ipad.png"))
+            FAIL() << "the face pictures are missing: the asset build makes every picture";
         resetGlobals();
         My_ScreenSize = eng::Size(768, 1024);
         h.run(Face_Spa::scene());

@@ -70,7 +70,8 @@ void settingPanel(eng::Layer* layer, std::vector<Reach>& out) {
             auto* image = dynamic_cast<eng::MenuItemSprite*>(item);
             auto* picture = image ? dynamic_cast<eng::Sprite*>(image->getNormalImage()) : nullptr;
             const eng::Size s = item->getContentSize();
-            out.push_back({label("setting button", tag), worldRect(item, Rect(0, 0, s.width, s.height)), picture, {}, true});
+            out.push_back(
+                {label("setting button", tag), worldRect(item, Rect(0, 0, s.width, s.height)), picture, {}, true});
         }
     }
 }
@@ -78,7 +79,11 @@ void settingPanel(eng::Layer* layer, std::vector<Reach>& out) {
 void finishButtons(treatment::TreatmentLayer* t, std::vector<Reach>& out) {
     for (eng::Sprite* b : {t->doneButton(), t->paintButton()})
         if (b && b->isVisible())
-            out.push_back({b == t->doneButton() ? "Done button" : "Paint button", worldRect(t, b->getBoundingBox()), b, {}, true});
+            out.push_back({b == t->doneButton() ? "Done button" : "Paint button",
+                           worldRect(t, b->getBoundingBox()),
+                           b,
+                           {},
+                           true});
 }
 
 // A panel icon that may be picked now, tested against the touch in `space`.
@@ -89,7 +94,8 @@ void icon(const char* what, int k, eng::Sprite* icon, const eng::Node* space, bo
 
 // The held tool: its working area against the tool as drawn.
 void tool(const char* what, int k, const Rect& areaInLayer, const eng::Layer* layer, const eng::Sprite* drawn,
-          std::vector<Reach>& out, std::optional<Rect> part = {}, float falls = 0, const eng::ParticleSystem* water = nullptr) {
+          std::vector<Reach>& out, std::optional<Rect> part = {}, float falls = 0,
+          const eng::ParticleSystem* water = nullptr) {
     out.push_back({label(what, k), worldRect(layer, areaInLayer), drawn, part, false, falls, {}, water});
 }
 
@@ -103,13 +109,20 @@ void legs(Phase_1_legView* s, std::vector<Reach>& out) {
         out.push_back({"legs shower", worldRect(s, shower->getBoundingBox()), shower, {}, true});
     if (s->isTouchEnabled() && s->waxMode())
         for (int i = 0; i < 4; ++i)
-            if (shown(s->waxStrip(i))) out.push_back({label("legs wax strip", i), worldRect(s, s->waxStrip(i)->getBoundingBox()), s->waxStrip(i), {}, true});
+            if (shown(s->waxStrip(i)))
+                out.push_back({label("legs wax strip", i),
+                               worldRect(s, s->waxStrip(i)->getBoundingBox()),
+                               s->waxStrip(i),
+                               {},
+                               true});
     if (s->isTouchEnabled() && s->bandageMode())
         for (int i = 0; i < 3; ++i)
             if (shown(s->bandage(i)))
-                out.push_back({label("legs bandage", i), worldRect(s, s->bandage(i)->getBoundingBox()), s->bandage(i), {}, true});
+                out.push_back(
+                    {label("legs bandage", i), worldRect(s, s->bandage(i)->getBoundingBox()), s->bandage(i), {}, true});
     if (s->showerHeld())
-        tool("legs tool", 0, s->toolReach(0, s->touchPoint()), s, shower, out, showerHead(shower), 400, s->showerParticles());
+        tool("legs tool", 0, s->toolReach(0, s->touchPoint()), s, shower, out, showerHead(shower), 400,
+             s->showerParticles());
     const int held = s->currentTool();
     if (s->toolHeld() && held >= 1 && held <= Phase_1_legView::kTools && !s->waxMode())
         tool("legs tool", held, s->toolReach(held, s->touchPoint()), s, s->useSprite(held), out);
@@ -130,7 +143,8 @@ void back(phase_2* s, std::vector<Reach>& out) {
     const int held = s->currentTool();
     if (s->toolHeld() && held >= 1 && held <= phase_2::kTools && !s->waxMode()) {
         if (held == 2)
-            tool("back tool", held, s->toolReach(held), s, s->useSprite(held), out, showerHead(s->useSprite(held)), 400, s->showerParticles());
+            tool("back tool", held, s->toolReach(held), s, s->useSprite(held), out, showerHead(s->useSprite(held)), 400,
+                 s->showerParticles());
         else tool("back tool", held, s->toolReach(held), s, s->useSprite(held), out);
     }
 }
@@ -142,11 +156,19 @@ void face(Face_Spa* s, std::vector<Reach>& out) {
             out.push_back({label("face icon", k), worldRect(s, s->iconReach(k)), s->icon(k), {}, true});
     eng::Sprite* shower = s->showerHead();
     if (free && s->showerOnScreen() && shown(shower)) {
-        out.push_back({"face shower handle", worldRect(s, s->showerHandle()->getBoundingBox()), shower, {}, true, 0, "face shower"});
-        out.push_back({"face shower head", worldRect(s, s->showerHeadArea()), shower, showerHead(shower), true, 0, "face shower"});
+        out.push_back({"face shower handle",
+                       worldRect(s, s->showerHandle()->getBoundingBox()),
+                       shower,
+                       {},
+                       true,
+                       0,
+                       "face shower"});
+        out.push_back({"face shower head", worldRect(s, s->showerHeadArea()), shower, showerHead(shower), true, 0,
+                       "face shower"});
     }
     if (s->showerHeld())
-        tool("face tool", 0, s->toolReach(0, s->touchPoint()), s, shower, out, showerHead(shower), 400, s->showerParticles());
+        tool("face tool", 0, s->toolReach(0, s->touchPoint()), s, shower, out, showerHead(shower), 400,
+             s->showerParticles());
     const int held = s->selectedTool();
     if (held >= 1 && held <= Face_Spa::kTools && !s->dabWaiting()) {
         // what the hand holds: the icon itself, or a picture of its own
@@ -160,22 +182,36 @@ void face(Face_Spa* s, std::vector<Reach>& out) {
 }
 
 void feet(Leg_Spa* s, std::vector<Reach>& out) {
-    const bool free = s->isTouchEnabled() && s->currentTool() == 0 && s->fishBowlState() != 1 && s->flowerBowlState() != 1;
+    const bool free =
+        s->isTouchEnabled() && s->currentTool() == 0 && s->fishBowlState() != 1 && s->flowerBowlState() != 1;
     for (int k = 1; k <= Leg_Spa::kTools; ++k) icon("feet icon", k, s->icon(k), s->panelLayer(), free, out);
     if (free && s->nailCut(0) == 2 && s->cottonPad()->getOpacity() == 255 && shown(s->cottonPad()))
-        out.push_back({"feet cotton pad", worldRect(s->panelLayer(), s->cottonPad()->getBoundingBox()), s->cottonPad(), {}, true,
-                       0, "feet icon 4"});  // picks the remover, as its icon does
+        out.push_back({"feet cotton pad",
+                       worldRect(s->panelLayer(), s->cottonPad()->getBoundingBox()),
+                       s->cottonPad(),
+                       {},
+                       true,
+                       0,
+                       "feet icon 4"});  // picks the remover, as its icon does
     // the baths: grabbed by their grab sprites, seen as the bowl in the bath icon
     if (free && s->speckFlag(0) == 2 && s->fishBowlState() == 0)
-        out.push_back({"feet fish bath", worldRect(s, s->fishGrab()->getBoundingBox()),
-                       autoplay::findSprite(s->fishBathIcon(), "ph4_bowl2use.png"), {}, true});
+        out.push_back({"feet fish bath",
+                       worldRect(s, s->fishGrab()->getBoundingBox()),
+                       autoplay::findSprite(s->fishBathIcon(), "ph4_bowl2use.png"),
+                       {},
+                       true});
     if (free && s->fishBowlState() == 2 && s->flowerBowlState() == 0)
-        out.push_back({"feet flower bath", worldRect(s, s->flowerGrab()->getBoundingBox()),
-                       autoplay::findSprite(s->flowerBathIcon(), "ph4_bowl1use.png"), {}, true});
+        out.push_back({"feet flower bath",
+                       worldRect(s, s->flowerGrab()->getBoundingBox()),
+                       autoplay::findSprite(s->flowerBathIcon(), "ph4_bowl1use.png"),
+                       {},
+                       true});
     const int held = s->currentTool();
     if (held >= 1 && held <= Leg_Spa::kTools) {
         const Rect area = s->toolReach(held, s->touchPoint());
-        if (held == 2) tool("feet tool", held, area, s, s->useSprite(held), out, showerHead(s->useSprite(held)), 400, s->showerParticles());
+        if (held == 2)
+            tool("feet tool", held, area, s, s->useSprite(held), out, showerHead(s->useSprite(held)), 400,
+                 s->showerParticles());
         else tool("feet tool", held, area, s, s->useSprite(held), out);
     }
 }
@@ -184,11 +220,14 @@ void hands(phase_5_handSpa* s, std::vector<Reach>& out) {
     const bool free = s->isTouchEnabled() && !s->toolHeld() && !s->bowlDragged();
     for (int k = 1; k <= phase_5_handSpa::kTools; ++k) icon("hands icon", k, s->icon(k), s, free, out);
     if (free && s->panelBowl()->getOpacity() == 255)
-        out.push_back({"hands milk bowl", worldRect(s->handLayer(), s->panelBowl()->getBoundingBox()), s->panelBowl(), {}, true});
+        out.push_back(
+            {"hands milk bowl", worldRect(s->handLayer(), s->panelBowl()->getBoundingBox()), s->panelBowl(), {}, true});
     const int held = s->currentTool();
     if (s->toolHeld() && held >= 1 && held <= phase_5_handSpa::kTools) {
         const Rect area = s->toolReach(held, s->touchPoint());
-        if (held == 2) tool("hands tool", held, area, s, s->useSprite(held), out, showerHead(s->useSprite(held)), 400, s->showerParticles());
+        if (held == 2)
+            tool("hands tool", held, area, s, s->useSprite(held), out, showerHead(s->useSprite(held)), 400,
+                 s->showerParticles());
         else tool("hands tool", held, area, s, s->useSprite(held), out);
     }
 }
@@ -200,10 +239,12 @@ void underarm(UnderArm* s, std::vector<Reach>& out) {
     if (free && s->showerOnScreen() && shown(shower))
         out.push_back({"underarm shower", worldRect(s, shower->getBoundingBox()), shower, {}, true});
     if (s->showerHeld())
-        tool("underarm tool", 0, s->toolReach(0, s->touchPoint()), s, shower, out, showerHead(shower), 400, s->showerParticles());
+        tool("underarm tool", 0, s->toolReach(0, s->touchPoint()), s, shower, out, showerHead(shower), 400,
+             s->showerParticles());
     const int held = s->selectedTool();
     if (held >= 1 && held <= UnderArm::kTools)
-        tool("underarm tool", held, s->toolReach(held, s->touchPoint()), s, held <= 6 ? s->useSprite(held) : s->icon(held), out);
+        tool("underarm tool", held, s->toolReach(held, s->touchPoint()), s,
+             held <= 6 ? s->useSprite(held) : s->icon(held), out);
 }
 
 }  // namespace

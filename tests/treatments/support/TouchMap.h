@@ -19,12 +19,12 @@ namespace touchmap {
 
 struct Reach {
     std::string what;
-    eng::Rect area;                   // screen (world) space; a zero size is a point
-    const eng::Sprite* drawn;         // the picture shown for it
-    std::optional<eng::Rect> part;    // its working part, in the picture's content space
-    bool touch = false;               // taken by a touch that begins there (must not overlap others)
-    float falls = 0;                  // water: the picture's area reaches this far below it
-    std::string outcome = {};         // what a touch there does, when areas share it (else `what`)
+    eng::Rect area;                              // screen (world) space; a zero size is a point
+    const eng::Sprite* drawn;                    // the picture shown for it
+    std::optional<eng::Rect> part;               // its working part, in the picture's content space
+    bool touch = false;                          // taken by a touch that begins there (must not overlap others)
+    float falls = 0;                             // water: the picture's area reaches this far below it
+    std::string outcome = {};                    // what a touch there does, when areas share it (else `what`)
     const eng::ParticleSystem* water = nullptr;  // water drawn falling from it
 };
 

@@ -21,15 +21,15 @@ struct Params {
 };
 
 struct Entry {
-  std::string name;      // file name inside the asset folder, exactly as the game asks for it
-  std::string kind;      // png, voice, sfx, music, plist, skeleton, atlas, font, licence, runtime
+  std::string name;  // file name inside the asset folder, exactly as the game asks for it
+  std::string kind;  // png, voice, sfx, music, plist, skeleton, atlas, font, licence, runtime
   int width = 0, height = 0;
-  double maxSeconds = 0; // sounds: the longest the file may play
-  std::string renderer;  // first field of the recipe
-  std::string recipe;    // the whole recipe field
+  double maxSeconds = 0;  // sounds: the longest the file may play
+  std::string renderer;   // first field of the recipe
+  std::string recipe;     // the whole recipe field
   Params params;
   std::string description;
-  std::string line;      // the whole manifest line, part of the recipe hash
+  std::string line;  // the whole manifest line, part of the recipe hash
 };
 
 // Parses the manifest; on a malformed line sets err and returns false.

@@ -9,12 +9,15 @@ namespace assetgen {
 
 Col hexc(const std::string& s, Col def) {
   unsigned r, g, b, a = 255;
-  if (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) return {r / 255.0, g / 255.0, b / 255.0, 1};
+  if (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3)
+    return {r / 255.0, g / 255.0, b / 255.0, 1};
   if (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4)
     return {r / 255.0, g / 255.0, b / 255.0, a / 255.0};
   return def;
 }
-Col mix(Col a, Col b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t}; }
+Col mix(Col a, Col b, double t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
 void src(cairo_t* cr, Col c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
 namespace pal {
@@ -93,8 +96,10 @@ void starPath(cairo_t* cr, double cx, double cy, double r1, double r2, int n, do
   for (int i = 0; i < 2 * n; ++i) {
     double a = (rotDeg + i * 180.0 / n) * M_PI / 180;
     double r = i % 2 ? r2 : r1;
-    if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-    else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    if (i == 0)
+      cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    else
+      cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
   }
   cairo_close_path(cr);
 }
@@ -133,7 +138,8 @@ void bubbleCluster(cairo_t* cr, double cx, double cy, double r, int seed) {
   Rand rnd(static_cast<uint32_t>(seed));
   struct B {
     double x, y, r;
-  } bs[7] = {{0, 0, 0.5}, {-0.45, 0.2, 0.36}, {0.45, 0.18, 0.38}, {-0.2, -0.42, 0.34}, {0.28, -0.4, 0.3}, {-0.55, -0.2, 0.22}, {0.58, -0.15, 0.2}};
+  } bs[7] = {{0, 0, 0.5},       {-0.45, 0.2, 0.36},  {0.45, 0.18, 0.38}, {-0.2, -0.42, 0.34},
+             {0.28, -0.4, 0.3}, {-0.55, -0.2, 0.22}, {0.58, -0.15, 0.2}};
   for (auto& b : bs) {
     double x = cx + (b.x + rnd.range(-0.05, 0.05)) * r, y = cy + (b.y + rnd.range(-0.05, 0.05)) * r, rr = b.r * r;
     ell(cr, x, y, rr, rr);
@@ -158,8 +164,9 @@ static bool joinsLetters(const std::string& s) {
     unsigned char c = static_cast<unsigned char>(s[i]), d = static_cast<unsigned char>(s[i + 1]);
     if ((c & 0xF0) != 0xE0 && (c & 0xE0) != 0xC0) continue;
     unsigned cp = (c & 0xE0) == 0xC0 ? ((c & 0x1Fu) << 6) | (d & 0x3Fu)
-                : i + 2 < s.size() ? ((c & 0x0Fu) << 12) | ((d & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 2]) & 0x3Fu)
-                                   : 0;
+                  : i + 2 < s.size()
+                      ? ((c & 0x0Fu) << 12) | ((d & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 2]) & 0x3Fu)
+                      : 0;
     if (cp >= 0x0590 && cp <= 0x0DFF) return true;
   }
   return false;
@@ -204,8 +211,8 @@ int takeMissingGlyphs() {
   return n;
 }
 
-void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, double px, Col fill, Col line, double lw,
-          int lines) {
+void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, double px, Col fill, Col line,
+          double lw, int lines) {
   PangoLayout* l = nullptr;
   PangoRectangle ink, logical;
   for (int tries = 0; tries < 30; ++tries) {
@@ -221,7 +228,8 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, 
   missingGlyphs += pango_layout_get_unknown_glyphs_count(l);
   cairo_save(cr);
   // A wrapped layout is centred inside its own box of width maxW; a single line by its extent.
-  double x = lines > 1 ? cx - maxW / 2 : cx - logical.width / 2.0 - logical.x, y = cy - logical.height / 2.0 - logical.y;
+  double x = lines > 1 ? cx - maxW / 2 : cx - logical.width / 2.0 - logical.x,
+         y = cy - logical.height / 2.0 - logical.y;
   cairo_move_to(cr, x, y);
   pango_cairo_layout_path(cr, l);
   if (lw > 0) {

@@ -11,6 +11,7 @@
 // again only when it is missing or its recipe changed, so an unchanged rebuild costs
 // little more than reading the manifest. Work runs on a pool of threads; sounds call
 // espeak-ng, sox and lame as child processes.
+#include <cairo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,8 +25,6 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
-
-#include <cairo.h>
 
 #include "common.h"
 #include "translations.h"
@@ -90,19 +89,26 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (a == "--manifest") manifest = next();
-    else if (a == "--out") out = next();
-    else if (a == "--jobs") jobs = static_cast<unsigned>(std::max(1, std::atoi(next().c_str())));
-    else if (a == "--only") only = next();
-    else if (a == "--translations") translationsPath = next();
-    else if (a == "--force") force = true;
+    if (a == "--manifest")
+      manifest = next();
+    else if (a == "--out")
+      out = next();
+    else if (a == "--jobs")
+      jobs = static_cast<unsigned>(std::max(1, std::atoi(next().c_str())));
+    else if (a == "--only")
+      only = next();
+    else if (a == "--translations")
+      translationsPath = next();
+    else if (a == "--force")
+      force = true;
     else {
       std::fprintf(stderr, "assetgen: unknown argument '%s'\n", a.c_str());
       return 2;
     }
   }
   if (manifest.empty() || out.empty()) {
-    std::fprintf(stderr, "usage: assetgen --manifest FILE --out DIR [--translations FILE] [--jobs N] [--only NAME] [--force]\n");
+    std::fprintf(
+        stderr, "usage: assetgen --manifest FILE --out DIR [--translations FILE] [--jobs N] [--only NAME] [--force]\n");
     return 2;
   }
   std::vector<Entry> entries;
@@ -137,9 +143,10 @@ int main(int argc, char** argv) {
   // `localized` are the translated copies of the English ones (a deque keeps them in place).
   std::deque<Entry> localized;
   auto plan = [&](const Entry& e, const std::string& folder) {
-    std::string version = e.kind == "png" ? pictureCode
+    std::string version = e.kind == "png"                          ? pictureCode
                           : (e.kind == "voice" || e.kind == "sfx") ? kSoundVersion
-                          : e.kind == "music" ? kMusicVersion : kTextVersion;
+                          : e.kind == "music"                      ? kMusicVersion
+                                                                   : kTextVersion;
     const std::string relative = folder.empty() ? e.name : folder + "/" + e.name;
     Job j{&e, (fs::path(out) / relative).string(), (fs::path(out) / ".stamps" / hex64(fnv1a(relative))).string(),
           hex64(fnv1a(e.line + "\n" + version))};
@@ -188,12 +195,18 @@ int main(int argc, char** argv) {
       fs::create_directories(fs::path(j.path).parent_path(), dec);
       std::string msg;
       bool ok = false;
-      if (e.kind == "png") ok = renderPicture(e, j.path, msg);
-      else if (e.kind == "voice") ok = makeVoice(e, j.path, myTmp, msg);
-      else if (e.kind == "sfx") ok = makeEffect(e, j.path, myTmp, msg);
-      else if (e.kind == "music") ok = makeMusic(e, j.path, myTmp, msg);
-      else if (e.kind == "plist") ok = makeParticles(e, j.path, msg);
-      else if (e.kind == "skeleton" || e.kind == "atlas") ok = makeSkeleton(e, j.path, e.kind == "atlas", msg);
+      if (e.kind == "png")
+        ok = renderPicture(e, j.path, msg);
+      else if (e.kind == "voice")
+        ok = makeVoice(e, j.path, myTmp, msg);
+      else if (e.kind == "sfx")
+        ok = makeEffect(e, j.path, myTmp, msg);
+      else if (e.kind == "music")
+        ok = makeMusic(e, j.path, myTmp, msg);
+      else if (e.kind == "plist")
+        ok = makeParticles(e, j.path, msg);
+      else if (e.kind == "skeleton" || e.kind == "atlas")
+        ok = makeSkeleton(e, j.path, e.kind == "atlas", msg);
       else if (e.kind == "font" || e.kind == "licence") {
         // src may list several candidates separated by ':' (packages move their files between releases)
         std::string data, src, all = e.params.get("src");
@@ -210,8 +223,8 @@ int main(int argc, char** argv) {
           std::string stem = j.path.substr(0, j.path.rfind('.'));
           ok = readFile(e.params.get("licence"), lic) &&
                writeFileAtomic(stem + ".LICENSE.txt",
-                               "This file is the font " + e.params.get("font", fs::path(src).filename().string()) + " (" +
-                                   fs::path(src).filename().string() + " of the Debian package " +
+                               "This file is the font " + e.params.get("font", fs::path(src).filename().string()) +
+                                   " (" + fs::path(src).filename().string() + " of the Debian package " +
                                    e.params.get("package", "that installed it") +
                                    "), copied under the name the game asks for. Its licence follows.\n\n" + lic);
         }

@@ -11,15 +11,36 @@ namespace assetgen {
 
 bool makeParticles(const Entry& e, const std::string& outPath, std::string& err) {
   const Params& p = e.params;
-  std::vector<std::pair<std::string, double>> reals = {
-      {"maxParticles", 50}, {"duration", -1}, {"emitterType", 0}, {"angle", 90}, {"angleVariance", 0},
-      {"speed", 100}, {"speedVariance", 0}, {"gravityx", 0}, {"gravityy", 0}, {"radialAcceleration", 0},
-      {"radialAccelVariance", 0}, {"tangentialAcceleration", 0}, {"tangentialAccelVariance", 0},
-      {"particleLifespan", 1}, {"particleLifespanVariance", 0}, {"startParticleSize", 20},
-      {"startParticleSizeVariance", 0}, {"finishParticleSize", 20}, {"finishParticleSizeVariance", 0},
-      {"rotationStart", 0}, {"rotationStartVariance", 0}, {"rotationEnd", 0}, {"rotationEndVariance", 0},
-      {"sourcePositionVariancex", 0}, {"sourcePositionVariancey", 0}, {"maxRadius", 100}, {"maxRadiusVariance", 0},
-      {"minRadius", 0}, {"rotatePerSecond", 0}, {"rotatePerSecondVariance", 0}};
+  std::vector<std::pair<std::string, double>> reals = {{"maxParticles", 50},
+                                                       {"duration", -1},
+                                                       {"emitterType", 0},
+                                                       {"angle", 90},
+                                                       {"angleVariance", 0},
+                                                       {"speed", 100},
+                                                       {"speedVariance", 0},
+                                                       {"gravityx", 0},
+                                                       {"gravityy", 0},
+                                                       {"radialAcceleration", 0},
+                                                       {"radialAccelVariance", 0},
+                                                       {"tangentialAcceleration", 0},
+                                                       {"tangentialAccelVariance", 0},
+                                                       {"particleLifespan", 1},
+                                                       {"particleLifespanVariance", 0},
+                                                       {"startParticleSize", 20},
+                                                       {"startParticleSizeVariance", 0},
+                                                       {"finishParticleSize", 20},
+                                                       {"finishParticleSizeVariance", 0},
+                                                       {"rotationStart", 0},
+                                                       {"rotationStartVariance", 0},
+                                                       {"rotationEnd", 0},
+                                                       {"rotationEndVariance", 0},
+                                                       {"sourcePositionVariancex", 0},
+                                                       {"sourcePositionVariancey", 0},
+                                                       {"maxRadius", 100},
+                                                       {"maxRadiusVariance", 0},
+                                                       {"minRadius", 0},
+                                                       {"rotatePerSecond", 0},
+                                                       {"rotatePerSecondVariance", 0}};
   std::ostringstream x;
   x << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
@@ -42,7 +63,8 @@ bool makeParticles(const Entry& e, const std::string& outPath, std::string& err)
     std::string b(base);
     for (int i = 0; i < 4; ++i) {
       // startColorVarianceRed, finishColorAlpha, ...
-      std::string key = b.find("Variance") != std::string::npos ? b.substr(0, b.size() - 8) + "Variance" + comp[i] : b + comp[i];
+      std::string key =
+          b.find("Variance") != std::string::npos ? b.substr(0, b.size() - 8) + "Variance" + comp[i] : b + comp[i];
       real(key, v[i]);
     }
   }

@@ -163,7 +163,8 @@ void roundButton(Pic& pc) {
   cairo_t* cr = pc.cr;
   const Params& p = pc.p();
   // size < 1 leaves a clear margin, for buttons that stand close together.
-  double cx = pc.vw / 2, cy = pc.vh / 2, r = (std::min(pc.vw, pc.vh) / 2 - 3) * std::clamp(p.num("size", 1.0), 0.3, 1.0);
+  double cx = pc.vw / 2, cy = pc.vh / 2,
+         r = (std::min(pc.vw, pc.vh) / 2 - 3) * std::clamp(p.num("size", 1.0), 0.3, 1.0);
   Col c = hexc(p.get("color", "#ff7bac"));
   ell(cr, cx, cy + r * 0.06, r, r * 0.96);
   fillOnly(cr, alpha(pal::ink, 0.25));
@@ -178,9 +179,12 @@ void roundButton(Pic& pc) {
   gloss(cr, cx - r * 0.3, cy - r * 0.5, r * 0.35, r * 0.16, 0.55);
   std::string label = p.get("label");
   double symY = label.empty() ? cy : cy - r * 0.15;
-  if (p.has("e")) emoji(cr, p.get("e"), cx, cy, r * 1.25);
-  else if (p.has("n")) text(cr, p.get("n"), cx, cy, r * 1.3, r * 1.15, pal::white, pal::ink, r * 0.1);
-  else symbol(cr, p.get("sym"), cx + (p.get("sym") == "play" ? r * 0.06 : 0), symY, r * (label.empty() ? 0.8 : 0.6));
+  if (p.has("e"))
+    emoji(cr, p.get("e"), cx, cy, r * 1.25);
+  else if (p.has("n"))
+    text(cr, p.get("n"), cx, cy, r * 1.3, r * 1.15, pal::white, pal::ink, r * 0.1);
+  else
+    symbol(cr, p.get("sym"), cx + (p.get("sym") == "play" ? r * 0.06 : 0), symY, r * (label.empty() ? 0.8 : 0.6));
   if (!label.empty()) text(cr, label, cx, cy + r * 0.5, r * 1.3, r * 0.34, pal::white, pal::ink, r * 0.06);
   if (p.has("off")) {
     cairo_move_to(cr, cx - r * 0.55, cy + r * 0.55);
@@ -212,8 +216,10 @@ void pillButton(Pic& pc, bool withIcon) {
   fillOnly(cr, alpha(pal::white, 0.35));
   std::string label = p.get("label");
   if (withIcon) {
-    if (p.has("tool")) drawTool(cr, p.get("tool"), w / 2, h * 0.38, h * 0.5, h * 0.5, p);
-    else emoji(cr, p.get("e"), w / 2, h * 0.38, h * 0.45);
+    if (p.has("tool"))
+      drawTool(cr, p.get("tool"), w / 2, h * 0.38, h * 0.5, h * 0.5, p);
+    else
+      emoji(cr, p.get("e"), w / 2, h * 0.38, h * 0.45);
     text(cr, label, w / 2, h * 0.75, w * 0.8, h * 0.22, pal::white, pal::ink, 3.5);
   } else {
     text(cr, label, w / 2, h / 2 - 2, w * 0.75, h * 0.5, pal::white, pal::ink, 5);
@@ -243,8 +249,10 @@ void spotPic(Pic& pc) {
       double a = i * 2 * M_PI / 64;
       double k = 1 + 0.12 * std::sin(a * bumps + r.s % 7);
       double x = cx + std::cos(a) * rx * k, y = cy + std::sin(a) * ry * k;
-      if (i == 0) cairo_move_to(cr, x, y);
-      else cairo_line_to(cr, x, y);
+      if (i == 0)
+        cairo_move_to(cr, x, y);
+      else
+        cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
     src(cr, c);
@@ -418,7 +426,8 @@ void arrowPic(Pic& pc) {
   cairo_line_to(cr, 4, h * 0.48);
   cairo_line_to(cr, w * 0.32, h * 0.48);
   cairo_close_path(cr);
-  gradStroke(cr, 0, h, lighter(hexc(pc.p().get("color", "#ff4f9a")), 0.3), hexc(pc.p().get("color", "#ff4f9a")), pal::white, 4);
+  gradStroke(cr, 0, h, lighter(hexc(pc.p().get("color", "#ff4f9a")), 0.3), hexc(pc.p().get("color", "#ff4f9a")),
+             pal::white, 4);
 }
 
 void starPic(Pic& pc) {
@@ -609,7 +618,8 @@ void waxStripPic(Pic& pc) {
   double lift = stage == 1 ? 0 : stage == 2 ? 0.35 : 0.7;
   cairo_move_to(cr, -w * 0.45, -h * 0.22);
   cairo_line_to(cr, w * (0.3 - lift * 0.3), -h * 0.22);
-  cairo_curve_to(cr, w * 0.45, -h * (0.22 + lift * 0.5), w * 0.45, -h * (0.22 + lift * 0.3), w * 0.47, -h * (0.1 + lift * 0.3));
+  cairo_curve_to(cr, w * 0.45, -h * (0.22 + lift * 0.5), w * 0.45, -h * (0.22 + lift * 0.3), w * 0.47,
+                 -h * (0.1 + lift * 0.3));
   cairo_line_to(cr, w * 0.47, h * (0.22 - lift * 0.4));
   cairo_line_to(cr, -w * 0.45, h * 0.22);
   cairo_close_path(cr);
@@ -728,12 +738,13 @@ void bathPic(Pic& pc) {
     cairo_fill(cr);
     cairo_pattern_destroy(g);
     Rand r(3);
-    for (int i = 0; i < 10; ++i) gloss(cr, r.range(w * 0.15, w * 0.85), r.range(h * 0.2, h * 0.8), r.range(12, 30), 4, milk ? 0.9 : 0.45);
+    for (int i = 0; i < 10; ++i)
+      gloss(cr, r.range(w * 0.15, w * 0.85), r.range(h * 0.2, h * 0.8), r.range(12, 30), 4, milk ? 0.9 : 0.45);
   } else if (part == "icon") {
     // cx and size place the bowl off centre (the milk bowl waits half off the screen's edge)
     const double fit = p.num("size", 0.95);
-    drawTool(cr, p.has("milk") ? "milkbowl" : (p.get("e") == "🐟" ? "fishbath" : "flowerbath"), w * p.num("cx", 0.5), h / 2,
-             w * fit, h * fit, p);
+    drawTool(cr, p.has("milk") ? "milkbowl" : (p.get("e") == "🐟" ? "fishbath" : "flowerbath"), w * p.num("cx", 0.5),
+             h / 2, w * fit, h * fit, p);
   }
 }
 
@@ -985,7 +996,8 @@ void studioPanelPic(Pic& pc) {
   cairo_set_line_width(cr, 4);
   cairo_stroke(cr);
   cairo_set_dash(cr, nullptr, 0, 0);
-  for (auto [x, y] : {std::pair{60.0, 110.0}, {w - 60, 110.0}, {60.0, h - 110}, {w - 60, h - 110}}) sparkle(cr, x, y, 16, pal::yellow);
+  for (auto [x, y] : {std::pair{60.0, 110.0}, {w - 60, 110.0}, {60.0, h - 110}, {w - 60, h - 110}})
+    sparkle(cr, x, y, 16, pal::yellow);
 }
 
 void fishPagePic(Pic& pc) {
@@ -1020,7 +1032,8 @@ void fishPagePic(Pic& pc) {
     } else if (n == "fin_top" || n == "fin_bottom") {
       bool top = n == "fin_top";
       cairo_move_to(cr, x + 3, y + (top ? h - 3 : 3));
-      cairo_curve_to(cr, x + w * 0.3, y + (top ? 3 : h - 3), x + w * 0.8, y + (top ? 3 : h - 3), x + w - 3, y + (top ? h - 3 : 3));
+      cairo_curve_to(cr, x + w * 0.3, y + (top ? 3 : h - 3), x + w * 0.8, y + (top ? 3 : h - 3), x + w - 3,
+                     y + (top ? h - 3 : 3));
       cairo_close_path(cr);
       fillStroke(cr, fin, pal::ink, 3);
     } else if (n == "eye") {
@@ -1042,8 +1055,10 @@ void fillPic(Pic& pc) {
 
 void emojiPic(Pic& pc) {
   double s = std::min(pc.vw, pc.vh);
-  if (pc.p().has("outline")) emojiSticker(pc.cr, pc.p().get("e"), pc.vw / 2, pc.vh / 2, s * 0.82, s * 0.05);
-  else emoji(pc.cr, pc.p().get("e"), pc.vw / 2, pc.vh / 2, s * 0.92);
+  if (pc.p().has("outline"))
+    emojiSticker(pc.cr, pc.p().get("e"), pc.vw / 2, pc.vh / 2, s * 0.82, s * 0.05);
+  else
+    emoji(pc.cr, pc.p().get("e"), pc.vw / 2, pc.vh / 2, s * 0.92);
 }
 
 void placeholder(Pic& pc) {  // never expected; keeps the folder complete if a renderer is missing
@@ -1064,18 +1079,46 @@ bool renderPicture(const Entry& e, const std::string& outPath, std::string& err)
   cairo_scale(cr, 1.0, 1.0 / sq);
   Pic pc{cr, e, static_cast<double>(e.width), e.height * sq, sq};
   static const std::map<std::string, std::function<void(Pic&)>> table = {
-      {"round", roundButton}, {"button", [](Pic& p) { pillButton(p, false); }}, {"pill", [](Pic& p) { pillButton(p, true); }},
-      {"foam", foamPic}, {"drop", dropPic}, {"spot", spotPic}, {"arrow", arrowPic}, {"star", starPic}, {"brush", brushPic},
-      {"fxtex", fxTexture}, {"ring", ringPic}, {"icon", iconPic}, {"tool", toolPic}, {"hint", hintPic}, {"panel", panelPic},
-      {"waxstrip", waxStripPic}, {"odour", odourPic}, {"flower", flowerPic}, {"clock", clockPic}, {"bath", bathPic},
-      {"tiltphone", tiltPhonePic}, {"sign", signPic}, {"house", housePic}, {"tree", treePic}, {"waterfall", waterfallPic},
-      {"title", titlePic}, {"slider", sliderPic}, {"penbtn", penButtonPic}, {"swatch", swatchPic},
-      {"rainbowpen", rainbowPenPic}, {"studiopanel", studioPanelPic}, {"fishpage", fishPagePic}, {"fill", fillPic},
+      {"round", roundButton},
+      {"button", [](Pic& p) { pillButton(p, false); }},
+      {"pill", [](Pic& p) { pillButton(p, true); }},
+      {"foam", foamPic},
+      {"drop", dropPic},
+      {"spot", spotPic},
+      {"arrow", arrowPic},
+      {"star", starPic},
+      {"brush", brushPic},
+      {"fxtex", fxTexture},
+      {"ring", ringPic},
+      {"icon", iconPic},
+      {"tool", toolPic},
+      {"hint", hintPic},
+      {"panel", panelPic},
+      {"waxstrip", waxStripPic},
+      {"odour", odourPic},
+      {"flower", flowerPic},
+      {"clock", clockPic},
+      {"bath", bathPic},
+      {"tiltphone", tiltPhonePic},
+      {"sign", signPic},
+      {"house", housePic},
+      {"tree", treePic},
+      {"waterfall", waterfallPic},
+      {"title", titlePic},
+      {"slider", sliderPic},
+      {"penbtn", penButtonPic},
+      {"swatch", swatchPic},
+      {"rainbowpen", rainbowPenPic},
+      {"studiopanel", studioPanelPic},
+      {"fishpage", fishPagePic},
+      {"fill", fillPic},
       {"emoji", emojiPic}};
   takeMissingGlyphs();
   auto it = table.find(e.renderer);
-  if (it != table.end()) it->second(pc);
-  else if (!drawScene(pc, e.renderer)) placeholder(pc);
+  if (it != table.end())
+    it->second(pc);
+  else if (!drawScene(pc, e.renderer))
+    placeholder(pc);
   cairo_destroy(cr);
   // A picture whose text shows boxes is wrong, not done: a font is missing (scripts/setup-deps.sh).
   if (int missing = takeMissingGlyphs()) {
@@ -1084,7 +1127,8 @@ bool renderPicture(const Entry& e, const std::string& outPath, std::string& err)
     return false;
   }
   cairo_surface_flush(s);
-  std::string tmp = outPath + ".tmp" + std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id())) + ".png";
+  std::string tmp =
+      outPath + ".tmp" + std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id())) + ".png";
   cairo_status_t st = cairo_surface_write_to_png(s, tmp.c_str());
   cairo_surface_destroy(s);
   if (st != CAIRO_STATUS_SUCCESS || std::rename(tmp.c_str(), outPath.c_str()) != 0) {

@@ -70,7 +70,7 @@ static void cheeks(cairo_t* cr, const FaceGeom& g) {
 
 void drawFaceSkin(cairo_t* cr, const FaceGeom& g) {
   double s = g.s;
-  cairo_push_group(cr);  // the eye openings are cut out of the skin alone
+  cairo_push_group(cr);                  // the eye openings are cut out of the skin alone
   for (int sd = -1; sd <= 1; sd += 2) {  // ears
     ell(cr, g.cx + sd * 176 * s, g.cy + 10 * s, 22 * s, 34 * s);
     fillStroke(cr, pal::skin, pal::ink, kLine * s);
@@ -205,7 +205,8 @@ void drawBrows(cairo_t* cr, const FaceGeom& g) {
   for (int sd = -1; sd <= 1; sd += 2) {
     double cx = g.ex(sd) + sd * 4 * g.s, cy = g.cy + 110 * g.s;
     cairo_move_to(cr, cx - sd * 46 * g.s, cy - 8 * g.s);
-    cairo_curve_to(cr, cx - sd * 20 * g.s, cy + 14 * g.s, cx + sd * 24 * g.s, cy + 14 * g.s, cx + sd * 48 * g.s, cy - 4 * g.s);
+    cairo_curve_to(cr, cx - sd * 20 * g.s, cy + 14 * g.s, cx + sd * 24 * g.s, cy + 14 * g.s, cx + sd * 48 * g.s,
+                   cy - 4 * g.s);
     src(cr, pal::hairShade);
     cairo_set_line_width(cr, 11 * g.s);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -224,7 +225,8 @@ void drawLips(cairo_t* cr, const FaceGeom& g) {
   cairo_curve_to(cr, cx + w * 0.2, cy + 14 * g.s * k, cx + w * 0.6, cy + 14 * g.s * k, cx + w, cy + 4 * g.s);
   cairo_curve_to(cr, cx + w * 0.6, cy - 22 * g.s * k, cx - w * 0.6, cy - 22 * g.s * k, cx - w, cy + 4 * g.s);
   cairo_close_path(cr);
-  gradStroke(cr, cy + 14 * g.s * k, cy - 22 * g.s * k, lighter(pal::lip, 0.2), darker(pal::lip, 0.1), darker(pal::lip, 0.4), 3 * g.s);
+  gradStroke(cr, cy + 14 * g.s * k, cy - 22 * g.s * k, lighter(pal::lip, 0.2), darker(pal::lip, 0.1),
+             darker(pal::lip, 0.4), 3 * g.s);
   cairo_move_to(cr, cx - w * 0.95, cy + 4 * g.s);
   cairo_curve_to(cr, cx - w * 0.4, cy - 4 * g.s * k, cx + w * 0.4, cy - 4 * g.s * k, cx + w * 0.95, cy + 4 * g.s);
   src(cr, darker(pal::lip, 0.45));
@@ -314,14 +316,16 @@ void drawHead(cairo_t* cr, const FaceGeom& g, bool closed, bool towel) {
     drawLens(cr, g, sd);
   }
   drawFaceSkin(cr, g);
-  if (closed) drawClosedEyes(cr, g);
+  if (closed)
+    drawClosedEyes(cr, g);
   else {
     drawLiner(cr, g);
     drawLashes(cr, g);
   }
   drawBrows(cr, g);
   drawLips(cr, g);
-  if (towel) drawHeadTowel(cr, g);
+  if (towel)
+    drawHeadTowel(cr, g);
   else {  // golden bangs and a tiara
     double s = g.s, x = g.cx, y = g.cy;
     cairo_new_path(cr);

@@ -49,7 +49,8 @@ void shelf(cairo_t* cr, double x, double y, double w, const std::vector<std::str
   rrect(cr, x, y, w, 16, 6);
   fillStroke(cr, pal::wood);
   static const Params plain;
-  for (size_t i = 0; i < items.size(); ++i) drawTool(cr, items[i], x + w * (i + 0.5) / items.size(), y - 28, 50, 54, plain);
+  for (size_t i = 0; i < items.size(); ++i)
+    drawTool(cr, items[i], x + w * (i + 0.5) / items.size(), y - 28, 50, 54, plain);
 }
 
 // A little candle with its flame, standing at (x, y) (the bottom of the candle).
@@ -159,7 +160,8 @@ void background(Pic& pc) {
       double x = sd ? w - 110 : 0;
       cairo_move_to(cr, x, 0);
       cairo_line_to(cr, x + 110, 0);
-      cairo_curve_to(cr, x + (sd ? 0 : 110) + (sd ? 40 : -40), h * 0.4, x + (sd ? 30 : 80), h * 0.6, x + (sd ? 0 : 110), h * 0.8);
+      cairo_curve_to(cr, x + (sd ? 0 : 110) + (sd ? 40 : -40), h * 0.4, x + (sd ? 30 : 80), h * 0.6, x + (sd ? 0 : 110),
+                     h * 0.8);
       cairo_line_to(cr, x + (sd ? 110 : 0), h * 0.8);
       cairo_close_path(cr);
       gradStroke(cr, 0, h * 0.8, hexc("#ff7bac"), hexc("#d94f86"));
@@ -174,7 +176,8 @@ void background(Pic& pc) {
     for (int i = 0; i < 3; ++i) {  // towels hanging on a rail
       double x = w * 0.58 + i * 70;
       rrect(cr, x, h * 0.36, 56, 120, 12);
-      gradStroke(cr, h * 0.36, h * 0.36 + 120, lighter(i == 1 ? pal::sky : pal::pink, 0.5), i == 1 ? pal::sky : pal::pink);
+      gradStroke(cr, h * 0.36, h * 0.36 + 120, lighter(i == 1 ? pal::sky : pal::pink, 0.5),
+                 i == 1 ? pal::sky : pal::pink);
       rrect(cr, x, h * 0.36 + 84, 56, 12, 4);
       fillOnly(cr, alpha(pal::white, 0.7));
     }
@@ -188,8 +191,11 @@ void background(Pic& pc) {
     const char* name;
     const char* wall;
     const char* floor;
-  } themes[] = {{"spa_pink", "#ffd0e4", "#ffe7b8"}, {"massage", "#ffe0c8", "#e9c49a"}, {"spa_face", "#cdf5e4", "#ffd0e4"},
-                {"pedicure", "#d9f3ff", "#ffd0e4"}, {"manicure", "#eadcff", "#ffe7b8"}};
+  } themes[] = {{"spa_pink", "#ffd0e4", "#ffe7b8"},
+                {"massage", "#ffe0c8", "#e9c49a"},
+                {"spa_face", "#cdf5e4", "#ffd0e4"},
+                {"pedicure", "#d9f3ff", "#ffd0e4"},
+                {"manicure", "#eadcff", "#ffe7b8"}};
   Theme t = themes[0];
   for (auto& x : themes)
     if (th == x.name) t = x;
@@ -210,8 +216,12 @@ void background(Pic& pc) {
     for (int i = 0; i < 3; ++i) candle(cr, w * 0.08 + i * 34, h * 0.4 + 20, 40);
     bubbleCluster(cr, w * 0.92, h * 0.4, 26, 9);
   }
-  shelf(cr, w * 0.06, h * 0.2, w * 0.26, th == "manicure" ? std::vector<std::string>{"polish", "tube_pink", "facewash"} : std::vector<std::string>{"facewash", "soap", "perfume"});
-  shelf(cr, w * 0.68, h * 0.2, w * 0.26, th == "pedicure" ? std::vector<std::string>{"polish", "sponge", "oil"} : std::vector<std::string>{"tube_white", "sponge", "perfume"});
+  shelf(cr, w * 0.06, h * 0.2, w * 0.26,
+        th == "manicure" ? std::vector<std::string>{"polish", "tube_pink", "facewash"}
+                         : std::vector<std::string>{"facewash", "soap", "perfume"});
+  shelf(cr, w * 0.68, h * 0.2, w * 0.26,
+        th == "pedicure" ? std::vector<std::string>{"polish", "sponge", "oil"}
+                         : std::vector<std::string>{"tube_white", "sponge", "perfume"});
   plant(cr, w * 0.08, h * 0.74, 1.0);
   plant(cr, w * 0.92, h * 0.74, 1.0);
   floatingBubbles(cr, w, h * 0.7, 14, static_cast<int>(fnv1a(th) % 100));
@@ -223,7 +233,8 @@ void splash(Pic& pc) {
   cairo_rectangle(cr, 0, 0, w, h);
   gradStroke(cr, 0, h, hexc("#ffe3f1"), hexc("#c9a8ff"), pal::ink, 0);
   Rand r(8);
-  for (int i = 0; i < 40; ++i) sparkle(cr, r.range(0, w), r.range(0, h), r.range(6, 18), alpha(pal::white, r.range(0.4, 0.9)));
+  for (int i = 0; i < 40; ++i)
+    sparkle(cr, r.range(0, w), r.range(0, h), r.range(6, 18), alpha(pal::white, r.range(0.4, 0.9)));
   double cx = w / 2, cy = h * 0.36, R = std::min(w, h) * 0.26;
   ell(cr, cx, cy, R, R);
   gradStroke(cr, cy - R, cy + R, pal::white, hexc("#ffd6ea"), pal::pinkDark, 8);
@@ -293,8 +304,8 @@ void bodyPart(cairo_t* cr, const std::string& part, double cx, double cy, double
   } else if (part == "foot") {  // a foot from above, five toes with painted nails
     ell(cr, 0.02 * u, 0.25 * u, 0.40 * u, 0.68 * u);
     gradStroke(cr, -0.5 * u, u, pal::skinLight, pal::skin, pal::ink, lw);
-    const double toes[5][3] = {{-0.26, -0.50, 0.15}, {-0.02, -0.58, 0.12}, {0.18, -0.54, 0.11},
-                               {0.34, -0.45, 0.10}, {0.46, -0.32, 0.09}};
+    const double toes[5][3] = {
+        {-0.26, -0.50, 0.15}, {-0.02, -0.58, 0.12}, {0.18, -0.54, 0.11}, {0.34, -0.45, 0.10}, {0.46, -0.32, 0.09}};
     for (const auto& t : toes) {
       ell(cr, t[0] * u, t[1] * u, t[2] * u, t[2] * u * 1.15);
       fillStroke(cr, pal::skin, pal::ink, lw);
@@ -317,7 +328,7 @@ void bodyPart(cairo_t* cr, const std::string& part, double cx, double cy, double
     gradStroke(cr, -0.2 * u, 0.6 * u, pal::skinLight, pal::skin, pal::ink, lw);
     rrect(cr, -0.42 * u, 0.58 * u, 0.82 * u, 0.36 * u, 0.1 * u);  // wrist
     fillStroke(cr, pal::skin, pal::ink, lw);
-  } else if (part == "arm") {  // an arm raised high, the underarm clean and sparkling
+  } else if (part == "arm") {                // an arm raised high, the underarm clean and sparkling
     cairo_move_to(cr, -0.45 * u, 0.95 * u);  // shoulder at the bottom left
     cairo_curve_to(cr, -0.35 * u, 0.40 * u, -0.05 * u, 0.05 * u, 0.15 * u, -0.20 * u);
     cairo_line_to(cr, 0.00 * u, -0.72 * u);  // forearm up to the hand
@@ -398,7 +409,8 @@ void storyChar(Pic& pc) {
   for (int i = 0; i < 5; ++i) sparkle(cr, w * (0.25 + i * 0.12), h * (0.78 + (i % 2) * 0.08), 9, pal::white);
   for (int sd = -1; sd <= 1; sd += 2) {  // arms resting at her sides, hands on the skirt
     cairo_move_to(cr, w / 2 + sd * w * 0.13, h * 0.39);
-    cairo_curve_to(cr, w / 2 + sd * w * 0.24, h * 0.44, w / 2 + sd * w * 0.27, h * 0.52, w / 2 + sd * w * 0.25, h * 0.6);
+    cairo_curve_to(cr, w / 2 + sd * w * 0.24, h * 0.44, w / 2 + sd * w * 0.27, h * 0.52, w / 2 + sd * w * 0.25,
+                   h * 0.6);
     src(cr, pal::ink);
     cairo_set_line_width(cr, 30);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -490,7 +502,8 @@ void mainChar(Pic& pc) {
     drawLens(cr, g, sd, 6, -4);
   }
   drawFaceSkin(cr, g);
-  if (closed) drawClosedEyes(cr, g);
+  if (closed)
+    drawClosedEyes(cr, g);
   else {
     drawLiner(cr, g);
     drawLashes(cr, g);
@@ -574,19 +587,47 @@ bool faceView(Pic& pc) {
     cairo_restore(cr);
     return true;
   }
-  if (part == "towel") { designSpace(cr, e, 381.03, 714.73); drawHeadTowel(cr, g); return true; }
-  if (part == "white") { designSpace(cr, e, side < 0 ? 293 : 478, 508); drawEyeWhite(cr, g, side); return true; }
+  if (part == "towel") {
+    designSpace(cr, e, 381.03, 714.73);
+    drawHeadTowel(cr, g);
+    return true;
+  }
+  if (part == "white") {
+    designSpace(cr, e, side < 0 ? 293 : 478, 508);
+    drawEyeWhite(cr, g, side);
+    return true;
+  }
   if (part == "lens") {
     double px = side < 0 ? 288 : 477, py = side < 0 ? 510 : 508;
     designSpace(cr, e, px, py);
     drawLens(cr, g, side, px - g.ex(side), py - g.ey());
     return true;
   }
-  if (part == "lash") { designSpace(cr, e, 385.03, 516.97); drawLashes(cr, g); return true; }
-  if (part == "liner") { designSpace(cr, e, 384.05, 508.97); drawLiner(cr, g); return true; }
-  if (part == "closed") { designSpace(cr, e, 384.05, 512); drawClosedEyes(cr, g); return true; }
-  if (part == "lips") { designSpace(cr, e, 389, 347); drawLips(cr, g); return true; }
-  if (part == "brows") { designSpace(cr, e, 381, 568); drawBrows(cr, g); return true; }
+  if (part == "lash") {
+    designSpace(cr, e, 385.03, 516.97);
+    drawLashes(cr, g);
+    return true;
+  }
+  if (part == "liner") {
+    designSpace(cr, e, 384.05, 508.97);
+    drawLiner(cr, g);
+    return true;
+  }
+  if (part == "closed") {
+    designSpace(cr, e, 384.05, 512);
+    drawClosedEyes(cr, g);
+    return true;
+  }
+  if (part == "lips") {
+    designSpace(cr, e, 389, 347);
+    drawLips(cr, g);
+    return true;
+  }
+  if (part == "brows") {
+    designSpace(cr, e, 381, 568);
+    drawBrows(cr, g);
+    return true;
+  }
   if (part == "mask") {
     bool yellow = e.name.find("Yeallow") != std::string::npos;
     designSpace(cr, e, 383.08, yellow ? 464.02 : 478.07);
@@ -670,8 +711,10 @@ bool legView(Pic& pc) {
       double cx = 462, cy = 462, rx = 276 * k, ry = 340 * k;
       double x = cx + rx * std::copysign(std::pow(std::fabs(std::cos(a)), 0.6), std::cos(a));
       double y = cy + ry * std::copysign(std::pow(std::fabs(std::sin(a)), 0.6), std::sin(a));
-      if (i == 0) cairo_move_to(cr, x, y);
-      else cairo_line_to(cr, x, y);
+      if (i == 0)
+        cairo_move_to(cr, x, y);
+      else
+        cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
     Col c = hexc("#9fe8c0");
@@ -912,8 +955,11 @@ bool feetView(Pic& pc) {
 struct Finger {
   double tx, ty, w, bx, by;  // fingertip (nail), width, base
 };
-const Finger kLeftFingers[] = {{78, 370, 48, 105, 480}, {164, 293, 54, 160, 480}, {213, 267, 58, 215, 480},
-                               {271, 296, 56, 272, 480}, {368, 476, 62, 318, 610}};
+const Finger kLeftFingers[] = {{78, 370, 48, 105, 480},
+                               {164, 293, 54, 160, 480},
+                               {213, 267, 58, 215, 480},
+                               {271, 296, 56, 272, 480},
+                               {368, 476, 62, 318, 610}};
 
 void handShape(cairo_t* cr, int side) {
   auto X = [&](double x) { return side < 0 ? x : 775 - x; };
@@ -1001,14 +1047,18 @@ void armSkin(cairo_t* cr, const Pt* a) {
 
 // Region of the arm mask on each arm: from the armpit to near the wrist.
 void armMaskClip(cairo_t* cr, int side) {
-  if (side < 0) cairo_rectangle(cr, 60, 500, 250, 470);
-  else cairo_rectangle(cr, 470, 480, 240, 350);
+  if (side < 0)
+    cairo_rectangle(cr, 60, 500, 250, 470);
+  else
+    cairo_rectangle(cr, 470, 480, 240, 350);
 }
 
 // The skin copy's region: the mask's region and a little more on every side.
 void armSkinClip(cairo_t* cr, int side) {
-  if (side < 0) cairo_rectangle(cr, 55, 495, 260, 480);
-  else cairo_rectangle(cr, 465, 475, 250, 360);
+  if (side < 0)
+    cairo_rectangle(cr, 55, 495, 260, 480);
+  else
+    cairo_rectangle(cr, 465, 475, 250, 360);
 }
 
 FaceGeom armsFace() {
@@ -1026,8 +1076,10 @@ bool armsView(Pic& pc) {
   FaceGeom g = armsFace();
   auto maskArea = [&](int side, Col c, bool skin) {
     cairo_save(cr);
-    if (skin) armSkinClip(cr, side);
-    else armMaskClip(cr, side);
+    if (skin)
+      armSkinClip(cr, side);
+    else
+      armMaskClip(cr, side);
     cairo_clip(cr);
     armStroke(cr, side < 0 ? kArmL : kArmR, skin ? 106 : 86);  // the skin copy hides the mask's edge too
     std::vector<Pt> dots;  // speckles of the mask, only where the mask lies on the arm
@@ -1036,8 +1088,10 @@ bool armsView(Pic& pc) {
       Pt d{r.range(80, 700), r.range(480, 980)};
       if (cairo_in_stroke(cr, d.x, d.y)) dots.push_back(d);
     }
-    if (skin) src(cr, pal::skin);
-    else src(cr, c);
+    if (skin)
+      src(cr, pal::skin);
+    else
+      src(cr, c);
     cairo_stroke(cr);
     for (auto& d : dots) {
       ell(cr, d.x, d.y, 4, 4 * K);
@@ -1116,13 +1170,41 @@ bool armsView(Pic& pc) {
     cutEyeHoles(cr, g);
     return true;
   }
-  if (part == "white") { designSpace(cr, e, 373.03, 674.74); for (int s : {-1, 1}) drawEyeWhite(cr, g, s); return true; }
-  if (part == "lens") { designSpace(cr, e, 372.06, 674.74); for (int s : {-1, 1}) drawLens(cr, g, s); return true; }
-  if (part == "liner") { designSpace(cr, e, 372.06, 674.74); drawLiner(cr, g); return true; }
-  if (part == "lash") { designSpace(cr, e, 373.03, 678.63); drawLashes(cr, g); return true; }
-  if (part == "lips") { designSpace(cr, e, 377.03, 577.92); drawLips(cr, g); return true; }
-  if (part == "brows") { designSpace(cr, e, 372.06, 709.75); drawBrows(cr, g); return true; }
-  if (part == "towel") { designSpace(cr, e, 370.11, 803.55); drawHeadTowel(cr, g); return true; }
+  if (part == "white") {
+    designSpace(cr, e, 373.03, 674.74);
+    for (int s : {-1, 1}) drawEyeWhite(cr, g, s);
+    return true;
+  }
+  if (part == "lens") {
+    designSpace(cr, e, 372.06, 674.74);
+    for (int s : {-1, 1}) drawLens(cr, g, s);
+    return true;
+  }
+  if (part == "liner") {
+    designSpace(cr, e, 372.06, 674.74);
+    drawLiner(cr, g);
+    return true;
+  }
+  if (part == "lash") {
+    designSpace(cr, e, 373.03, 678.63);
+    drawLashes(cr, g);
+    return true;
+  }
+  if (part == "lips") {
+    designSpace(cr, e, 377.03, 577.92);
+    drawLips(cr, g);
+    return true;
+  }
+  if (part == "brows") {
+    designSpace(cr, e, 372.06, 709.75);
+    drawBrows(cr, g);
+    return true;
+  }
+  if (part == "towel") {
+    designSpace(cr, e, 370.11, 803.55);
+    drawHeadTowel(cr, g);
+    return true;
+  }
   if (part == "skin") {
     designSpace(cr, e, 387.08, 510.92);
     maskArea(-1, pal::skin, true);
@@ -1141,11 +1223,26 @@ bool armsView(Pic& pc) {
 }  // namespace
 
 bool drawScene(Pic& pc, const std::string& r) {
-  if (r == "bg") { background(pc); return true; }
-  if (r == "splash") { splash(pc); return true; }
-  if (r == "story") { storyCard(pc); return true; }
-  if (r == "storychar") { storyChar(pc); return true; }
-  if (r == "mainchar") { mainChar(pc); return true; }
+  if (r == "bg") {
+    background(pc);
+    return true;
+  }
+  if (r == "splash") {
+    splash(pc);
+    return true;
+  }
+  if (r == "story") {
+    storyCard(pc);
+    return true;
+  }
+  if (r == "storychar") {
+    storyChar(pc);
+    return true;
+  }
+  if (r == "mainchar") {
+    mainChar(pc);
+    return true;
+  }
   if (r == "face") return faceView(pc);
   if (r == "leg") return legView(pc);
   if (r == "back") return backView(pc);

@@ -7,7 +7,8 @@
 //   {"skeleton":{"width":W,"height":H},
 //    "bones":[{"name":"root"},{"name":"body","parent":"root","x":0,"y":0,"rotation":0,"scaleX":1,"scaleY":1},...],
 //    "slots":[{"name":"body","bone":"body","attachment":"body"},...]      (draw order = array order)
-//    "skins":{"default":{"<slot>":{"<attachment>":{"region":"<atlas region>","x":0,"y":0,"rotation":0,"width":W,"height":H}}}},
+//    "skins":{"default":{"<slot>":{"<attachment>":{"region":"<atlas
+//    region>","x":0,"y":0,"rotation":0,"width":W,"height":H}}}},
 //    "animations":{"<name>":{"duration":D,"bones":{"<bone>":{"rotate":[{"time":0,"angle":0},...],
 //                  "translate":[{"time":0,"x":0,"y":0},...],"scale":[{"time":0,"x":1,"y":1},...]}}}}}
 // Rotation in degrees counter-clockwise, y up, keys interpolated linearly. The unmirrored fish
@@ -62,16 +63,18 @@ std::string fishJson() {
     const char* name;
     double x, y, rot;
   };
-  const Off offs[] = {{"body", 0, 0, 0}, {"tail", -22, 0, 0}, {"fin_top", -6, 10, 0}, {"fin_bottom", -6, -8, 0}, {"eye", 0, 0, 0}};
+  const Off offs[] = {
+      {"body", 0, 0, 0}, {"tail", -22, 0, 0}, {"fin_top", -6, 10, 0}, {"fin_bottom", -6, -8, 0}, {"eye", 0, 0, 0}};
   j << "\"skins\":{\"default\":{";
   bool first = true;
   for (auto& o : offs) {
     for (auto& p : kFishParts) {
       if (std::string(p.name) != o.name) continue;
       char buf[256];
-      std::snprintf(buf, sizeof buf,
-                    "%s\"%s\":{\"%s\":{\"region\":\"%s\",\"x\":%g,\"y\":%g,\"rotation\":%g,\"width\":%d,\"height\":%d}}",
-                    first ? "" : ",", p.name, p.name, p.name, o.x, o.y, o.rot, p.w, p.h);
+      std::snprintf(
+          buf, sizeof buf,
+          "%s\"%s\":{\"%s\":{\"region\":\"%s\",\"x\":%g,\"y\":%g,\"rotation\":%g,\"width\":%d,\"height\":%d}}",
+          first ? "" : ",", p.name, p.name, p.name, o.x, o.y, o.rot, p.w, p.h);
       j << buf;
       first = false;
     }
@@ -86,12 +89,17 @@ std::string fishJson() {
   j << "\"Animation_2\":{\"duration\":0.8,\"bones\":{"
     << "\"body\":{" << keys("translate", {{0, 0, 0}, {0.2, 12, 0}, {0.35, 0, 0}, {0.5, 10, 0}, {0.8, 0, 0}}) << ","
     << keys("scale", {{0, 1, 1}, {0.2, 1.08, 0.94}, {0.35, 1, 1}, {0.5, 1.06, 0.95}, {0.8, 1, 1}}) << "},"
-    << "\"tail\":{" << keys("rotate", {{0, 0, 0}, {0.1, 25, 0}, {0.2, -25, 0}, {0.3, 20, 0}, {0.4, -20, 0}, {0.6, 10, 0}, {0.8, 0, 0}}) << "},"
+    << "\"tail\":{"
+    << keys("rotate", {{0, 0, 0}, {0.1, 25, 0}, {0.2, -25, 0}, {0.3, 20, 0}, {0.4, -20, 0}, {0.6, 10, 0}, {0.8, 0, 0}})
+    << "},"
     << "\"fin_bottom\":{" << keys("rotate", {{0, 0, 0}, {0.4, -20, 0}, {0.8, 0, 0}}) << "}}},\n";
   j << "\"Animation_2_EB\":{\"duration\":0.8,\"bones\":{"
     << "\"body\":{" << keys("translate", {{0, 0, 0}, {0.25, 14, -4}, {0.5, 0, 0}, {0.8, 0, 0}}) << ","
     << keys("rotate", {{0, 0, 0}, {0.25, -8, 0}, {0.5, 4, 0}, {0.8, 0, 0}}) << "},"
-    << "\"tail\":{" << keys("rotate", {{0, 0, 0}, {0.1, -30, 0}, {0.2, 30, 0}, {0.3, -25, 0}, {0.45, 25, 0}, {0.6, -10, 0}, {0.8, 0, 0}}) << "},"
+    << "\"tail\":{"
+    << keys("rotate",
+            {{0, 0, 0}, {0.1, -30, 0}, {0.2, 30, 0}, {0.3, -25, 0}, {0.45, 25, 0}, {0.6, -10, 0}, {0.8, 0, 0}})
+    << "},"
     << "\"eye\":{" << keys("scale", {{0, 1, 1}, {0.3, 1, 1}, {0.35, 1, 0.15}, {0.45, 1, 1}, {0.8, 1, 1}}) << "},"
     << "\"fin_top\":{" << keys("rotate", {{0, 0, 0}, {0.4, 18, 0}, {0.8, 0, 0}}) << "}}}\n";
   j << "}}\n";
@@ -101,7 +109,8 @@ std::string fishJson() {
 std::string fishAtlas(const std::string& page) {
   std::ostringstream a;
   a << page << "\nsize: " << kFishPageW << "," << kFishPageH << "\n";
-  for (auto& p : kFishParts) a << p.name << "\n  xy: " << p.x << "," << p.y << "\n  size: " << p.w << "," << p.h << "\n";
+  for (auto& p : kFishParts)
+    a << p.name << "\n  xy: " << p.x << "," << p.y << "\n  size: " << p.w << "," << p.h << "\n";
   return a.str();
 }
 

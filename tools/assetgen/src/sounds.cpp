@@ -91,7 +91,8 @@ bool makeVoice(const Entry& e, const std::string& outPath, const std::string& tm
       err = "espeak-ng failed";
       return false;
     }
-    if (runProgram({"sox", "-R", raw, cut, "silence", "1", "0.02", "0.5%", "reverse", "silence", "1", "0.02", "0.5%", "reverse"}) != 0) {
+    if (runProgram({"sox", "-R", raw, cut, "silence", "1", "0.02", "0.5%", "reverse", "silence", "1", "0.02", "0.5%",
+                    "reverse"}) != 0) {
       err = "sox could not trim the speech";
       return false;
     }
@@ -115,7 +116,8 @@ bool makeVoice(const Entry& e, const std::string& outPath, const std::string& tm
   // fit first, then fade in over 5 ms and out over 30 ms so the line never stops on a click.
   const std::string faded = tmp + "/voice_faded.wav";
   if (runProgram(cmd) != 0 ||
-      runProgram({"sox", "-R", fitted, faded, "fade", "h", "0.005", "-0", "0.03", "norm", "-1", "pad", "0.02", "0.02"}) != 0 ||
+      runProgram(
+          {"sox", "-R", fitted, faded, "fade", "h", "0.005", "-0", "0.03", "norm", "-1", "pad", "0.02", "0.02"}) != 0 ||
       !encodeMp3(faded, mp3)) {
     err = "sox could not encode the voice";
     return false;
@@ -266,11 +268,11 @@ bool makeMusic(const Entry& e, const std::string& outPath, const std::string& tm
   const int progTitle[8][2] = {{60, 0}, {57, 1}, {65, 0}, {67, 0}, {60, 0}, {57, 1}, {62, 1}, {67, 0}};
   const int progMap[6][2] = {{65, 0}, {60, 0}, {62, 1}, {58, 0}, {65, 0}, {60, 0}};
   // Melody as scale steps over the chord (pentatonic), eight eighth-notes a bar; -1 is a rest.
-  const int melTitle[8][8] = {{4, 2, 4, 7, 9, 7, 4, -1}, {2, 4, 2, 0, 2, -1, 4, 2}, {0, 2, 4, 2, 0, -1, 9, 7},
-                              {7, -1, 9, 7, 4, 2, 4, -1}, {4, 2, 4, 7, 9, 12, 9, 7}, {9, 7, 4, 2, 4, -1, 2, 0},
-                              {2, 4, 7, 9, 7, 4, 2, -1}, {7, 4, 2, -1, 0, -1, -1, -1}};
+  const int melTitle[8][8] = {{4, 2, 4, 7, 9, 7, 4, -1},  {2, 4, 2, 0, 2, -1, 4, 2},   {0, 2, 4, 2, 0, -1, 9, 7},
+                              {7, -1, 9, 7, 4, 2, 4, -1}, {4, 2, 4, 7, 9, 12, 9, 7},   {9, 7, 4, 2, 4, -1, 2, 0},
+                              {2, 4, 7, 9, 7, 4, 2, -1},  {7, 4, 2, -1, 0, -1, -1, -1}};
   const int melMap[6][8] = {{0, -1, 4, -1, 7, -1, 4, 2}, {4, -1, 2, -1, 0, -1, -1, -1}, {2, -1, 4, -1, 7, 4, 2, -1},
-                            {0, -1, 2, 4, 2, -1, 0, -1}, {7, -1, 9, -1, 7, 4, 2, -1}, {4, 2, 0, -1, -1, -1, -1, -1}};
+                            {0, -1, 2, 4, 2, -1, 0, -1}, {7, -1, 9, -1, 7, 4, 2, -1},   {4, 2, 0, -1, -1, -1, -1, -1}};
   const int pent[] = {0, 2, 4, 7, 9, 12, 14, 16, 19, 21};
   auto scale = [&](int step) {  // map 0..12 style steps onto the pentatonic of C/F
     int idx = 0;

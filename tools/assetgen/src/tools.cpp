@@ -33,7 +33,8 @@ void tweezer(cairo_t* cr, double s, bool closed) {  // pointing down, tips at th
   double spread = closed ? 0.02 : 0.13;
   for (int side = -1; side <= 1; side += 2) {
     cairo_move_to(cr, side * 0.05 * s, -0.45 * s);
-    cairo_curve_to(cr, side * 0.16 * s, -0.2 * s, side * (spread + 0.06) * s, 0.2 * s, side * spread * s * 0.5, 0.46 * s);
+    cairo_curve_to(cr, side * 0.16 * s, -0.2 * s, side * (spread + 0.06) * s, 0.2 * s, side * spread * s * 0.5,
+                   0.46 * s);
     src(cr, pal::ink);
     cairo_set_line_width(cr, 0.12 * s);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -198,7 +199,7 @@ void spongeBlock(cairo_t* cr, double s) {
   rrect(cr, -0.44 * s, -0.32 * s, 0.88 * s, 0.64 * s, 0.14 * s);
   gradStroke(cr, -0.32 * s, 0.32 * s, hexc("#ffe680"), hexc("#f5c02a"));
   const double holes[7][3] = {{-0.26, -0.14, 0.07}, {0.02, -0.18, 0.05}, {0.26, -0.1, 0.08}, {-0.1, 0.06, 0.06},
-                              {0.18, 0.14, 0.05}, {-0.3, 0.18, 0.05}, {0.04, 0.2, 0.04}};
+                              {0.18, 0.14, 0.05},   {-0.3, 0.18, 0.05},  {0.04, 0.2, 0.04}};
   for (const auto& h : holes) {
     ell(cr, h[0] * s, h[1] * s, h[2] * s, h[2] * s * 0.8);
     fillOnly(cr, hexc("#d9a114"));
@@ -262,36 +263,58 @@ void drawTool(cairo_t* cr, const std::string& tool, double cx, double cy, double
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
   std::string tip = p.get("tip");
-  if (tip == "ul") cairo_rotate(cr, -M_PI / 4);
-  else if (tip == "ur") cairo_rotate(cr, M_PI / 4);
-  else if (tip == "left") cairo_rotate(cr, -M_PI / 2);
+  if (tip == "ul")
+    cairo_rotate(cr, -M_PI / 4);
+  else if (tip == "ur")
+    cairo_rotate(cr, M_PI / 4);
+  else if (tip == "left")
+    cairo_rotate(cr, -M_PI / 2);
   // turn: degrees clockwise, for a tool the scene shows flipped or tilted whose tip must still
   // point at the spot it works on
   if (p.has("turn")) cairo_rotate(cr, p.num("turn", 0) * M_PI / 180);
   auto tall = [&]() { return std::max(w, h) * (tip == "ul" || tip == "ur" ? 0.95 : 1.0); };
-  if (tool == "soap") soapBar(cr, s);
+  if (tool == "soap")
+    soapBar(cr, s);
   else if (tool == "sponge") {
     spongeBlock(cr, s * (p.has("squeeze") ? 0.82 : 1.0));
     if (p.has("squeeze")) bubbleCluster(cr, 0, -s * 0.3, s * 0.28, 3);
-  } else if (tool == "shower") shortShower(cr, s * 0.95);
-  else if (tool == "razor") emoji(cr, "🪒", 0, 0, s * 0.9);  // the razor line is fitted to this drawing
-  else if (tool == "bandage") bandageStrip(cr, s);
-  else if (tool == "laser") laserTorch(cr, s);
-  else if (tool == "facewash") washBottle(cr, s);
-  else if (tool == "towel") towel(cr, s);
+  } else if (tool == "shower")
+    shortShower(cr, s * 0.95);
+  else if (tool == "razor")
+    emoji(cr, "🪒", 0, 0, s * 0.9);  // the razor line is fitted to this drawing
+  else if (tool == "bandage")
+    bandageStrip(cr, s);
+  else if (tool == "laser")
+    laserTorch(cr, s);
+  else if (tool == "facewash")
+    washBottle(cr, s);
+  else if (tool == "towel")
+    towel(cr, s);
   else if (tool == "tweezer") {
-    if (tip == "left") tweezer(cr, std::max(w, h) * 0.95, p.has("closed"));
-    else tweezer(cr, h * 0.95, p.has("closed"));
-  } else if (tool == "tube_white") tube(cr, tall() * 0.9, hexc("#8fd0ff"), "+");
-  else if (tool == "tube_pink") tube(cr, tall() * 0.9, hexc("#ff8fc0"), nullptr);
-  else if (tool == "maskbrush_mint") brush(cr, tall() * 0.95, hexc("#8fe3b0"));
-  else if (tool == "maskbrush_green") brush(cr, tall() * 0.95, hexc("#8fd66b"));
-  else if (tool == "maskbrush_yellow") brush(cr, tall() * 0.95, hexc("#ffd84d"));
-  else if (tool == "maskbrush_lilac") brush(cr, tall() * 0.95, hexc("#d6a8ff"));
-  else if (tool == "polishbrush") brush(cr, h * 0.95, hexc("#ff5fa2"));
+    if (tip == "left")
+      tweezer(cr, std::max(w, h) * 0.95, p.has("closed"));
+    else
+      tweezer(cr, h * 0.95, p.has("closed"));
+  } else if (tool == "tube_white")
+    tube(cr, tall() * 0.9, hexc("#8fd0ff"), "+");
+  else if (tool == "tube_pink")
+    tube(cr, tall() * 0.9, hexc("#ff8fc0"), nullptr);
+  else if (tool == "maskbrush_mint")
+    brush(cr, tall() * 0.95, hexc("#8fe3b0"));
+  else if (tool == "maskbrush_green")
+    brush(cr, tall() * 0.95, hexc("#8fd66b"));
+  else if (tool == "maskbrush_yellow")
+    brush(cr, tall() * 0.95, hexc("#ffd84d"));
+  else if (tool == "maskbrush_lilac")
+    brush(cr, tall() * 0.95, hexc("#d6a8ff"));
+  else if (tool == "polishbrush")
+    brush(cr, h * 0.95, hexc("#ff5fa2"));
   else if (tool == "perfume" || tool == "deodorant" || tool == "oil" || tool == "remover" || tool == "polish") {
-    Col c = tool == "perfume" ? hexc("#d99bff") : tool == "deodorant" ? hexc("#7fd0ff") : tool == "oil" ? hexc("#ffc94d")
-            : tool == "remover" ? hexc("#b8f0e0") : hexc("#ff5fa2");
+    Col c = tool == "perfume"     ? hexc("#d99bff")
+            : tool == "deodorant" ? hexc("#7fd0ff")
+            : tool == "oil"       ? hexc("#ffc94d")
+            : tool == "remover"   ? hexc("#b8f0e0")
+                                  : hexc("#ff5fa2");
     double bs = std::min(w, h * 0.85);
     if (tool == "deodorant") {
       w = std::min(w, h * 0.42);
@@ -366,9 +389,12 @@ void drawTool(cairo_t* cr, const std::string& tool, double cx, double cy, double
     ell(cr, 0, -0.08 * s, 0.12 * s, 0.07 * s);
     fillOnly(cr, alpha(pal::sky, 0.6));
   } else if (tool == "clipper") {
-    if (tip == "left") clipper(cr, std::max(w, h) * 0.95, p.has("closed"));
-    else clipper(cr, h * 0.9, p.has("closed"));
-  } else if (tool == "stone") stone(cr, std::max(w, h) * 0.95, p.integer("seed", 1));
+    if (tip == "left")
+      clipper(cr, std::max(w, h) * 0.95, p.has("closed"));
+    else
+      clipper(cr, h * 0.9, p.has("closed"));
+  } else if (tool == "stone")
+    stone(cr, std::max(w, h) * 0.95, p.integer("seed", 1));
   else if (tool == "plate") {
     ell(cr, 0, 0.05 * h, 0.48 * w, 0.38 * h);
     gradStroke(cr, -0.33 * h, 0.43 * h, hexc("#f0c08a"), pal::wood);

@@ -15,8 +15,10 @@ std::string lowerAscii(std::string s) {
 std::vector<std::string> splitTabs(const std::string& line) {
   std::vector<std::string> f(1);
   for (char c : line) {
-    if (c == '\t') f.emplace_back();
-    else f.back() += c;
+    if (c == '\t')
+      f.emplace_back();
+    else
+      f.back() += c;
   }
   return f;
 }
