@@ -216,7 +216,8 @@ async function faceAgainstDesktop(browser, url, w, h, frame) {
         largest = Math.max(largest, d);
       }
       return { size: [canvas.width, canvas.height], wanted: [bitmap.width, bitmap.height], differing, largest,
-               threads: window.glimmerdale.threads };
+               threads: window.glimmerdale.threads, isolated: self.crossOriginIsolated,
+               cores: navigator.hardwareConcurrency };
     }, desktopFacePicture(w, h, frame));
   } finally {
     await page.close();
@@ -227,14 +228,24 @@ async function faceAgainstDesktop(browser, url, w, h, frame) {
 // and at twice it (every picture scaled).
 const FACE_MOMENTS = [[768, 1024, 2400], [1536, 2048, 3000]];
 
+// The page on one thread (no cross-origin isolation), and the threaded engine where the page
+// is isolated (served as host/web/serve.py serves it): its bands drawn on up to four threads.
 describe('the pixels', () => {
-  for (const [w, h, frame] of FACE_MOMENTS) {
-    test(`the face at ${w}x${h}, frame ${frame}, is the desktop's picture pixel for pixel`, async () => {
-      const seen = await faceAgainstDesktop(browser, server.url, w, h, frame);
-      assert.deepEqual(seen.size, [w, h]);
-      assert.deepEqual(seen.wanted, [w, h]);
-      assert.equal(seen.differing, 0, `${seen.differing} pixels differ, by up to ${seen.largest}`);
-    });
+  let isolatedServer;
+  before(async () => { isolatedServer = await serve(WEB_DIR, { isolated: true }); });
+  after(async () => { await isolatedServer?.close(); });
+  for (const isolated of [false, true]) {
+    for (const [w, h, frame] of FACE_MOMENTS) {
+      const engine = isolated ? 'the threaded engine' : 'one thread';
+      test(`the face at ${w}x${h}, frame ${frame}, on ${engine}, is the desktop's picture pixel for pixel`, async () => {
+        const seen = await faceAgainstDesktop(browser, (isolated ? isolatedServer : server).url, w, h, frame);
+        assert.equal(seen.isolated, isolated);
+        assert.equal(seen.threads, isolated ? Math.min(4, seen.cores) : 1, 'drawing threads');
+        assert.deepEqual(seen.size, [w, h]);
+        assert.deepEqual(seen.wanted, [w, h]);
+        assert.equal(seen.differing, 0, `${seen.differing} pixels differ, by up to ${seen.largest}`);
+      });
+    }
   }
 });
 
