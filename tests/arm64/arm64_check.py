@@ -12,7 +12,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
-from face_check import read_png  # noqa: E402
+from e2e_support import read_png  # noqa: E402
 
 
 def play(cmd, workdir, seed, level, shots, frame):
@@ -39,7 +39,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--x86", required=True)
     ap.add_argument("--arm64", required=True)
-    ap.add_argument("--qemu", required=True)
+    ap.add_argument("--run", default=os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "run-arm64.sh"),
+                    help="the script that runs an arm64 program under qemu")
     ap.add_argument("--assets", required=True)
     ap.add_argument("--level", default="all")
     ap.add_argument("--seeds", default="1,7,42")
@@ -59,7 +60,7 @@ def main():
             run = os.path.join(tmp, "run")
             x86 = play([args.x86, "--assets", args.assets], run, seed, args.level, shots, args.frame)
             os.rename(run, x86_dir)
-            arm = play([args.qemu, "-L", "/", args.arm64, "--assets", args.assets], run, seed, args.level, shots, args.frame)
+            arm = play(["bash", args.run, args.arm64, "--assets", args.assets], run, seed, args.level, shots, args.frame)
             os.rename(run, arm_dir)
             if x86 != arm:
                 failures.append(f"seed {seed}: traces differ at {first_difference(x86, arm)}")
