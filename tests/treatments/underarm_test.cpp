@@ -10,7 +10,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
-#include "host/desktop/Autoplay.h"
+#include "autoplay/Autoplay.h"
 #include "treatments/underarm/UnderArm.h"
 #include "treatments/support/TreatmentFixture.h"
 
