@@ -7,18 +7,14 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { DESKTOP, WEB_DIR, desktopTrace, launchBrowser, openPage, pageTrace, serve, waitFor } from './support.mjs';
+import { DESKTOP, WEB_DIR, desktopTrace, openPage, pageTrace, serve, serveAndBrowse, waitFor } from './support.mjs';
 
 const DESIGN_W = 768, DESIGN_H = 1024;
 let server, browser;
 
-before(async () => {
-  server = await serve();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
+serveAndBrowse((s, b) => {
+  server = s;
+  browser = b;
 });
 
 // Events of one kind from trace lines.

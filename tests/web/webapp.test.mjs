@@ -11,7 +11,7 @@ import { readFileSync } from 'node:fs';
 import { get } from 'node:http';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { WEB_DIR, launchBrowser, openPage, serve, waitFor } from './support.mjs';
+import { WEB_DIR, openPage, serve, serveAndBrowse, waitFor } from './support.mjs';
 
 const DESIGN_W = 768, DESIGN_H = 1024;
 const TIMINGS = { stallMs: 1500, storageMs: 1500, backoffMs: 100 };
@@ -21,16 +21,13 @@ const literal = (path) => new RegExp('^/' + path.replace(/[.*+?^${}()|[\]\\]/g, 
 
 const threaded = manifest.engineThreads;
 let server, isolatedServer, browser;
-before(async () => {
-  server = await serve();
-  isolatedServer = await serve(WEB_DIR, { isolated: true });
-  browser = await launchBrowser();
+serveAndBrowse((s, b) => {
+  server = s;
+  browser = b;
 });
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  await isolatedServer?.close();
-});
+// The same page served with the cross-origin isolation headers: the threaded engine.
+before(async () => { isolatedServer = await serve(WEB_DIR, { isolated: true }); });
+after(async () => { await isolatedServer?.close(); });
 
 // A fresh profile (no service worker, no storage) with the short limits; `prepare(page)` runs
 // before the page loads. `from` is the server (the isolated one: the threaded engine).
