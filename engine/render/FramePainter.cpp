@@ -563,10 +563,15 @@ const FrameDamage& FramePainter::paint(Node* root, const Viewport& viewport) {
     if (threads > 1) DrawingThreads::instance().run(threads, drawBands);
     else drawBands(0);
     // A new scene (a level left for the map, the map for a level): the pictures scaled for the
-    // last one go.
+    // last one go, once a frame redrawn whole has shown which the new one draws (its first frame
+    // may have drawn nothing, or a part).
     if (root != m_lastRoot) {
-        detail::ScaledPictures::instance().keepOnlyThisFrame();
+        m_trimCopies = true;
         m_lastRoot = root;
+    }
+    if (m_trimCopies && m_damage.rects.size() == 1 && m_damage.rects[0] == viewport.frameRect()) {
+        detail::ScaledPictures::instance().keepOnlyThisFrame();
+        m_trimCopies = false;
     }
     m_previous.swap(m_current);
     m_current.clear();

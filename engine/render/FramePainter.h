@@ -71,6 +71,7 @@ private:
     FrameDamage m_damage;
     bool m_fullRedraw = true;
     const Node* m_lastRoot = nullptr;  // the scene drawn last (compared only, never used)
+    bool m_trimCopies = false;         // a new scene: the next whole frame says which copies to keep
 };
 
 }  // namespace eng

@@ -6,12 +6,21 @@
 
 namespace eng::detail {
 
+namespace {
+bool g_gone = false;  // the cache was destroyed (static destruction at exit)
+}
+
 ScaledPictures& ScaledPictures::instance() {
     static ScaledPictures cache;
     return cache;
 }
 
-ScaledPictures::~ScaledPictures() { clear(); }
+ScaledPictures* ScaledPictures::ifAlive() { return g_gone ? nullptr : &instance(); }
+
+ScaledPictures::~ScaledPictures() {
+    clear();
+    g_gone = true;
+}
 
 size_t ScaledPictures::KeyHash::operator()(const ScaledKey& k) const {
     uint64_t h = 1469598103934665603ull;  // FNV-1a over the fields
@@ -45,6 +54,14 @@ void ScaledPictures::keepOnlyThisFrame() {
     while (!m_lru.empty() && m_lru.back().lastFrame != m_frame) drop(std::prev(m_lru.end()));
     m_seen.clear();
     m_seenIndex.clear();
+}
+
+void ScaledPictures::forget(uint64_t generation) {
+    for (auto it = m_lru.begin(); it != m_lru.end();) {
+        auto next = std::next(it);
+        if (it->key.generation == generation) drop(it);
+        it = next;
+    }
 }
 
 bool ScaledPictures::makeRoom(size_t bytes) {

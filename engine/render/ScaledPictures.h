@@ -10,8 +10,9 @@
 // Bounded: at most budget() bytes of scaled pixels: three frames' worth of the frame being
 // drawn, and never less than kMinBudgetBytes (48 MB); 67 MB at 2048 x 2732. The least recently
 // used go first, never one drawn in the current or the last frame (past the budget a picture
-// is simply drawn directly). A new scene keeps only what its first frame drew; emptied with the texture
-// cache.
+// is simply drawn directly). A new scene keeps only what its first whole frame drew; a copy goes
+// with its texture (emptying the texture cache frees the copies of the textures it frees, and
+// keeps those of pictures still on screen, which would otherwise be scaled again at once).
 //
 // A copy keeps only the part of its box that holds any colour: most pictures have clear margins
 // (a princess on a screen-sized sheet, a stroke or two on a canvas), and a clear pixel changes
@@ -76,6 +77,10 @@ public:
     void clear();
     // Drops every copy not drawn in the current frame (a new scene: the last one's pictures).
     void keepOnlyThisFrame();
+    // Drops the copies made of these pixels (a texture being freed, by its generations).
+    void forget(uint64_t generation);
+    // The cache if it still exists (textures freed while the program exits come after it).
+    static ScaledPictures* ifAlive();
     size_t bytes() const { return m_bytes; }
     size_t pictures() const;
 

@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Viewport.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScaledPictures.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderTexture.h"
@@ -303,6 +304,41 @@ TEST_F(FramePainterTest, ALargeFrameRedrawnInBandsEqualsOneDrawnWhole) {
         for (size_t i = 0; i < size_t(2048) * 2732; ++i) differ += got[i] != whole->data()[i];
         EXPECT_EQ(differ, 0) << "frame " << frame;
     }
+}
+
+// A new scene keeps the scaled copies it draws, even when its first frame draws nothing (it
+// looks like the last one), and lets the last scene's go once a whole frame has shown it.
+TEST_F(FramePainterTest, ANewSceneKeepsTheScaledCopiesItDrawsAndDropsTheRest) {
+    detail::ScaledPictures& cache = detail::ScaledPictures::instance();
+    RefPtr<Texture> shared(solid(60, 60, 0xFF00FF00u)), gone(solid(50, 50, 0xFF0000FFu));
+    auto sceneWith = [&](bool both) {
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B{20, 40, 60, 255}));
+        Sprite* a = Sprite::createWithTexture(shared.get());
+        a->setPosition(300, 500);
+        a->setScale(1.5f);
+        scene->addChild(a);
+        if (both) {
+            Sprite* b = Sprite::createWithTexture(gone.get());
+            b->setPosition(600, 300);
+            b->setScale(2.5f);
+            scene->addChild(b);
+        }
+        return scene;
+    };
+    h.run(sceneWith(true));
+    h.step(1, true);
+    for (int i = 0; i < 2; ++i) {  // drawn twice: scaled once into copies
+        Director::getInstance().invalidateFrame();
+        h.step(1, true);
+    }
+    ASSERT_EQ(cache.pictures(), 2u);
+    h.run(sceneWith(false));
+    h.step(1, true);  // the new scene's first frame redraws only where the second picture was
+    EXPECT_EQ(cache.pictures(), 2u) << "a frame not drawn whole keeps every copy";
+    Director::getInstance().invalidateFrame();
+    h.step(1, true);
+    EXPECT_EQ(cache.pictures(), 1u) << "the whole frame keeps only the copy it drew";
 }
 
 }  // namespace
