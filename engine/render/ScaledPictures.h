@@ -67,6 +67,15 @@ public:
         return it == m_index.end() ? Scaled{} : Scaled{true, it->second->image, it->second->at};
     }
 
+    // Scaling ahead (the next scene's pictures, in the frames of a transition that do not show
+    // it yet): until endAhead(), a copy is made the first time it is asked for, of at most
+    // `pixels` pixels in all (or one larger picture alone); past that, or where there is no
+    // room, none is. What is made or found ahead is kept as if drawn in the next frame.
+    void beginAhead(long long pixels) {
+        m_ahead = true;
+        m_aheadPixels = m_aheadAllowance = pixels;
+    }
+    void endAhead() { m_ahead = false; }
     // A new frame of `frameBytes` of pixels: pictures used from now on are the ones to keep.
     void nextFrame(size_t frameBytes = 0) {
         ++m_frame;
@@ -99,17 +108,21 @@ private:
     };
     using Lru = std::list<Entry>;       // most recently used first
     using Seen = std::list<ScaledKey>;  // names drawn once so far, most recent first
+    using SeenIndex = std::unordered_map<ScaledKey, Seen::iterator, KeyHash>;
     bool makeRoom(size_t bytes);
+    SeenIndex::iterator remember(const ScaledKey& key);
     static pixman_image_t* blank(pixman_format_code_t format, int w, int h, int stride);
     void drop(Lru::iterator it);
 
     Lru m_lru;
     std::unordered_map<ScaledKey, Lru::iterator, KeyHash> m_index;
     Seen m_seen;
-    std::unordered_map<ScaledKey, Seen::iterator, KeyHash> m_seenIndex;
+    SeenIndex m_seenIndex;
     size_t m_bytes = 0;
     size_t m_budget = kMinBudgetBytes;
     uint64_t m_frame = 1;
+    bool m_ahead = false;
+    long long m_aheadPixels = 0, m_aheadAllowance = 0;
 };
 
 }  // namespace eng::detail

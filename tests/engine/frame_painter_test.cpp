@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Director.h"
+#include "engine/core/Transition.h"
 #include "engine/core/Viewport.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScaledPictures.h"
@@ -339,6 +340,33 @@ TEST_F(FramePainterTest, ANewSceneKeepsTheScaledCopiesItDrawsAndDropsTheRest) {
     Director::getInstance().invalidateFrame();
     h.step(1, true);
     EXPECT_EQ(cache.pictures(), 1u) << "the whole frame keeps only the copy it drew";
+}
+
+// The scene coming in behind a transition has its pictures scaled while the transition still
+// shows the one going out, so its first frame scales nothing; it looks as drawn straight.
+TEST_F(FramePainterTest, TheIncomingSceneIsScaledBeforeItShows) {
+    detail::ScaledPictures& cache = detail::ScaledPictures::instance();
+    ASSERT_EQ(cache.pictures(), 0u);  // the first scene has no scaled picture
+    Scene* in = Scene::create();
+    Sprite* big = Sprite::createWithTexture(solid(200, 150, 0xFF2080C0u));
+    big->setPosition(384, 512);
+    big->setScale(1.75f);
+    in->addChild(big);
+    auto* fade = TransitionRoundFade::create(1.0f, in);
+    Director::getInstance().replaceScene(fade);
+    h.step(1, true);
+    ASSERT_EQ(Director::getInstance().getRunningScene(), fade);
+    EXPECT_FALSE(fade->showsIncoming());
+    EXPECT_EQ(cache.pictures(), 1u) << "scaled ahead";
+    while (!fade->showsIncoming()) h.step(1, true);
+    EXPECT_EQ(cache.pictures(), 1u);
+    h.stepSeconds(1.0);
+    h.step(1, true);
+    ASSERT_EQ(Director::getInstance().getRunningScene(), in);
+    EXPECT_EQ(pixel(384, 512), 0xFF2080C0u);
+    EXPECT_EQ(pixel(384 - 170, 512), 0xFF2080C0u);  // 1.75 x 200 = 350 wide
+    EXPECT_EQ(pixel(384 - 180, 512), 0xFF000000u);  // outside it the frame is black
+    EXPECT_EQ(cache.pictures(), 1u);
 }
 
 }  // namespace
