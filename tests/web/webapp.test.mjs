@@ -89,7 +89,9 @@ describe('a load step that fails', () => {
         assert.ok(!shown.firstFrame, 'no half-loaded game is drawn');
         assert.equal(shown.text, 'Oh no! The game could not get ready.');
         assert.match(shown.error, reason);
-        assert.ok(lines.some((l) => l.startsWith('glimmerdale: ') && reason.test(l)), 'the reason is in the console');
+        // (The console's lines arrive on their own: the screen may be read before the last one.)
+        await waitFor(() => lines.some((l) => l.startsWith('glimmerdale: ') && reason.test(l)), 5000,
+          'the reason in the console');
         const picture = await page.$eval('#oops svg', (svg) => svg.getBoundingClientRect().width);
         assert.ok(picture > 100, 'the screen shows a picture');
         from.faults = [];
