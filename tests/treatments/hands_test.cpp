@@ -215,7 +215,8 @@ TEST_F(HandsTest, WhatLiesOnTheHandsGoesWithThemThroughTheBath) {
     for (int k = 0; k < phase_5_handSpa::kSpots; ++k) add(hands->drop(k), "drop " + std::to_string(k));
     const eng::Rect screen(0, 0, 768, 1024);
     bool towelPicked = false, wentAway = false;
-    int framesChecked = 0;
+    int framesChecked = 0, boardWithoutHands = 0;
+    std::string leftBehind;  // each piece the first time it is seen off the hands
     for (int frame = 0; frame < 7 * 60 && (hands->handsAway() || !towelPicked); ++frame) {
         h.step(1);
         const Vec2 hand = hands->hand()->getPosition();
@@ -226,8 +227,9 @@ TEST_F(HandsTest, WhatLiesOnTheHandsGoesWithThemThroughTheBath) {
             ++framesChecked;
             // the drops drip 12 units down and back on their own
             const float slack = p.name.rfind("drop", 0) == 0 ? 12.5f : 0.5f;
-            EXPECT_LE((s->getPosition() - hand).distance(p.onHand), slack)
-                << p.name << " left behind at " << h.now() << " s, the hand at " << hand.y;
+            if ((s->getPosition() - hand).distance(p.onHand) > slack &&
+                leftBehind.find(p.name + " ") == std::string::npos)
+                leftBehind += p.name + " at " + std::to_string(h.now()) + " s; ";
         }
         if (!towelPicked && open(3)) {  // 5 s after the drop, while the hands are still away
             EXPECT_TRUE(hands->handsAway());
@@ -236,9 +238,10 @@ TEST_F(HandsTest, WhatLiesOnTheHandsGoesWithThemThroughTheBath) {
             towelPicked = true;
             ASSERT_TRUE(hands->toolHeld());
         }
-        if (towelPicked && hands->handsAway())
-            EXPECT_GT(hands->hintBoard()->getRotation(), 80) << "the towel's board over an empty wall";
+        if (towelPicked && hands->handsAway() && hands->hintBoard()->getRotation() < 80) ++boardWithoutHands;
     }
+    EXPECT_EQ(leftBehind, "") << "left behind by the hands";
+    EXPECT_EQ(boardWithoutHands, 0) << "frames of the towel's board over an empty wall";
     EXPECT_TRUE(wentAway);
     EXPECT_TRUE(towelPicked);
     EXPECT_GT(framesChecked, 60);
