@@ -12,7 +12,7 @@
 
 #include "app/Globals.h"
 #include "engine/core/Director.h"
-#include "host/desktop/AutoplayDrawnArea.h"
+#include "autoplay/AutoplayDrawnArea.h"
 #include "scenes/TreatmentTable.h"
 #include "support/Harness.h"
 #include "treatments/common/TreatmentScene.h"
