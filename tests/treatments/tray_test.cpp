@@ -46,7 +46,8 @@ Tray tray(std::string level, std::vector<std::vector<int>> rows, std::function<V
 
 std::vector<Tray> trays() {
     return {
-        tray<Phase_1_legView>("legs", {{1, 2, 3, 4}, {5, 6, 7, 8}}, [](Phase_1_legView* l, int t) { return l->slot(t); }),
+        tray<Phase_1_legView>("legs", {{1, 2, 3, 4}, {5, 6, 7, 8}},
+                              [](Phase_1_legView* l, int t) { return l->slot(t); }),
         tray<phase_2>("back", {{1, 2, 3, 4, 5}, {6, 7, 8}}, [](phase_2* l, int t) { return l->slot(t); }),
         tray<Face_Spa>("face", {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}, [](Face_Spa* l, int t) { return l->iconHome(t); }),
         tray<UnderArm>("underarm", {{1, 2, 3, 4}, {5, 6, 7}}, [](UnderArm* l, int t) { return l->iconHome(t); }),
@@ -60,9 +61,7 @@ std::vector<Tray> trays() {
 class TrayTest : public gdtest::HarnessTest {};
 
 TEST_F(TrayTest, EverySlotIsWhollyOnScreenAndEachRowEvenlySpaced) {
-    const struct {
-        float w, h;
-    } frames[] = {{768, 1024}, {1000, 1100}, {1536, 2048}};
+    const struct { float w, h; } frames[] = {{768, 1024}, {1000, 1100}, {1536, 2048}};
     for (const auto& frame : frames) {
         for (const Tray& t : trays()) {
             SCOPED_TRACE(t.level + " at " + std::to_string(int(frame.w)) + "x" + std::to_string(int(frame.h)));
