@@ -558,6 +558,9 @@
         time: ctx ? ctx.currentTime : 0,
         music: m ? { path: m.path, playing: !!m.source, paused: m.paused, position: audio.position(m) } : null,
         effects: audio.effects.size,
+        // each kind of sound's level in the mix, as the engine hands it over
+        effectLevels: Array.from(audio.effects.values(), (e) => e.level),
+        musicLevel: audio.gains.music ? audio.gains.music.gain.value : null,
       };
     },
     position(sound) {
