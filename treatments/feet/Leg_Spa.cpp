@@ -37,7 +37,7 @@ std::string withNumber(const char* format, int n) {
 }
 
 // Every icon of the tray wholly on screen.
-constexpr float kSlotTable[Leg_Spa::kTools + 1][2] = {{0, 0},     {103, 78}, {341, 74}, {630, 74},
+constexpr float kSlotTable[Leg_Spa::kTools + 1][2] = {{0, 0},     {103, 74}, {341, 74}, {630, 74},
                                                       {236, 101}, {519, 78}, {412, 76}};
 
 // Soap spots and the foam bubbles each one shows (first, last, 0-based).
