@@ -79,13 +79,7 @@ void star(const Art& a) {
 void sparkles(const Art& a) {
   cairo_t* cr = a.cr;
   auto one = [&](double x, double y, double r) {
-    cairo_new_sub_path(cr);
-    cairo_move_to(cr, x, y - r);
-    cairo_curve_to(cr, x + r * 0.15, y - r * 0.15, x + r * 0.15, y - r * 0.15, x + r, y);
-    cairo_curve_to(cr, x + r * 0.15, y + r * 0.15, x + r * 0.15, y + r * 0.15, x, y + r);
-    cairo_curve_to(cr, x - r * 0.15, y + r * 0.15, x - r * 0.15, y + r * 0.15, x - r, y);
-    cairo_curve_to(cr, x - r * 0.15, y - r * 0.15, x - r * 0.15, y - r * 0.15, x, y - r);
-    cairo_close_path(cr);
+    sparklePath(cr, x, y, r, 0.15);
     gradStroke(cr, y - r, y + r, hexc("#fff6b8"), hexc("#ffbf3a"), pal::ink, a.lw);
     sparkle(cr, x - r * 0.08, y - r * 0.1, r * 0.35, alpha(pal::white, 0.9));
   };
