@@ -37,8 +37,8 @@
 #include "engine/render/FramePainter.h"
 #include "engine/render/ScaledPictures.h"
 #include "engine/scene/Scene.h"
-#include "host/common/QuietHostCalls.h"
-#include "host/desktop/Hooks.h"
+#include "app/QuietHostCalls.h"
+#include "autoplay/AutoplayRun.h"
 #include "studio/Design_Portrait.h"
 
 using namespace eng;

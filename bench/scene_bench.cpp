@@ -38,7 +38,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureVariants.h"
 #include "engine/scene/Scene.h"
-#include "host/desktop/Hooks.h"
+#include "autoplay/AutoplayRun.h"
 
 using namespace eng;
 

@@ -19,7 +19,7 @@
 #include "engine/platform/Host.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
-#include "host/common/QuietHostCalls.h"
+#include "app/QuietHostCalls.h"
 #include "host/desktop/Folders.h"
 #include "host/desktop/Options.h"
 

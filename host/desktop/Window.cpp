@@ -28,7 +28,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/Host.h"
 #include "engine/render/Texture.h"
-#include "host/desktop/Autoplay.h"
+#include "autoplay/Autoplay.h"
 #include "host/desktop/Hooks.h"
 #include "host/desktop/Runner.h"
 #include "host/desktop/WindowIcon.h"

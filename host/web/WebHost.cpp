@@ -9,7 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Host.h"
-#include "host/common/QuietHostCalls.h"
+#include "app/QuietHostCalls.h"
 #include "host/web/WebAudio.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/platform/Host.h"
 #include "engine/render/FramePainter.h"
 #include "engine/render/Texture.h"
-#include "host/desktop/Hooks.h"
+#include "autoplay/AutoplayRun.h"
 #include "host/web/WebHost.h"
 
 namespace {

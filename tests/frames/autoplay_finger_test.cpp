@@ -9,7 +9,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
-#include "host/desktop/Autoplay.h"
+#include "autoplay/Autoplay.h"
 #include "support/Harness.h"
 
 using eng::Vec2;

@@ -19,7 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
-#include "host/desktop/Hooks.h"
+#include "autoplay/AutoplayRun.h"
 #include "support/Harness.h"
 
 using namespace eng;

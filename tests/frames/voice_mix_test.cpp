@@ -27,7 +27,7 @@
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "host/desktop/Hooks.h"
+#include "autoplay/AutoplayRun.h"
 #include "support/Harness.h"
 
 using namespace eng;

@@ -27,7 +27,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
-#include "host/desktop/Autoplay.h"
+#include "autoplay/Autoplay.h"
 #include "scenes/TreatmentTable.h"
 #include "support/Harness.h"
 #include "treatments/back/phase_2.h"

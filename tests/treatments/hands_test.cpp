@@ -8,7 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
-#include "host/desktop/Autoplay.h"
+#include "autoplay/Autoplay.h"
 #include "scenes/SettingPanel.h"
 #include "support/Harness.h"
 #include "treatments/common/HintAnimation.h"

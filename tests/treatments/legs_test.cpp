@@ -11,7 +11,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
-#include "host/desktop/Autoplay.h"
+#include "autoplay/Autoplay.h"
 #include "support/Harness.h"
 #include "treatments/common/TreatmentScene.h"
 #include "treatments/legs/Phase_1_legView.h"

@@ -14,7 +14,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
-#include "host/desktop/Autoplay.h"
+#include "autoplay/Autoplay.h"
 #include "scenes/TreatmentTable.h"
 #include "studio/Design_Portrait.h"
 #include "support/Harness.h"

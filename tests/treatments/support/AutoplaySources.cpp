@@ -1,10 +1,10 @@
 // The scene tests drive the treatments to the state they check with the same player-like
 // autoplay the desktop program uses.
-#include "host/desktop/Autoplay.cpp"
-#include "host/desktop/AutoplayFace.cpp"
-#include "host/desktop/AutoplayBack.cpp"
-#include "host/desktop/AutoplayUnderArm.cpp"
-#include "host/desktop/AutoplayLegs.cpp"
-#include "host/desktop/AutoplayHands.cpp"
-#include "host/desktop/AutoplayFeet.cpp"
-#include "host/desktop/AutoplayDrawnArea.cpp"
+#include "autoplay/Autoplay.cpp"
+#include "autoplay/AutoplayFace.cpp"
+#include "autoplay/AutoplayBack.cpp"
+#include "autoplay/AutoplayUnderArm.cpp"
+#include "autoplay/AutoplayLegs.cpp"
+#include "autoplay/AutoplayHands.cpp"
+#include "autoplay/AutoplayFeet.cpp"
+#include "autoplay/AutoplayDrawnArea.cpp"

@@ -6,7 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
-#include "host/desktop/Autoplay.h"
+#include "autoplay/Autoplay.h"
 #include "support/Harness.h"
 #include "treatments/face/Face_Spa.h"
 

@@ -11,7 +11,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "host/desktop/Autoplay.h"
+#include "autoplay/Autoplay.h"
 #include "scenes/SettingPanel.h"
 #include "treatments/back/phase_2.h"
 #include "treatments/face/Face_Spa.h"

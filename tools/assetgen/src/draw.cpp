@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 namespace assetgen {
 
@@ -204,11 +205,34 @@ static PangoLayout* makeLayout(cairo_t* cr, const std::string& s, const char* fa
 }
 
 static thread_local int missingGlyphs = 0;
+static thread_local std::string fontsUsed;
 
 int takeMissingGlyphs() {
   int n = missingGlyphs;
   missingGlyphs = 0;
   return n;
+}
+
+std::string takeFontsUsed() {
+  std::string s;
+  s.swap(fontsUsed);
+  return s;
+}
+
+// Notes the family of every font the layout draws with: the one asked for, or whichever
+// fontconfig chose for letters it lacks.
+static void noteFonts(PangoLayout* l) {
+  PangoLayoutIter* it = pango_layout_get_iter(l);
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+    if (!run || !run->item->analysis.font) continue;
+    PangoFontDescription* d = pango_font_describe(run->item->analysis.font);
+    const char* family = pango_font_description_get_family(d);
+    const std::string entry = std::string(family ? family : "?") + "\n";
+    if (fontsUsed.find(entry) == std::string::npos) fontsUsed += entry;
+    pango_font_description_free(d);
+  } while (pango_layout_iter_next_run(it));
+  pango_layout_iter_free(it);
 }
 
 void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, double px, Col fill, Col line,
@@ -226,6 +250,7 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, 
     px *= 0.92;
   }
   missingGlyphs += pango_layout_get_unknown_glyphs_count(l);
+  noteFonts(l);
   cairo_save(cr);
   // A wrapped layout is centred inside its own box of width maxW; a single line by its extent.
   double x = lines > 1 ? cx - maxW / 2 : cx - logical.width / 2.0 - logical.x,
@@ -244,59 +269,35 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, 
   g_object_unref(l);
 }
 
-void emoji(cairo_t* cr, const std::string& e, double cx, double cy, double size) {
-  if (size <= 1) return;
-  PangoLayout* l = makeLayout(cr, e, "Noto Color Emoji", 100, -1);
-  PangoRectangle ink, logical;
-  pango_layout_get_pixel_extents(l, &ink, &logical);
-  double big = std::max(1, std::max(ink.width, ink.height));
-  double k = size / big;
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, k, k);
-  cairo_move_to(cr, -(ink.x + ink.width / 2.0), -(ink.y + ink.height / 2.0));
-  pango_cairo_show_layout(cr, l);
-  cairo_restore(cr);
-  g_object_unref(l);
-}
-
-void emojiSticker(cairo_t* cr, const std::string& e, double cx, double cy, double size, double rim) {
-  // Draw the emoji into a scratch surface, then stamp its shape in white around itself.
-  int S = static_cast<int>(size + 4 * rim + 8);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, S, S);
-  cairo_t* c = cairo_create(s);
-  emoji(c, e, S / 2.0, S / 2.0, size);
-  cairo_destroy(c);
-  cairo_save(cr);
-  double ox = cx - S / 2.0, oy = cy - S / 2.0;
-  src(cr, pal::white);
-  for (int i = 0; i < 16; ++i) {
-    double a = i * M_PI / 8;
-    cairo_mask_surface(cr, s, ox + rim * std::cos(a), oy + rim * std::sin(a));
-  }
-  src(cr, alpha(pal::ink, 0.25));
-  cairo_restore(cr);
-  cairo_set_source_surface(cr, s, ox, oy);
-  cairo_paint(cr);
-  cairo_surface_destroy(s);
-}
-
 void crown(cairo_t* cr, double cx, double cy, double size) {
-  const double w = size, h = size * 0.7, x = cx - w / 2, y = cy - h / 2;
-  cairo_move_to(cr, x, y + h);
-  cairo_line_to(cr, x, y + h * 0.2);
-  cairo_line_to(cr, x + w * 0.25, y + h * 0.55);
-  cairo_line_to(cr, x + w * 0.5, y);
-  cairo_line_to(cr, x + w * 0.75, y + h * 0.55);
-  cairo_line_to(cr, x + w, y + h * 0.2);
-  cairo_line_to(cr, x + w, y + h);
+  const double w = size, h = size * 0.7, x = cx - w / 2, y = cy - h / 2, lw = std::max(2.0, size * 0.05);
+  const double tipY = y + h * 0.1;  // the points end in pearls, which reach the top
+  cairo_move_to(cr, x + w * 0.04, y + h);
+  cairo_line_to(cr, x, tipY + h * 0.12);
+  cairo_line_to(cr, x + w * 0.27, y + h * 0.5);
+  cairo_line_to(cr, x + w * 0.5, tipY);
+  cairo_line_to(cr, x + w * 0.73, y + h * 0.5);
+  cairo_line_to(cr, x + w, tipY + h * 0.12);
+  cairo_line_to(cr, x + w * 0.96, y + h);
   cairo_close_path(cr);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  gradStroke(cr, y, y + h, hexc("#ffe680"), hexc("#f5b82a"), pal::ink, std::max(2.0, size * 0.05));
-  for (auto [gx, gc] : {std::pair{0.25, "#ff5fa2"}, {0.5, "#6ec6ff"}, {0.75, "#5ed6b2"}}) {
-    ell(cr, x + w * gx, y + h * 0.78, size * 0.07, size * 0.07);
-    fillStroke(cr, hexc(gc), pal::ink, std::max(1.5, size * 0.03));
+  gradStroke(cr, y, y + h, hexc("#fff0a0"), hexc("#f0a81e"), pal::ink, lw);
+  rrect(cr, x + w * 0.03, y + h * 0.72, w * 0.94, h * 0.28, h * 0.06);  // the band
+  gradStroke(cr, y + h * 0.72, y + h, hexc("#ffd84d"), hexc("#e8982e"), pal::ink, lw);
+  for (auto [px, py, r] : {std::tuple{0.0, tipY + h * 0.12, 0.07}, {0.5, tipY, 0.085}, {1.0, tipY + h * 0.12, 0.07}}) {
+    ell(cr, x + w * px, py, size * r, size * r);
+    fillStroke(cr, hexc("#fff6fa"), pal::ink, lw * 0.7);
+    gloss(cr, x + w * px - size * r * 0.3, py - size * r * 0.3, size * r * 0.35, size * r * 0.25, 0.9);
   }
+  for (auto [gx, gc] : {std::pair{0.22, "#ff5fa2"}, {0.5, "#6ec6ff"}, {0.78, "#5ed6b2"}}) {
+    const double gy = y + h * 0.86, r = size * 0.075;
+    ell(cr, x + w * gx, gy, r, r * 0.85);
+    fillStroke(cr, hexc(gc), pal::ink, std::max(1.5, size * 0.03));
+    gloss(cr, x + w * gx - r * 0.3, gy - r * 0.3, r * 0.35, r * 0.22, 0.85);
+  }
+  ell(cr, x + w * 0.5, y + h * 0.48, size * 0.05, size * 0.07);  // a little gem in the middle point
+  fillStroke(cr, hexc("#ff8fb0"), pal::ink, std::max(1.2, size * 0.025));
+  gloss(cr, x + w * 0.3, y + h * 0.62, w * 0.1, h * 0.03, 0.6);
 }
 
 void rubberDuck(cairo_t* cr, double cx, double cy, double size) {

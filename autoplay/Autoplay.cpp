@@ -1,5 +1,5 @@
 // Autoplay: the plan runner, scene reading helpers and the walk through the menus.
-#include "host/desktop/Autoplay.h"
+#include "autoplay/Autoplay.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,8 +13,8 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "host/desktop/AutoplayDrawnArea.h"
-#include "host/desktop/Hooks.h"
+#include "autoplay/AutoplayDrawnArea.h"
+#include "autoplay/AutoplayRun.h"
 
 namespace autoplay {
 

@@ -7,7 +7,7 @@
 
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "host/desktop/Autoplay.h"
+#include "autoplay/Autoplay.h"
 #include "treatments/underarm/UnderArm.h"
 
 namespace autoplay {

@@ -1,4 +1,4 @@
-#include "host/common/QuietHostCalls.h"
+#include "app/QuietHostCalls.h"
 
 #include "engine/base/Log.h"
 

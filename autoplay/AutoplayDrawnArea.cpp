@@ -1,4 +1,4 @@
-#include "host/desktop/AutoplayDrawnArea.h"
+#include "autoplay/AutoplayDrawnArea.h"
 
 #include <algorithm>
 #include <cmath>

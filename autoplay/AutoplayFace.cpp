@@ -5,8 +5,8 @@
 
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "host/desktop/Autoplay.h"
-#include "host/desktop/AutoplayDrawnArea.h"
+#include "autoplay/Autoplay.h"
+#include "autoplay/AutoplayDrawnArea.h"
 #include "treatments/face/Face_Spa.h"
 
 namespace autoplay {

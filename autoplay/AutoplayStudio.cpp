@@ -12,7 +12,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
-#include "host/desktop/Autoplay.h"
+#include "autoplay/Autoplay.h"
 #include "scenes/ParentGate.h"
 #include "studio/Album.h"
 #include "studio/Design_Portrait.h"

@@ -6,8 +6,8 @@
 
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "host/desktop/Autoplay.h"
-#include "host/desktop/AutoplayDrawnArea.h"
+#include "autoplay/Autoplay.h"
+#include "autoplay/AutoplayDrawnArea.h"
 #include "treatments/back/phase_2.h"
 
 namespace autoplay {

@@ -8,8 +8,8 @@
 #include "engine/core/Touch.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "host/desktop/Autoplay.h"
-#include "host/desktop/AutoplayDrawnArea.h"
+#include "autoplay/Autoplay.h"
+#include "autoplay/AutoplayDrawnArea.h"
 #include "treatments/legs/Phase_1_legView.h"
 
 namespace autoplay {
