@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "app/Language.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
@@ -372,8 +373,17 @@ struct ArrowMiss {
     int heldTool;
 };
 
-class FingerWindowTest : public gdtest::HarnessTest, public ::testing::WithParamInterface<int> {
+// A level in a language: the hint boards and the lines' lengths are each language's own.
+struct PlayCase {
+    int level;
+    std::string language;
+};
+void PrintTo(const PlayCase& c, std::ostream* os) { *os << "level " << c.level << " in " << c.language; }
+
+class FingerWindowTest : public gdtest::HarnessTest, public ::testing::WithParamInterface<PlayCase> {
 protected:
+    void TearDown() override { resetGameLanguageForTests(); }
+
     TreatmentLayer* open(int level) {
         resetGlobals();
         My_ScreenSize = Size(768, 1024);
@@ -591,9 +601,9 @@ protected:
                 EXPECT_TRUE(rows.count(g.name)) << g.name << ": its tool was never held";
             }
         for (auto& [name, row] : rows)
-            std::printf("level %d  %-36s %3zu targets  drawn (min) %3.0f x %-3.0f  window (min) %3.0f x %-3.0f\n",
-                        row.level, name.c_str(), row.targets, row.drawn.width, row.drawn.height, row.window.width,
-                        row.window.height);
+            std::printf("%-5s level %d  %-36s %3zu targets  drawn (min) %3.0f x %-3.0f  window (min) %3.0f x %-3.0f\n",
+                        GetParam().language.c_str(), row.level, name.c_str(), row.targets, row.drawn.width,
+                        row.drawn.height, row.window.width, row.window.height);
         // one line per place an arrow missed at
         std::map<std::pair<int, int>, ArrowMiss> places;
         for (const ArrowMiss& m : misses) places.emplace(std::make_pair(int(m.tip.x), int(m.tip.y)), m);
@@ -606,13 +616,27 @@ protected:
     Screen m_screen;
 };
 
-TEST_P(FingerWindowTest, EveryTargetOffersAFingertipShowsAndIsPointedAtRightly) { playAndMeasure(GetParam()); }
-
-std::string levelName(const ::testing::TestParamInfo<int>& p) {
-    static const char* names[] = {"", "legs", "back", "face", "feet", "hands", "underarms"};
-    return names[p.param];
+TEST_P(FingerWindowTest, EveryTargetOffersAFingertipShowsAndIsPointedAtRightly) {
+    ASSERT_TRUE(gameForceLanguage(GetParam().language));
+    restoreGameLanguage(std::nullopt);  // its folder first, as at launch
+    ASSERT_EQ(gameLanguage(), GetParam().language);
+    playAndMeasure(GetParam().level);
 }
-INSTANTIATE_TEST_SUITE_P(Levels, FingerWindowTest, ::testing::Range(1, 7), levelName);
+
+std::vector<PlayCase> everyLevelInEveryLanguage() {
+    std::vector<PlayCase> cases;
+    for (int level = 1; level <= 6; ++level)
+        for (const std::string& language : shippedLanguages()) cases.push_back({level, language});
+    return cases;
+}
+std::string caseName(const ::testing::TestParamInfo<PlayCase>& p) {
+    static const char* names[] = {"", "legs", "back", "face", "feet", "hands", "underarms"};
+    std::string name = std::string(names[p.param.level]) + "_" + p.param.language;
+    for (char& c : name)
+        if (c == '-') c = '_';
+    return name;
+}
+INSTANTIATE_TEST_SUITE_P(Levels, FingerWindowTest, ::testing::ValuesIn(everyLevelInEveryLanguage()), caseName);
 
 // The measure sees the tool: a tip shrunk to a point over the targets as drawn (no reach about
 // them) gives windows under a fingertip, which the check above would fail.
