@@ -264,20 +264,20 @@ void UnderArm::NextPanelCome() {
 void UnderArm::ShowToolPickHint(int tool) {
     const float avg = avgScale();
     switch (tool) {
-    case 1:
+    case Tool::Soap:
         if (m_soapStage <= 14) {
             m_hints[0]->hint_fade(P(239, 433), 60);
             m_hints[1]->hint_fade(P(602, 443), 60);
         }
         break;
-    case 2:
+    case Tool::Towel:
         if (m_wipeCount <= 15) {
             m_hints[0]->hint_fade(P(211, 526), 0);
             m_hints[1]->hint_fade(P(534, 500), 0);
             m_hints[2]->hint_fade(P(378.11f, 447.16f), 0);
         }
         break;
-    case 3: {
+    case Tool::Razor: {
         const float down = 30 * POSY;
         if (m_razorLeftProgress < 4) {
             Vec2 a = m_razorLeft[0]->getPosition(), b = m_razorLeft[3]->getPosition();
@@ -289,18 +289,18 @@ void UnderArm::ShowToolPickHint(int tool) {
         }
         break;
     }
-    case 4:
+    case Tool::PimpleRemover:
         for (int k = 0; k < 3; ++k) {
             eng::Sprite* pimple = m_pimples[size_t(k)];
             if (pimple->getScaleX() == avg)
                 m_hints[size_t(k)]->hint_fade(pimple->getPosition() + Vec2(0, 50 * POSY), 0);
         }
         break;
-    case 5:
+    case Tool::Scrubber:
         if (!m_spongeLeft) m_hints[0]->hint_fade(m_dust[0]->getPosition() + Vec2(0, 50 * POSY), 0);
         if (!m_spongeRight) m_hints[1]->hint_fade(m_dust[1]->getPosition() + Vec2(0, 50 * POSY), 0);
         break;
-    case 7:
+    case Tool::Spray:
         if (!m_sprayLeft) {
             m_hints[0]->hint_fade(P(199, 483), 0);
             m_hints[0]->setLocalZOrder(2);
