@@ -141,6 +141,9 @@ protected:
     ~Design_Portrait() override;
 
     void createTopMenu();
+    // Steps of init; false when a picture or canvas cannot be made.
+    bool createCornerButtons();
+    bool createCanvases();
     void stamp(eng::Sprite* sprite, eng::Vec2 point, eng::RenderTexture* canvas);
     // Draws `sprite` once into the current canvas. Brushes are drawn from a copy of their
     // picture already at their scale, so each stamp is a plain unscaled blend.

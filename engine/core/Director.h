@@ -112,6 +112,8 @@ private:
     Director();
     ~Director();
     void dispatchInput();
+    void dispatchEvent(InputEvent& e);
+    void dispatchTouch(InputEvent& e, Scene* scene, const std::vector<RefPtr<Node>>& nodes);
     bool holdTouchToFrame(InputEvent& e) const;
     void applyPendingScene();
     void setRunningScene(Scene* scene, bool cleanupOld);

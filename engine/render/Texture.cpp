@@ -40,7 +40,7 @@ Texture* Texture::createPlaceholder() {
     std::vector<uint32_t> px(kSide * kSide);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
-            px[size_t(y * kSide + x)] = ((x / kCheck + y / kCheck) % 2) ? 0xFFFF00FFu : 0xFF202020u;
+            px[size_t(y) * kSide + size_t(x)] = ((x / kCheck + y / kCheck) % 2) ? 0xFFFF00FFu : 0xFF202020u;
     Texture* t = createWithPixels(kSide, kSide, std::move(px));
     t->m_placeholder = true;
     t->m_fileName = "<placeholder>";
