@@ -201,8 +201,6 @@ void Main_Screen::title_sound() {
     if (m_title) m_title->setOpacity(kTitleReady);
 }
 
-void Main_Screen::EnabledKeyBack() { setKeypadEnabled(true); }
-
 void Main_Screen::Character_Eyelink() {
     Animation* blink = Animation::create();
     blink->addSpriteFrameWithFile("MainScreen_Character1.png");

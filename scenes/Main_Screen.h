@@ -30,7 +30,6 @@ public:
     void Start_Bg_Sound();
     void ShowCustPopup();
     void title_sound();
-    void EnabledKeyBack();
     void Character_Eyelink();
 
     void onTouchesBegan(const eng::TouchSet& touches) override;

@@ -67,8 +67,6 @@ void notePhotoShown(const std::string& scene, const std::string& file) {
     trace::milestone("photo_shown", scene, trace::Fields{{"file", file}});
 }
 
-const std::array<Color3B, Design_Portrait::kColours>& Design_Portrait::colours() { return kColourTable; }
-
 Color3B Design_Portrait::colourFor(int index) {
     if (index < 1 || index > kColours) return Color3B::WHITE;
     return kColourTable[size_t(index - 1)];

@@ -45,8 +45,6 @@ public:
     // Where idle brushes wait, out of sight.
     static inline const eng::Vec2 kBrushPark{5454.0f, 456645.0f};
 
-    // The 24 colours every palette offers; entry i (1..24) is colours()[i - 1].
-    static const std::array<eng::Color3B, kColours>& colours();
     static eng::Color3B colourFor(int index);  // 1..24; anything else gives white
 
     static Design_Portrait* create();

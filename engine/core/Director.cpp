@@ -227,8 +227,6 @@ void Director::step(float dt, bool draw) {
     AutoreleasePool::instance().drain();
 }
 
-Renderer* Director::getRenderer() const { return m_impl->painter->renderer(getViewport()); }
-
 Texture* Director::getFramebuffer() const { return m_impl->painter->framebuffer(); }
 
 const FrameDamage& Director::drawFrame() { return m_impl->painter->paint(m_runningScene.get(), getViewport()); }

@@ -104,9 +104,6 @@ public:
     // ---- threads: post a function to run on the main thread at the next step (thread-safe)
     void performInMainThread(std::function<void()> fn);
 
-    // The node tree visits with this renderer when drawing the frame.
-    Renderer* getRenderer() const;
-
 private:
     struct InputEvent;
     Director();

@@ -342,11 +342,6 @@ void FramePainter::makeTarget(const Viewport& viewport) {
     m_fullRedraw = true;
 }
 
-Renderer* FramePainter::renderer(const Viewport& viewport) {
-    if (!m_renderer) makeTarget(viewport);
-    return m_renderer.get();
-}
-
 void FramePainter::record(Node* root, const Viewport& viewport) {
     m_current.clear();
     Recorder recorder(m_framebuffer.get(), viewport.frameWidth(), viewport.frameHeight(), m_current);

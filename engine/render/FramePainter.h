@@ -49,8 +49,6 @@ public:
     // default as many as the machine has, up to 4). The pixels are the same for any number.
     static void setThreads(int threads);
     static int threads();
-    // The framebuffer's renderer (made for `viewport` if there is none yet).
-    Renderer* renderer(const Viewport& viewport);
 
 private:
     struct Command;

@@ -181,17 +181,6 @@ Size TextureCache::imageSizeFromHeader(const std::string& fullPath) {
     return Size(float(w), float(h));
 }
 
-void TextureCache::removeTexture(Texture* texture) {
-    for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (it->second.texture == texture) {
-            it->second.texture->release();
-            it = m_textures.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 void TextureCache::removeTextureForKey(const std::string& file) {
     auto it = m_textures.find(file);
     if (it == m_textures.end()) return;

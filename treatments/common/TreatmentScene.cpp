@@ -99,13 +99,6 @@ const SceneInfo kUnderArmScene{6,
                                132,
                                opacity::Locked};
 
-const SceneInfo* sceneInfoForLevel(int level) {
-    static const SceneInfo* const rows[] = {&kLegsScene, &kBackScene,  &kFaceScene,
-                                            &kFeetScene, &kHandsScene, &kUnderArmScene};
-    if (level < 1 || level > 6) return nullptr;
-    return rows[level - 1];
-}
-
 Integer* Integer::create(int value) {
     auto* i = new Integer(value);
     i->autorelease();

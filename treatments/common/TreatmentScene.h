@@ -58,8 +58,6 @@ struct SceneInfo {
     uint8_t lockedOpacity;      // 150 or 155
 };
 extern const SceneInfo kLegsScene, kBackScene, kFaceScene, kFeetScene, kHandsScene, kUnderArmScene;
-// The table row of level 1..6, or null.
-const SceneInfo* sceneInfoForLevel(int level);
 
 // The tool number handed to family-B enableTool, as the engine's integer object.
 class Integer : public eng::Ref {
