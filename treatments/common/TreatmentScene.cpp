@@ -591,6 +591,17 @@ eng::Sprite* TreatmentFamilyA::characterPart(eng::Node* layer, const std::string
     return s;
 }
 
+void TreatmentFamilyA::openPanelTool(const std::vector<eng::Sprite*>& icons, int tool, int tools, bool showerOnScreen,
+                                     eng::Node* showerHead) {
+    if (showerOnScreen) {
+        openTool(icons, tool, 0.8f, 1.0f, showerHead);
+        announceToolAvailable(0);
+    } else {
+        openTool(icons, tool, 0.8f, 1.0f);
+        if (tool >= 1 && tool <= tools) announceToolAvailable(tool);
+    }
+}
+
 eng::Sprite* TreatmentFamilyA::createPanelPicture(eng::Node* panel, const char* picture) {
     eng::Sprite* s = createSprite(panel, picture, treatment::P(384, 0), 2);
     s->setAnchorPoint(eng::Vec2(0.5f, 0));

@@ -302,6 +302,10 @@ protected:
     eng::Sprite* createPanelPicture(eng::Node* panel, const char* picture);
     // Icon n of the panel (`format`, %d = n) at `home`, locked, tagged 1000 + n.
     eng::Sprite* createPanelIcon(eng::Node* panel, const char* format, int n, eng::Vec2 home, bool visible);
+    // Opens tool `tool` of `tools` (openTool, pulsing between 0.8 and 1) and announces it; while
+    // the shower is on screen its head pulses instead, and the shower (0) is announced.
+    void openPanelTool(const std::vector<eng::Sprite*>& icons, int tool, int tools, bool showerOnScreen,
+                       eng::Node* showerHead);
 };
 
 // Family B: legs, back, hands.

@@ -269,15 +269,7 @@ void Face_Spa::CreateBottomPanel() {
 
 void Face_Spa::PanelEntryEffect() { panelEntry(m_panelSprite, m_icons, 1, 5); }
 
-void Face_Spa::enabletool(int tool) {
-    if (m_showerOnScreen) {
-        openTool(m_icons, tool, 0.8f, 1.0f, m_showerHead);
-        announceToolAvailable(0);
-    } else {
-        openTool(m_icons, tool, 0.8f, 1.0f);
-        if (tool >= 1 && tool <= kTools) announceToolAvailable(tool);
-    }
-}
+void Face_Spa::enabletool(int tool) { openPanelTool(m_icons, tool, kTools, m_showerOnScreen, m_showerHead); }
 
 void Face_Spa::NextPanelItemCome() {
     eng::AudioEngine::getInstance().playEffect("REMOVE THE BLACK HEADS .mp3", false);

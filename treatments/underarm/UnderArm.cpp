@@ -235,15 +235,7 @@ void UnderArm::CreateBottomPanel() {
 
 void UnderArm::PanelEntryEffect() { panelEntry(m_panelSprite, m_icons, 1, 4); }
 
-void UnderArm::enabletool(int tool) {
-    if (m_showerOnScreen) {
-        openTool(m_icons, tool, 0.8f, 1.0f, m_showerHead);
-        announceToolAvailable(0);
-    } else {
-        openTool(m_icons, tool, 0.8f, 1.0f);
-        if (tool >= 1 && tool <= kTools) announceToolAvailable(tool);
-    }
-}
+void UnderArm::enabletool(int tool) { openPanelTool(m_icons, tool, kTools, m_showerOnScreen, m_showerHead); }
 
 void UnderArm::NextPanelCome() {
     eng::AudioEngine::getInstance().playEffect("USE THE SCRUBBER .mp3", false);
