@@ -28,10 +28,9 @@ if [ ! -f "$BUILD/compile_commands.json" ]; then
   echo "check-tidy: no $BUILD/compile_commands.json: configure the build first (scripts/test.sh)" >&2
   exit 1
 fi
-# Left out for now, each with its reason:
-#   engine/render/PixmanRenderer  its quad path (drawQuad) is being split into its cases
-#   autoplay/Autoplay<Level>      the level scripts are being split into their steps
-SKIP='^(engine/render/PixmanRenderer|autoplay/Autoplay(Legs|Back|Face|Feet|Hands|UnderArm))\.cpp$'
+# Left out for now, with the reason:
+#   autoplay/Autoplay<Level>   the level scripts are being split into their steps
+SKIP='^autoplay/Autoplay(Legs|Back|Face|Feet|Hands|UnderArm)\.cpp$'
 
 if (($#)); then
   files=("$@")
