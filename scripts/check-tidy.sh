@@ -10,20 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${BUILD_DIR:-build}"
 JOBS="${JOBS:-2}"
-WANT_MAJOR=14
-TIDY=""
-for candidate in clang-tidy-$WANT_MAJOR clang-tidy; do
-  if command -v "$candidate" >/dev/null 2>&1; then TIDY=$candidate; break; fi
-done
-if [ -z "$TIDY" ]; then
-  echo "check-tidy: clang-tidy is not installed (scripts/setup-deps.sh installs it): skipped" >&2
-  exit 77
-fi
-major=$("$TIDY" --version | sed -n 's/.*version \([0-9]*\).*/\1/p' | head -1)
-if [ "$major" != "$WANT_MAJOR" ]; then
-  echo "check-tidy: $TIDY is version $major; the checks are kept with $WANT_MAJOR: skipped" >&2
-  exit 77
-fi
+. ./scripts/clang-tool.sh
+find_clang_tool clang-tidy 14
+TIDY=$TOOL
 if [ ! -f "$BUILD/compile_commands.json" ]; then
   echo "check-tidy: no $BUILD/compile_commands.json: configure the build first (scripts/test.sh)" >&2
   exit 1
