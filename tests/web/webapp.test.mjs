@@ -236,6 +236,10 @@ describe('a hidden page', () => {
       await waitFor(() => sceneSeen(lines, 'Main_Screen'), 20000, 'the title screen');
       await waitFor(async () => (await page.evaluate(() => window.glimmerdale.audioState())).music?.playing, 10000,
         'the title music');
+      // The music and the effects at the desktop mixer's levels: the music keeps its headroom.
+      const mix = await page.evaluate(() => window.glimmerdale.audioState());
+      assert.ok(mix.musicLevel > 0 && mix.musicLevel <= 0.4 + 1e-6, `the music's level in the mix: ${mix.musicLevel}`);
+      for (const level of mix.effectLevels) assert.ok([0.58, 0.3].some((l) => Math.abs(level - l) < 1e-6), `${level}`);
       await new Promise((ok) => setTimeout(ok, 700));
       const other = await context.newPage();
       await other.bringToFront();

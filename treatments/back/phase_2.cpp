@@ -26,8 +26,9 @@ using treatment::withNumber;
 
 namespace {
 
-constexpr float kSlots[phase_2::kTools + 1][2] = {{0, 0},    {76, 98},  {236, 98}, {397, 96}, {574, 93},
-                                                  {711, 94}, {124, 99}, {386, 84}, {638, 119}};
+// Each row of the tray stands evenly spaced across the screen, every icon wholly on it.
+constexpr float kSlots[phase_2::kTools + 1][2] = {{0, 0},       {76.8f, 98}, {230.4f, 98}, {384, 96}, {537.6f, 93},
+                                                  {691.2f, 94}, {128, 99},   {384, 84},    {640, 119}};
 constexpr float kFoam[phase_2::kBubbles][2] = {{273, 556}, {357, 387}, {364, 533}, {410, 502}, {290, 495},
                                                {424, 445}, {288, 454}, {414, 539}, {343, 327}, {389, 362},
                                                {315, 417}, {370, 287}, {319, 255}, {298, 409}, {408, 461},

@@ -30,8 +30,9 @@ using treatment::withNumber;
 
 namespace {
 
-constexpr float kSlotTable[Leg_Spa::kTools + 1][2] = {{0, 0},     {103, 73}, {341, 74}, {630, 74},
-                                                      {236, 101}, {519, 52}, {412, 76}};
+// Every icon of the tray wholly on screen.
+constexpr float kSlotTable[Leg_Spa::kTools + 1][2] = {{0, 0},     {103, 74}, {341, 74}, {630, 74},
+                                                      {236, 101}, {519, 78}, {412, 76}};
 
 // Soap spots and the foam bubbles each one shows (first, last, 0-based).
 struct SpotRow {
@@ -111,8 +112,9 @@ bool Leg_Spa::init() {
     m_dirtLeft = spriteXY("ph4leg-dust_left.png", P(213, 646), 0);
     m_dirtRight = spriteXY("ph4leg-dust_right.png", P(550, 643), 0);
 
-    // fish and flowers of the baths, the water and its waves
-    const Vec2 fishAt[kFish] = {P(216, 613), P(636, 666), P(516, 473), P(182, 368), P(533, 219)};
+    // fish and flowers of the baths, the water and its waves; every one of them, and every fish
+    // all along its swim, stays within its bowl as drawn
+    const Vec2 fishAt[kFish] = {P(260, 613), P(600, 666), P(516, 473), P(300, 530), P(510, 565)};
     for (int i = 0; i < kFish; ++i) {
         m_sceneFish[size_t(i)] = createFish(this, fishAt[i], i >= 3, 5);
         if (m_sceneFish[size_t(i)]) {
@@ -120,7 +122,7 @@ bool Leg_Spa::init() {
             swim(m_sceneFish[size_t(i)], fishAt[i], i >= 3, false);
         }
     }
-    const Vec2 flowerAt[kFlowers] = {P(235, 357), P(144, 603), P(137, 470), P(400, 236),
+    const Vec2 flowerAt[kFlowers] = {P(300, 425), P(144, 603), P(200, 500), P(440, 430),
                                      P(359, 476), P(569, 630), P(594, 479)};
     for (int i = 0; i < kFlowers; ++i) {
         const int picture = i < 4 ? i + 1 : i - 2;

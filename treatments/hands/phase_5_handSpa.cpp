@@ -32,8 +32,9 @@ HintAnimation* hint[20] = {};
 
 namespace {
 
-constexpr float kSlots[phase_5_handSpa::kTools + 1][2] = {{0, 0},   {81, 92},  {257, 84}, {473, 67}, {672, 132},
-                                                          {68, 42}, {268, 53}, {477, 42}, {678, 57}};
+// Each row of the tray stands evenly spaced across the screen, every icon wholly on it.
+constexpr float kSlots[phase_5_handSpa::kTools + 1][2] = {{0, 0},   {96, 92},  {288, 84}, {480, 67}, {672, 132},
+                                                          {96, 42}, {288, 53}, {480, 42}, {672, 57}};
 constexpr float kBubbleTable[phase_5_handSpa::kSpots][2] = {{178, 575}, {191, 560}, {180, 613}, {170, 722}, {147, 748},
                                                             {185, 686}, {165, 739}, {604, 607}, {615, 621}, {598, 566},
                                                             {600, 711}, {613, 665}, {628, 729}};

@@ -558,6 +558,9 @@
         time: ctx ? ctx.currentTime : 0,
         music: m ? { path: m.path, playing: !!m.source, paused: m.paused, position: audio.position(m) } : null,
         effects: audio.effects.size,
+        // each kind of sound's level in the mix, as the engine hands it over
+        effectLevels: Array.from(audio.effects.values(), (e) => e.level),
+        musicLevel: audio.gains.music ? audio.gains.music.gain.value : null,
       };
     },
     position(sound) {
@@ -582,11 +585,11 @@
     },
     preload(path) { if (audio.ensureContext()) audio.buffer(path); },
     // A sound keeps where it is, so pausing and resuming it picks up from there.
-    startSource(sound, gain) {
+    startSource(sound, output) {
       const source = audio.context.createBufferSource();
       source.buffer = sound.buffer;
       source.loop = sound.loop;
-      source.connect(audio.gains[gain]);
+      source.connect(output);
       const offset = sound.loop ? (sound.offset || 0) % sound.buffer.duration : (sound.offset || 0);
       if (!sound.loop && offset >= sound.buffer.duration) return null;
       source.start(0, offset);
@@ -601,14 +604,26 @@
       sound.source = null;
       try { source.stop(); } catch (e) { /* already ended */ }
     },
+    // An effect plays through its own level in the mix (a voice line's or another sound's),
+    // then the effects volume.
     startEffect(effect) {
-      const source = audio.startSource(effect, 'effects');
-      if (!source) { audio.effects.delete(effect.id); return; }
-      source.onended = () => { if (effect.source === source && !effect.loop) audio.effects.delete(effect.id); };
+      if (!effect.gain) {
+        effect.gain = audio.context.createGain();
+        effect.gain.gain.value = effect.level;
+        effect.gain.connect(audio.gains.effects);
+      }
+      const source = audio.startSource(effect, effect.gain);
+      if (!source) { audio.forget(effect); return; }
+      source.onended = () => { if (effect.source === source && !effect.loop) audio.forget(effect); };
     },
-    playEffect(id, path, loop) {
+    forget(effect) {
+      if (audio.effects.get(effect.id) === effect) audio.effects.delete(effect.id);
+      if (effect.gain) { effect.gain.disconnect(); effect.gain = null; }
+    },
+    playEffect(id, path, loop, level) {
       if (!audio.running()) return;
-      const effect = { id, loop, offset: 0, source: null, paused: false, buffer: null };
+      level = Number.isFinite(level) ? Math.min(1, Math.max(0, level)) : 1;
+      const effect = { id, loop, level, gain: null, offset: 0, source: null, paused: false, buffer: null };
       audio.effects.set(id, effect);
       audio.buffer(path).then((buffer) => {
         if (!buffer || audio.effects.get(id) !== effect) return;
@@ -621,7 +636,7 @@
       const all = what.endsWith('All');
       const targets = all ? Array.from(audio.effects.values()) : [audio.effects.get(id)].filter(Boolean);
       for (const effect of targets) {
-        if (what.startsWith('stop')) { audio.stopSource(effect); audio.effects.delete(effect.id); }
+        if (what.startsWith('stop')) { audio.stopSource(effect); audio.forget(effect); }
         else if (what.startsWith('pause')) { effect.paused = true; audio.stopSource(effect); }
         else if (what.startsWith('resume') && effect.paused) {
           effect.paused = false;
@@ -640,7 +655,7 @@
       audio.buffer(music.path).then((buffer) => {
         if (!buffer || audio.music !== music || music.source || music.paused) return;
         music.buffer = buffer;
-        audio.startSource(music, 'music');
+        audio.startSource(music, audio.gains.music);
       });
     },
     musicCall(what) {
