@@ -195,6 +195,44 @@ TEST_F(FeetTest, EveryFishAndFlowerStaysInItsBowl) {
     EXPECT_EQ(outside, "") << "beside or below the bowl";
 }
 
+// Out of the flower bath, the water drops on the legs come down with them (none hangs in the air
+// while the legs are up), and the towel picked meanwhile swings its board in once they are down.
+TEST_F(FeetTest, TheDropsComeDownWithTheLegsAndTheTowelsBoardWaitsForThem) {
+    ASSERT_TRUE(playUntil([&] { return feet->drop(0)->isVisible(); }));
+    ASSERT_TRUE(feet->legsAway());
+    std::vector<Vec2> onLeg;
+    for (int m = 0; m < Leg_Spa::kDrops; ++m)
+        onLeg.push_back(feet->drop(m)->getPosition() - feet->leg(0)->getPosition());
+    const eng::Rect screen(0, 0, 768, 1024);
+    std::string leftBehind;
+    int onScreen = 0, boardWithoutLegs = 0;
+    bool towelPicked = false;
+    for (int frame = 0; frame < 60 && feet->legsAway(); ++frame) {
+        plan.tick();  // the autoplay takes the towel as soon as it is offered
+        h.step(1);
+        towelPicked = towelPicked || feet->currentTool() == 6;
+        if (towelPicked && feet->legsAway() && feet->hintBoard()->getRotation() < 80) ++boardWithoutLegs;
+        for (int m = 0; m < Leg_Spa::kDrops; ++m) {
+            eng::Sprite* d = feet->drop(m);
+            if (!d->isVisible() || !screen.intersectsRect(d->getBoundingBox())) continue;
+            ++onScreen;
+            if ((d->getPosition() - feet->leg(0)->getPosition()).distance(onLeg[size_t(m)]) > 0.5f &&
+                leftBehind.find("drop " + std::to_string(m) + " ") == std::string::npos)
+                leftBehind += "drop " + std::to_string(m) + " at " + std::to_string(h.now()) + " s; ";
+        }
+    }
+    EXPECT_FALSE(feet->legsAway());
+    EXPECT_EQ(leftBehind, "") << "drops in the air";
+    EXPECT_GT(onScreen, 0) << "the drops come into sight with the legs";
+    ASSERT_TRUE(towelPicked) << "the autoplay took the towel while the legs were up";
+    EXPECT_EQ(boardWithoutLegs, 0) << "frames of the towel's board without the legs";
+    h.stepSeconds(0.6);
+    EXPECT_NEAR(feet->hintBoard()->getRotation(), 0, 1) << "with the legs down, the towel's board";
+    for (int m = 0; m < Leg_Spa::kDrops; ++m)
+        if (feet->dropFlag(m) == 0)
+            EXPECT_EQ(feet->drop(m)->getPosition() - feet->leg(0)->getPosition(), onLeg[size_t(m)]);
+}
+
 // The flower bath reacts over its whole bowl as drawn, not only over its middle.
 TEST_F(FeetTest, TheFlowerBathTakesTheFingerOnTheSideOfItsBowl) {
     ASSERT_TRUE(playUntil([&] {

@@ -454,14 +454,31 @@ void Leg_Spa::putBathBack() {
     }
 }
 
+namespace {
+
+// The legs lift out of sight at once and, after a moment, come down again.
+eng::FiniteTimeAction* comeDownWithTheLegs(Vec2 home) {
+    return eng::Sequence::create(eng::Place::create(home + Vec2(0, 1500 * POSY)), eng::DelayTime::create(0.3f),
+                                 eng::MoveTo::create(0.3f, home));
+}
+
+}  // namespace
+
 void Leg_Spa::legLift(bool startWaves) {
+    m_legsAway = true;
     for (eng::Sprite* leg : {m_legLeft, m_legRight}) {
         const Vec2 home = leg == m_legLeft ? P(184, 726) : P(582, 726);
-        std::vector<eng::FiniteTimeAction*> steps{eng::Place::create(home + Vec2(0, 1500 * POSY)),
-                                                  eng::DelayTime::create(0.3f), eng::MoveTo::create(0.3f, home)};
+        std::vector<eng::FiniteTimeAction*> steps{comeDownWithTheLegs(home)};
         if (startWaves && leg == m_legLeft) steps.push_back(eng::CallFunc::create([this] { Start_PAr(); }));
+        if (leg == m_legLeft) steps.push_back(eng::CallFunc::create([this] { legsBack(); }));
         leg->runAction(eng::Sequence::create(steps));
     }
+}
+
+void Leg_Spa::legsBack() {
+    m_legsAway = false;
+    if (m_boardWaiting != 0 && m_currentTool == m_boardWaiting) ShowToolHint(m_boardWaiting);
+    m_boardWaiting = 0;
 }
 
 void Leg_Spa::Start_PAr() { m_waves->resetSystem(); }
@@ -499,7 +516,10 @@ void Leg_Spa::RunClock(float dt) {
         EntryEffects::EntryAction(m_bathWater, 0.3f, 0.0f, ExitToLeft);
         for (eng::Sprite* f : m_sceneFlowers) f->setVisible(false);
         EntryEffects::EntryAction(m_clock, 0.2f, 0.0f, ExitToLeft);
-        for (eng::Sprite* d : m_drops) d->setVisible(true);
+        for (eng::Sprite* d : m_drops) {  // the drops lie on the legs and come down with them
+            d->setVisible(true);
+            d->runAction(comeDownWithTheLegs(d->getPosition()));
+        }
         enabletool(6);
         m_icons[6]->setVisible(true);
         EntryEffects::EntryAction(m_icons[6], 0.2f, 0.1f, EnterFromBottom);
