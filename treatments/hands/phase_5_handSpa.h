@@ -39,6 +39,8 @@ public:
     void setIsSFX();
     void stop_last_tool();
     void ShowToolPickHint(int tool);
+    // The sponge's arrows at the dirt patches, on the foam still to do by each.
+    void pointAtDirt();
     void complete_view();
     void Photo_Save() override;
     void checktool5();

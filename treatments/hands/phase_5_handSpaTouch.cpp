@@ -211,6 +211,7 @@ void phase_5_handSpa::spongeStep() {
                     ++m_foam;
                     m_bubblePoints[size_t(k)] = kParkingPoint;
                     m_spongeHits = 0;
+                    pointAtDirt();
                 }
                 b->setOpacity(oneLess(b->getOpacity()));
             }

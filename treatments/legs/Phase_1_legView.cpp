@@ -232,11 +232,12 @@ void Phase_1_legView::ShowToolPickHint(int tool) {
                 show(i, m_ingrown[size_t(i)]->getPosition() + P(0, 50), avg);
         break;
     case 4: {
-        // Only over the groups whose strip is still to come.
-        const Vec2 at[4] = {m_hairs[1]->getPosition() + P(30, 0), m_hairs[4]->getPosition() - P(30, 0),
-                            m_hairs[11]->getPosition() + P(-15, -100), m_hairs[7]->getPosition() + Vec2(0, 20)};
-        for (int i = 0; i < 4; ++i)
-            if (m_waxPoints[size_t(i)] != kParkingPoint) show(i, at[i], 1);
+        // Only at the strips still to come: at the middle of where each is laid.
+        for (int i = 0; i < 4; ++i) {
+            if (m_waxPoints[size_t(i)] == kParkingPoint || !hand(i)) continue;
+            show(i, Vec2(), 1);
+            hand(i)->hint_point(m_waxPoints[size_t(i)] + P(25, 25));
+        }
         break;
     }
     case 5: {

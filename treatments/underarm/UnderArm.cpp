@@ -273,7 +273,7 @@ void UnderArm::ShowToolPickHint(int tool) {
         break;
     case 2:
         if (m_wipeCount <= 15) {
-            m_hints[0]->hint_fade(P(211, 526), 0);
+            m_hints[0]->hint_point(P(252.33f, 466.18f));  // at the drop on the left arm
             m_hints[1]->hint_fade(P(534, 500), 0);
             m_hints[2]->hint_fade(P(378.11f, 447.16f), 0);
         }
