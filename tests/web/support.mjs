@@ -11,6 +11,7 @@ import puppeteer from 'puppeteer-core';
 
 export const WEB_DIR = resolve(process.env.GD_WEB_DIR || 'build-web/web');
 export const DESKTOP = resolve(process.env.GD_DESKTOP || 'build/host/desktop/glimmerdale');
+const DESIGN_W = 768, DESIGN_H = 1024;
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -107,6 +108,9 @@ export async function launchBrowser(extra = []) {
   // Chromium's sandbox cannot start as root; anyone else keeps it.
   if (process.geteuid && process.geteuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, pipe: true });
+  // A message sent while the browser shuts (a page's workers going away as it closes) finds its
+  // pipe shut: the run is over then, and a pipe that breaks earlier fails the calls waiting on it.
+  for (const stream of browser.process()?.stdio.slice(3) || []) stream?.on('error', () => {});
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
@@ -172,4 +176,14 @@ export function serveAndBrowse(use) {
     await browser?.close();
     await server?.close();
   });
+}
+
+// A finger tap on the canvas at a point in design units (origin bottom-left, y up).
+export async function tapDesign(page, x, y) {
+  const box = await (await page.$('canvas')).boundingBox();
+  const px = box.x + (x / DESIGN_W) * box.width, py = box.y + (1 - y / DESIGN_H) * box.height;
+  await page.mouse.move(px, py);
+  await page.mouse.down();
+  await new Promise((ok) => setTimeout(ok, 60));
+  await page.mouse.up();
 }
