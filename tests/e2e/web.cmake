@@ -5,11 +5,7 @@ if(GD_WEB_DIR AND TARGET glimmerdale)
   find_program(NODE_EXECUTABLE node)
   if(NOT NODE_EXECUTABLE)
     message(FATAL_ERROR "GD_WEB_DIR is set but node is not installed (scripts/setup-deps.sh installs it)")
-    add_test(NAME web_music_loops
-           COMMAND ${NODE_EXECUTABLE} --test ${PROJECT_SOURCE_DIR}/tests/web/sound.test.mjs)
-  set_tests_properties(web_music_loops PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED gd_assets
-    ENVIRONMENT "GD_ASSET_DIR=${GD_ASSET_DIR}")
-endif()
+  endif()
   add_test(NAME web_browser
            COMMAND ${NODE_EXECUTABLE} --test --test-concurrency=1 ${PROJECT_SOURCE_DIR}/tests/web/web.test.mjs)
   # The web app's own checks (failing downloads, storage, sound, a hidden page, offline) run

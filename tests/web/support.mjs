@@ -127,8 +127,15 @@ export async function openPage(browser, url, { width = 768, height = 1024, prepa
   const lines = [];
   page.on('console', (message) => lines.push(message.text()));
   page.on('pageerror', (error) => lines.push('pageerror: ' + error.message));
+  // Puppeteer drops a console line written while the document is still being parsed when its
+  // record of the new document's context comes later; the browser's own event has them all.
+  const earlyLines = [];
+  const cdp = await page.createCDPSession();
+  cdp.on('Runtime.consoleAPICalled', (event) =>
+    earlyLines.push(event.args.map((a) => ('value' in a ? String(a.value) : a.description || '')).join(' ')));
+  await cdp.send('Runtime.enable');
   await page.goto(url, { waitUntil: 'load' });
-  return { page, lines };
+  return { page, lines, earlyLines };
 }
 
 // Waits until `predicate(lines)` holds, polling; fails after `ms`.

@@ -72,7 +72,7 @@ describe('a load step that fails', () => {
     test(`${what} ends in the friendly screen, and its retry plays`, async () => {
       const from = isolated ? isolatedServer : server;
       from.faults = [[literal(path), kind]];
-      const { page, lines, context } = await open('', null, from);
+      const { page, lines, earlyLines, context } = await open('', null, from);
       try {
         const shown = await waitFor(async () => { const s = await state(page); return s.oops && s; }, 20000,
           'the friendly screen');
@@ -80,8 +80,8 @@ describe('a load step that fails', () => {
         assert.equal(shown.text, 'Oh no! The game could not get ready.');
         assert.match(shown.error, reason);
         // (The console's lines arrive on their own: the screen may be read before the last one.)
-        await waitFor(() => lines.some((l) => l.startsWith('glimmerdale: ') && reason.test(l)), 5000,
-          'the reason in the console');
+        await waitFor(() => [...lines, ...earlyLines].some((l) => l.startsWith('glimmerdale: ') && reason.test(l)),
+          5000, 'the reason in the console');
         const picture = await page.$eval('#oops svg', (svg) => svg.getBoundingClientRect().width);
         assert.ok(picture > 100, 'the screen shows a picture');
         from.faults = [];
