@@ -28,7 +28,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
-#include "scenes/SettingPanel.h"
+#include "pieces/SettingPanel.h"
 #include "studio/Album.h"
 #include "studio/Gallery_View.h"
 

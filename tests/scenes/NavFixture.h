@@ -11,7 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "app/Globals.h"
-#include "scenes/ParentGate.h"
+#include "pieces/ParentGate.h"
 #include "support/Harness.h"
 
 namespace navtest {

@@ -10,7 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "autoplay/Autoplay.h"
 #include "autoplay/AutoplayDrawnArea.h"
-#include "scenes/SettingPanel.h"
+#include "pieces/SettingPanel.h"
 #include "support/Harness.h"
 #include "treatments/feet/Leg_Spa.h"
 

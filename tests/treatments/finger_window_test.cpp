@@ -13,7 +13,7 @@
 #include "app/Globals.h"
 #include "engine/core/Director.h"
 #include "autoplay/AutoplayDrawnArea.h"
-#include "scenes/TreatmentTable.h"
+#include "app/Screens.h"
 #include "support/Harness.h"
 #include "treatments/common/TreatmentScene.h"
 #include "treatments/face/Face_Spa.h"
