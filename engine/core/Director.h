@@ -20,7 +20,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Touch.h"
-#include "engine/core/Viewport.h"
+#include "engine/render/Viewport.h"
 #include "engine/render/FramePainter.h"
 #include "engine/scene/Scene.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
-#include "engine/core/Viewport.h"
+#include "engine/render/Viewport.h"
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Director.h"
-#include "engine/core/Viewport.h"
+#include "engine/render/Viewport.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Layer.h"
