@@ -17,7 +17,7 @@ PLAY=(
   libharfbuzz-dev libfontconfig-dev
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
   libcairo2-dev libpango1.0-dev espeak-ng sox libsox-fmt-mp3 lame librsvg2-bin
-  fonts-noto-color-emoji fonts-noto-core fonts-comic-neue fontconfig xdg-user-dirs
+  fonts-noto-core fonts-comic-neue fontconfig xdg-user-dirs
 )
 DEVELOP=(
   git libgtest-dev libgmock-dev libbenchmark-dev default-jdk-headless

@@ -23,6 +23,10 @@ if(Python3_FOUND AND TARGET assetgen)
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/assetgen/test_reproducible.py $<TARGET_FILE:assetgen>
             ${ASSETGEN_MANIFEST})
   set_tests_properties(assets_are_reproducible PROPERTIES TIMEOUT 120)
+  add_test(NAME assets_drawn_without_emoji
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/assetgen/test_no_emoji.py $<TARGET_FILE:assetgen>
+            ${ASSETGEN_MANIFEST})
+  set_tests_properties(assets_drawn_without_emoji PROPERTIES TIMEOUT 120)
   add_test(NAME assets_languages_generated
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/assetgen/test_languages.py $<TARGET_FILE:assetgen>)
   set_tests_properties(assets_languages_generated PROPERTIES TIMEOUT 120)

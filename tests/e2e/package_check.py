@@ -65,7 +65,7 @@ def check_contents(root, version, failures):
     # Every file the content takes from elsewhere is named in the copyright file.
     patterns = copyright_patterns(os.path.join(root, "usr/share/doc/glimmerdale-data/copyright"))
     content = os.path.join(root, DATA)
-    for folder in ("fonts", "emoji"):
+    for folder in ("fonts",):
         for name in sorted(os.listdir(os.path.join(content, folder))):
             rel = f"{folder}/{name}"
             if not any(fnmatch.fnmatchcase(rel, p) for p in patterns):

@@ -204,11 +204,34 @@ static PangoLayout* makeLayout(cairo_t* cr, const std::string& s, const char* fa
 }
 
 static thread_local int missingGlyphs = 0;
+static thread_local std::string fontsUsed;
 
 int takeMissingGlyphs() {
   int n = missingGlyphs;
   missingGlyphs = 0;
   return n;
+}
+
+std::string takeFontsUsed() {
+  std::string s;
+  s.swap(fontsUsed);
+  return s;
+}
+
+// Notes the family of every font the layout draws with: the one asked for, or whichever
+// fontconfig chose for letters it lacks.
+static void noteFonts(PangoLayout* l) {
+  PangoLayoutIter* it = pango_layout_get_iter(l);
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+    if (!run || !run->item->analysis.font) continue;
+    PangoFontDescription* d = pango_font_describe(run->item->analysis.font);
+    const char* family = pango_font_description_get_family(d);
+    const std::string entry = std::string(family ? family : "?") + "\n";
+    if (fontsUsed.find(entry) == std::string::npos) fontsUsed += entry;
+    pango_font_description_free(d);
+  } while (pango_layout_iter_next_run(it));
+  pango_layout_iter_free(it);
 }
 
 void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, double px, Col fill, Col line,
@@ -226,6 +249,7 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, 
     px *= 0.92;
   }
   missingGlyphs += pango_layout_get_unknown_glyphs_count(l);
+  noteFonts(l);
   cairo_save(cr);
   // A wrapped layout is centred inside its own box of width maxW; a single line by its extent.
   double x = lines > 1 ? cx - maxW / 2 : cx - logical.width / 2.0 - logical.x,
@@ -242,43 +266,6 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, 
   cairo_fill(cr);
   cairo_restore(cr);
   g_object_unref(l);
-}
-
-void emoji(cairo_t* cr, const std::string& e, double cx, double cy, double size) {
-  if (size <= 1) return;
-  PangoLayout* l = makeLayout(cr, e, "Noto Color Emoji", 100, -1);
-  PangoRectangle ink, logical;
-  pango_layout_get_pixel_extents(l, &ink, &logical);
-  double big = std::max(1, std::max(ink.width, ink.height));
-  double k = size / big;
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, k, k);
-  cairo_move_to(cr, -(ink.x + ink.width / 2.0), -(ink.y + ink.height / 2.0));
-  pango_cairo_show_layout(cr, l);
-  cairo_restore(cr);
-  g_object_unref(l);
-}
-
-void emojiSticker(cairo_t* cr, const std::string& e, double cx, double cy, double size, double rim) {
-  // Draw the emoji into a scratch surface, then stamp its shape in white around itself.
-  int S = static_cast<int>(size + 4 * rim + 8);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, S, S);
-  cairo_t* c = cairo_create(s);
-  emoji(c, e, S / 2.0, S / 2.0, size);
-  cairo_destroy(c);
-  cairo_save(cr);
-  double ox = cx - S / 2.0, oy = cy - S / 2.0;
-  src(cr, pal::white);
-  for (int i = 0; i < 16; ++i) {
-    double a = i * M_PI / 8;
-    cairo_mask_surface(cr, s, ox + rim * std::cos(a), oy + rim * std::sin(a));
-  }
-  src(cr, alpha(pal::ink, 0.25));
-  cairo_restore(cr);
-  cairo_set_source_surface(cr, s, ox, oy);
-  cairo_paint(cr);
-  cairo_surface_destroy(s);
 }
 
 void crown(cairo_t* cr, double cx, double cy, double size) {

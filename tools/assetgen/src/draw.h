@@ -1,5 +1,5 @@
 // Drawing vocabulary shared by every picture: one palette, rounded outlined shapes, glossy
-// highlights, text in the game's friendly font and colour emoji.
+// highlights, text in the game's friendly font and the small drawn pictures of stickers.cpp.
 #pragma once
 #include <cairo.h>
 
@@ -44,10 +44,16 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, 
           Col line = pal::ink, double lw = 0, int lines = 1);
 // Characters that text() drew as missing-glyph boxes on this thread since the last call.
 int takeMissingGlyphs();
-// A colour emoji centred at (cx, cy) whose larger side is `size`.
-void emoji(cairo_t* cr, const std::string& e, double cx, double cy, double size);
-// Same with a white sticker rim of width rim around it.
-void emojiSticker(cairo_t* cr, const std::string& e, double cx, double cy, double size, double rim);
+// Font families that text() drew with on this thread since the last call, one per line.
+std::string takeFontsUsed();
+
+// A small drawn picture (stickers.cpp: "star", "blossom", "hand", "razor", ...) centred at
+// (cx, cy) whose larger side is about `size`.
+void art(cairo_t* cr, const std::string& name, double cx, double cy, double size);
+// Names asked of art() on this thread since the last call that it does not know.
+int takeUnknownArt();
+// Same with a white sticker rim of width rim around it and a soft shadow below.
+void artSticker(cairo_t* cr, const std::string& name, double cx, double cy, double size, double rim);
 
 // A golden crown with three gems, centred at (cx, cy), `size` wide.
 void crown(cairo_t* cr, double cx, double cy, double size);

@@ -3,6 +3,7 @@
 // writes the PNG through a temporary name.
 #include <cairo.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -179,8 +180,8 @@ void roundButton(Pic& pc) {
   gloss(cr, cx - r * 0.3, cy - r * 0.5, r * 0.35, r * 0.16, 0.55);
   std::string label = p.get("label");
   double symY = label.empty() ? cy : cy - r * 0.15;
-  if (p.has("e"))
-    emoji(cr, p.get("e"), cx, cy, r * 1.25);
+  if (p.has("art"))
+    art(cr, p.get("art"), cx, cy, r * 1.35);
   else if (p.has("n"))
     text(cr, p.get("n"), cx, cy, r * 1.3, r * 1.15, pal::white, pal::ink, r * 0.1);
   else
@@ -219,7 +220,7 @@ void pillButton(Pic& pc, bool withIcon) {
     if (p.has("tool"))
       drawTool(cr, p.get("tool"), w / 2, h * 0.38, h * 0.5, h * 0.5, p);
     else
-      emoji(cr, p.get("e"), w / 2, h * 0.38, h * 0.45);
+      art(cr, p.get("art"), w / 2, h * 0.38, h * 0.45);
     text(cr, label, w / 2, h * 0.75, w * 0.8, h * 0.22, pal::white, pal::ink, 3.5);
   } else {
     text(cr, label, w / 2, h / 2 - 2, w * 0.75, h * 0.5, pal::white, pal::ink, 5);
@@ -743,8 +744,8 @@ void bathPic(Pic& pc) {
   } else if (part == "icon") {
     // cx and size place the bowl off centre (the milk bowl waits half off the screen's edge)
     const double fit = p.num("size", 0.95);
-    drawTool(cr, p.has("milk") ? "milkbowl" : (p.get("e") == "🐟" ? "fishbath" : "flowerbath"), w * p.num("cx", 0.5),
-             h / 2, w * fit, h * fit, p);
+    drawTool(cr, p.has("milk") ? "milkbowl" : (p.get("kind") == "fish" ? "fishbath" : "flowerbath"),
+             w * p.num("cx", 0.5), h / 2, w * fit, h * fit, p);
   }
 }
 
@@ -758,7 +759,7 @@ void tiltPhonePic(Pic& pc) {
   fillStroke(cr, hexc("#4a3b55"));
   rrect(cr, -w * 0.17, -h * 0.3, w * 0.34, h * 0.58, 8);
   fillOnly(cr, pal::sky);
-  emoji(cr, "⬆️", 0, 0, w * 0.24);
+  art(cr, "arrowup", 0, 0, w * 0.2);
   cairo_restore(cr);
   cairo_new_sub_path(cr);
   cairo_arc(cr, w / 2, h * 0.55, w * 0.42, -2.6, -0.5);
@@ -1053,12 +1054,15 @@ void fillPic(Pic& pc) {
   cairo_paint(pc.cr);
 }
 
-void emojiPic(Pic& pc) {
+// One drawn picture filling its box (`size`: the share of the smaller side it takes), with
+// the white rim of a sticker when `outline` is set.
+void artPic(Pic& pc) {
+  const Params& p = pc.p();
   double s = std::min(pc.vw, pc.vh);
-  if (pc.p().has("outline"))
-    emojiSticker(pc.cr, pc.p().get("e"), pc.vw / 2, pc.vh / 2, s * 0.82, s * 0.05);
+  if (p.has("outline"))
+    artSticker(pc.cr, p.get("art"), pc.vw / 2, pc.vh / 2, s * p.num("size", 0.82), s * 0.05);
   else
-    emoji(pc.cr, pc.p().get("e"), pc.vw / 2, pc.vh / 2, s * 0.92);
+    art(pc.cr, p.get("art"), pc.vw / 2, pc.vh / 2, s * p.num("size", 0.92));
 }
 
 void placeholder(Pic& pc) {  // never expected; keeps the folder complete if a renderer is missing
@@ -1112,8 +1116,10 @@ bool renderPicture(const Entry& e, const std::string& outPath, std::string& err)
       {"studiopanel", studioPanelPic},
       {"fishpage", fishPagePic},
       {"fill", fillPic},
-      {"emoji", emojiPic}};
+      {"art", artPic}};
   takeMissingGlyphs();
+  takeFontsUsed();
+  takeUnknownArt();
   auto it = table.find(e.renderer);
   if (it != table.end())
     it->second(pc);
@@ -1124,6 +1130,25 @@ bool renderPicture(const Entry& e, const std::string& outPath, std::string& err)
   if (int missing = takeMissingGlyphs()) {
     cairo_surface_destroy(s);
     err = std::to_string(missing) + " characters of its text have no installed font that can draw them";
+    return false;
+  }
+  // Every picture is drawn by hand here: text set in a colour emoji font (fontconfig's choice for
+  // a letter the game's fonts lack) would bring another product's artwork into the game.
+  const std::string fonts = takeFontsUsed();
+  for (size_t a = 0, b; a < fonts.size(); a = b + 1) {
+    b = fonts.find('\n', a);
+    const std::string family = fonts.substr(a, b - a);
+    std::string lower = family;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (lower.find("emoji") != std::string::npos) {
+      cairo_surface_destroy(s);
+      err = "its text is drawn with the emoji font " + family + "; draw the picture instead";
+      return false;
+    }
+  }
+  if (int unknown = takeUnknownArt()) {
+    cairo_surface_destroy(s);
+    err = std::to_string(unknown) + " of its art= pictures have no drawing (see stickers.cpp)";
     return false;
   }
   cairo_surface_flush(s);

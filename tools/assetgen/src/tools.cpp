@@ -281,7 +281,7 @@ void drawTool(cairo_t* cr, const std::string& tool, double cx, double cy, double
   } else if (tool == "shower")
     shortShower(cr, s * 0.95);
   else if (tool == "razor")
-    emoji(cr, "🪒", 0, 0, s * 0.9);  // the razor line is fitted to this drawing
+    art(cr, "razor", 0, 0, s * 0.9);  // the razor lines of the underarm level are fitted to its blade
   else if (tool == "bandage")
     bandageStrip(cr, s);
   else if (tool == "laser")
@@ -435,7 +435,7 @@ void drawTool(cairo_t* cr, const std::string& tool, double cx, double cy, double
     ell(cr, 0, -0.05 * s, 0.45 * s, 0.1 * s);
     fillStroke(cr, hexc("#fffaf0"));
     gloss(cr, -0.15 * s, -0.06 * s, 0.12 * s, 0.03 * s, 0.9);
-    emoji(cr, "🥛", 0.3 * s, -0.25 * s, 0.3 * s);
+    art(cr, "milk", 0.3 * s, -0.25 * s, 0.3 * s);
   } else if (tool == "fishbath" || tool == "flowerbath") {
     cairo_move_to(cr, -0.45 * s, -0.05 * s);
     cairo_curve_to(cr, -0.42 * s, 0.4 * s, 0.42 * s, 0.4 * s, 0.45 * s, -0.05 * s);
@@ -443,11 +443,15 @@ void drawTool(cairo_t* cr, const std::string& tool, double cx, double cy, double
     gradStroke(cr, -0.05 * s, 0.35 * s, pal::white, tool == "fishbath" ? pal::sky : pal::pink);
     ell(cr, 0, -0.05 * s, 0.45 * s, 0.1 * s);
     fillStroke(cr, pal::water);
-    emoji(cr, tool == "fishbath" ? "🐟" : "🌸", 0, -0.2 * s, 0.35 * s);
+    // kept within the bowl's old outline: the feet level grabs the bowl by what is drawn
+    if (tool == "fishbath")
+      art(cr, "fish", 0, -0.178 * s, 0.3 * s);
+    else
+      art(cr, "blossom", 0, -0.2 * s, 0.3 * s);
   } else if (tool == "longshower") {
     shortShower(cr, s);
   } else {
-    emoji(cr, "✨", 0, 0, s * 0.8);
+    art(cr, "sparkles", 0, 0, s * 0.8);
   }
   cairo_restore(cr);
 }
