@@ -21,7 +21,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Touch.h"
 #include "engine/render/Viewport.h"
-#include "engine/render/FramePainter.h"
+#include "engine/core/FramePainter.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {

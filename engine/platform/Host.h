@@ -81,6 +81,8 @@ public:
 // Sets the folders (creating the writable one) and the sound backend, and keeps `host` (which
 // must outlive the game) for storage notices. Call once, before the game's launch.
 void installHost(Host& host);
+// Keeps `host` for storage notices and content questions (installHost's first step).
+void keepHost(Host& host);
 // The host installed, or null (tests that run the engine without one).
 Host* currentHost();
 // FileUtils and the settings store call this after each commit; passes it to the host.
