@@ -36,7 +36,7 @@ if(GD_HARDEN AND NOT EMSCRIPTEN AND NOT GD_SANITIZE AND NOT GD_FUZZ)
 endif()
 
 add_library(gd_warnings INTERFACE)
-target_compile_options(gd_warnings INTERFACE -Wall -Wextra)
+target_compile_options(gd_warnings INTERFACE -Wall -Wextra -Wshadow)
 if(GD_WERROR)
   target_compile_options(gd_warnings INTERFACE -Werror)
 endif()

@@ -10,7 +10,6 @@ ARM="${ARM64_BUILD_DIR:-build-arm64}"
 JOBS="${JOBS:-$(nproc)}"
 BUILD_DIR="$NATIVE" ARM64_BUILD_DIR="$ARM" JOBS="$JOBS" bash scripts/build-arm64.sh "$@"
 cmake --build "$NATIVE" -j "$JOBS" --target glimmerdale
-QEMU="$(command -v qemu-aarch64-static || command -v qemu-aarch64)"
 
 # Each test program is one qemu process; they run side by side, the longest (frames) first.
 # Of the frame tests, two redraw checks run here (they draw, where ARM's own span code runs;
@@ -28,6 +27,6 @@ printf '%s\n' "frames --gtest_filter=$FRAMES" treatments engine studio scenes ap
 
 # At the design size for three seeds, and at a large tablet's size, where rounding shows most.
 python3 tests/arm64/arm64_check.py --x86 "$NATIVE/host/desktop/glimmerdale" --arm64 "$ARM/host/desktop/glimmerdale" \
-  --qemu "$QEMU" --assets "$NATIVE/assets" --seeds 1,7,42
+  --assets "$NATIVE/assets" --seeds 1,7,42
 python3 tests/arm64/arm64_check.py --x86 "$NATIVE/host/desktop/glimmerdale" --arm64 "$ARM/host/desktop/glimmerdale" \
-  --qemu "$QEMU" --assets "$NATIVE/assets" --seeds 3 --frame 2048x2732
+  --assets "$NATIVE/assets" --seeds 3 --frame 2048x2732

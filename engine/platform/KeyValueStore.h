@@ -31,6 +31,10 @@ public:
     void flush();
 
     ~KeyValueStore();
+    // One store per process: its destructor closes the database, so a copy would close it under
+    // the others' feet.
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
 
 private:
     KeyValueStore() = default;

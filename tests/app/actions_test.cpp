@@ -37,10 +37,11 @@ protected:
         step(1);
         eng::trace::clearMemory();
     }
-    // A small picture of w x h pixels in the writable folder; returns its full path.
-    std::string writePicture(const std::string& name, int w, int h) {
-        std::vector<uint32_t> pixels(static_cast<size_t>(w * h), 0xFF336699u);
-        EXPECT_TRUE(eng::FileUtils::instance().writeToWritableFolder(name, eng::image::encodePNG(w, h, pixels.data())));
+    // A small picture of width x height pixels in the writable folder; returns its full path.
+    std::string writePicture(const std::string& name, int width, int height) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(width * height), 0xFF336699u);
+        EXPECT_TRUE(eng::FileUtils::instance().writeToWritableFolder(
+            name, eng::image::encodePNG(width, height, pixels.data())));
         return eng::FileUtils::instance().writablePathFor(name);
     }
     eng::Scene* m_scene = nullptr;

@@ -130,8 +130,8 @@ TEST_P(EachLanguage, TheLegsSceneSpeaksAndShowsTheLanguagesOwnFiles) {
     h.step();
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, EachLanguage, ::testing::ValuesIn(shippedLanguages()), [](const auto& info) {
-    std::string name = info.param;
+INSTANTIATE_TEST_SUITE_P(Shipped, EachLanguage, ::testing::ValuesIn(shippedLanguages()), [](const auto& test) {
+    std::string name = test.param;
     for (char& c : name)
         if (c == '-') c = '_';
     return name;

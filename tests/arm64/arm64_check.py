@@ -15,13 +15,14 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--x86", required=True)
     ap.add_argument("--arm64", required=True)
-    ap.add_argument("--qemu", required=True)
+    ap.add_argument("--run", default=os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "run-arm64.sh"),
+                    help="the script that runs an arm64 program under qemu")
     ap.add_argument("--assets", required=True)
     ap.add_argument("--level", default="all")
     ap.add_argument("--seeds", default="1,7,42")
     ap.add_argument("--frame", default="768x1024")
     args = ap.parse_args()
-    failures = compare([args.x86], [args.qemu, "-L", "/", args.arm64], args.assets, args.level,
+    failures = compare([args.x86], ["bash", args.run, args.arm64], args.assets, args.level,
                        [int(s) for s in args.seeds.split(",")], args.frame, names=("x86", "arm64"))
     if failures:
         sys.exit("\n".join(failures))

@@ -11,7 +11,7 @@ import subprocess
 import sys
 import tempfile
 
-from face_check import read_png
+from e2e_support import read_png
 
 # Where each house's tick is drawn (scene units, y up): the house's place plus (62, 150).
 HOUSES = {1: (455, 0), 2: (512, 250), 3: (180, 470), 4: (570, 560), 5: (275, 710), 6: (558, 835)}

@@ -3,15 +3,14 @@
 would observe: every voice line of the treatment in order, the tools becoming available one
 after another, the completion, no missing content, and that it runs fast."""
 import argparse
-import json
 import os
-import struct
-import zlib
 import resource
 import subprocess
 import sys
 import tempfile
 import time
+
+from e2e_support import UNFINISHED, check_treatment, missing_content, pixel, play_level, read_png
 
 VOICE = [
     "I NEED A FACE TREATMENT.mp3",
@@ -30,31 +29,6 @@ VOICE = [
 # Said now and then (one chance in eleven), never required.
 OCCASIONAL = {"WASH IT .mp3", "NICE FREGRENCE .mp3"}
 TOOLS = [1, 0, 2, 3, 4, 5, 6, 7, 0, 8, 0, 9, 10]
-# The game's exit code when --seconds ends the run before the autoplay is done (a stall or a
-# target that never showed up exits 1).
-UNFINISHED = 3
-
-
-def play_level(exe, workdir, level, seed, extra=()):
-    """Plays `level` by autoplay headless in `workdir` and returns the trace's events. Every level's
-    end-to-end check plays through this.
-
-    The autoplay aims where each scene itself tests for a hit, not at what is drawn there: a hit
-    area moved away from its picture still plays through here. The game-wide check of every
-    reacting area against its picture is the test that catches that."""
-    trace = os.path.join(workdir, "trace.jsonl")
-    writable = os.path.join(workdir, "writable")
-    os.makedirs(writable, exist_ok=True)
-    # without --seconds the run ends when the autoplay is done; with it, it may end mid-level
-    cmd = [exe, "--headless", "--autoplay", level, "--trace", trace, "--writable", writable, "--seed", str(seed),
-           *extra]
-    proc = subprocess.run(cmd, capture_output=True, text=True, timeout=200)
-    if proc.returncode not in ((0, UNFINISHED) if "--seconds" in extra else (0,)):
-        sys.exit(f"game exited with {proc.returncode}\n{proc.stderr[-4000:]}")
-    with open(trace, encoding="utf-8") as f:
-        return [json.loads(line) for line in f if line.strip()]
-
-
 def run(exe, workdir, seconds, seed, level="face"):
     # The game's own processor time: a busy machine slows the wall clock, not the game's work.
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
@@ -68,40 +42,10 @@ def run(exe, workdir, seconds, seed, level="face"):
 
 
 def check(events, wall, min_speed):
-    failures = []
-    scenes = [e for e in events if e["ev"] == "scene"]
-    names = [e["name"] for e in scenes]
-    if "Face_Spa" not in names:
-        return [f"the face scene never ran; scenes: {names}"]
-    start = next(e["t"] for e in scenes if e["name"] == "Face_Spa")
-    back = [e["t"] for e in scenes if e["name"] == "Level_Screen" and e["t"] > start]
-    if not back:
-        failures.append("Done did not lead back to the level screen")
-    end = back[0] if back else float("inf")
-
-    # voice lines of the treatment, in order (the intro starts as the scene opens)
-    wanted = set(VOICE) | OCCASIONAL
-    said = [e["file"] for e in events
-            if e["ev"] == "effect" and e.get("file") in wanted and start - 2.0 <= e["t"] <= end]
-    required = [f for f in said if f not in OCCASIONAL]
-    if required != VOICE:
-        failures.append("voice lines out of order:\n  got      %s\n  expected %s" % (required, VOICE))
-
-    marks = [e for e in events if e["ev"] == "milestone" and e.get("scene") == "Face_Spa"]
-    tools = [e.get("tool") for e in marks if e.get("what") == "tool_available"]
-    if tools != TOOLS:
-        failures.append(f"tool_available sequence {tools}, expected {TOOLS}")
-    complete = [e for e in marks if e.get("what") == "complete"]
-    if len(complete) != 1:
-        failures.append(f"expected one complete milestone, got {len(complete)}")
-    else:
-        last_tool = max(i for i, m in enumerate(marks) if m.get("what") == "tool_available")
-        if marks.index(complete[0]) < last_tool:
-            failures.append("complete came before the last tool")
-
-    missing = sorted({e.get("file") for e in events if e["ev"] == "missing"})
-    if missing:
-        failures.append(f"missing content: {missing}")
+    failures, seen = check_treatment(events, "Face_Spa", "face scene", VOICE, TOOLS, OCCASIONAL)
+    if not seen:
+        return failures
+    start, end = seen.start, seen.end
 
     # speed: virtual seconds played per wall second
     played = events[-1]["t"] if events else 0
@@ -110,46 +54,6 @@ def check(events, wall, min_speed):
     if speed < min_speed:
         failures.append(f"autoplay ran at {speed:.0f}x real time, below {min_speed}x")
     return failures
-
-
-def read_png(path):
-    """Width, height and rows of RGBA pixels of an 8-bit PNG."""
-    data = open(path, "rb").read()
-    pos, idat, width, height, colour = 8, b"", 0, 0, 6
-    while pos < len(data):
-        length = struct.unpack(">I", data[pos:pos + 4])[0]
-        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour in (2, 6), "expected an 8-bit RGB(A) picture"
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    bpp = 4 if colour == 6 else 3
-    raw, stride, rows, prev = zlib.decompress(idat), width * bpp, [], bytearray(width * bpp)
-    for y in range(height):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        prev = line
-    return width, height, rows, bpp
-
-
-def pixel(shot, x, y):
-    """The colour at scene point (x, y) of the face, whose layer is squeezed to 0.8 of the height."""
-    width, height, rows, bpp = shot
-    wy = 512 + (y - 512) * 0.8
-    px, py = int(round(x * width / 768)), int(round((1024 - wy) * height / 1024))
-    return tuple(rows[py][px * bpp:px * bpp + 3])
 
 
 def check_mask_picture(exe, workdir, events, seed):
@@ -193,10 +97,7 @@ STEPS = ["complete", "studio_open", "studio_closed", "photo_shown"]
 def check_all(events):
     """Every level played: each in turn reaches its completion, opens and closes the studio and
     shows its photo, once; and no content is missing."""
-    failures = []
-    missing = sorted({e.get("file") for e in events if e["ev"] == "missing"})
-    if missing:
-        failures.append(f"missing content: {missing}")
+    failures = missing_content(events)
     reached = [(e.get("scene"), e.get("what")) for e in events
                if e["ev"] == "milestone" and e.get("what") in STEPS]
     wanted = [(scene, what) for scene in TREATMENTS for what in STEPS]

@@ -3,12 +3,9 @@
 observe: every voice line in order, the tools and the two baths opening one after another, one
 completion after the last tool, no missing content, each soak lasting one turn of the clock
 (360 frames), and the dirt gone from the feet once the shower is done."""
-import argparse
 import os
-import sys
-import tempfile
 
-from face_check import play_level, read_png
+from e2e_support import check_treatment, play_level, read_png, treatment_main
 
 VOICE = [
     "IT'S TIME FOR PEDICURE.mp3",
@@ -34,31 +31,10 @@ def play(exe, workdir, seed, extra=()):
 
 def check(events, slack=0.05):
     """`slack`: how late a soak may end (a frame of the clock that ran it)."""
-    failures = []
-    names = [e["name"] for e in events if e["ev"] == "scene"]
-    if SCENE not in names:
-        return [f"the pedicure never ran; scenes: {names}"]
-    start = next(e["t"] for e in events if e["ev"] == "scene" and e["name"] == SCENE)
-    back = [e["t"] for e in events if e["ev"] == "scene" and e["name"] == "Level_Screen" and e["t"] > start]
-    if not back:
-        failures.append("Done did not lead back to the level screen")
-    end = back[0] if back else float("inf")
-
-    said = [e["file"] for e in events
-            if e["ev"] == "effect" and e.get("file") in VOICE and start - 2.0 <= e["t"] <= end]
-    if said != VOICE:
-        failures.append("voice lines out of order:\n  got      %s\n  expected %s" % (said, VOICE))
-
-    marks = [e for e in events if e["ev"] == "milestone" and e.get("scene") == SCENE]
-    tools = [e.get("tool") for e in marks if e.get("what") == "tool_available"]
-    if tools != TOOLS:
-        failures.append(f"tool_available sequence {tools}, expected {TOOLS}")
-    whats = [e.get("what") for e in marks]
-    if whats.count("complete") != 1:
-        failures.append(f"expected one complete milestone, got {whats.count('complete')}")
-    elif whats.index("complete") < len(whats) - 1 - whats[::-1].index("tool_available"):
-        failures.append("complete came before the last tool")
-
+    failures, played = check_treatment(events, SCENE, "pedicure", VOICE, TOOLS)
+    if not played:
+        return failures
+    marks = played.marks
     # a soak runs from the first tick of the clock to the next offer: 359 more frames
     opened = {e.get("tool"): e["t"] for e in marks if e.get("what") == "tool_available"}
     ticks = [e["t"] for e in events if e["ev"] == "effect" and e.get("file") == "Timer.mp3"]
@@ -73,11 +49,7 @@ def check(events, slack=0.05):
         print(f"soak after offer {bath}: {soak:.3f} s")
         if soak < 359 / 60 - 0.05 or soak > 359 / 60 + slack:
             failures.append(f"soak after offer {bath} lasted {soak:.3f} s, expected {359 / 60:.3f}")
-
-    missing = sorted({e.get("file") for e in events if e["ev"] == "missing"})
-    if missing:
-        failures.append(f"missing content: {missing}")
-    print(f"pedicure: {end - start:.1f} s of play, tools {tools}")
+    print(f"pedicure: {played.end - played.start:.1f} s of play, tools {played.tools}")
     return failures
 
 
@@ -116,20 +88,7 @@ def check_dirt(exe, workdir, events, seed):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--exe", required=True)
-    ap.add_argument("--seed", type=int, default=7)
-    ap.add_argument("--assets", default="")
-    args = ap.parse_args()
-    if args.assets and not os.path.isfile(os.path.join(args.assets, "ph4_bgi-pad.png")):
-        sys.exit(f"the pedicure pictures are missing from {args.assets}: the asset build makes every picture")
-    with tempfile.TemporaryDirectory() as workdir:
-        events = play(args.exe, workdir, args.seed)
-        failures = check(events)
-        failures += check_dirt(args.exe, workdir, events, args.seed)
-    for f in failures:
-        print("FAIL:", f)
-    sys.exit(1 if failures else 0)
+    treatment_main("feet", "ph4_bgi-pad.png", "pedicure", check, check_dirt)
 
 
 if __name__ == "__main__":

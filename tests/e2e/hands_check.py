@@ -3,12 +3,9 @@
 observe: every voice line in order, the eight tools opening one after another, one completion
 after the last tool, no missing content, and the painted nails showing pink once the polish is
 done while they were bare before."""
-import argparse
 import os
-import sys
-import tempfile
 
-from face_check import pixel, play_level, read_png
+from e2e_support import check_treatment, pixel, play_level, read_png, treatment_main
 
 VOICE = [
     "IT'S MANICURE TIME.mp3",
@@ -34,35 +31,9 @@ def play(exe, workdir, seed, extra=()):
 
 
 def check(events):
-    failures = []
-    names = [e["name"] for e in events if e["ev"] == "scene"]
-    if SCENE not in names:
-        return [f"the manicure never ran; scenes: {names}"]
-    start = next(e["t"] for e in events if e["ev"] == "scene" and e["name"] == SCENE)
-    back = [e["t"] for e in events if e["ev"] == "scene" and e["name"] == "Level_Screen" and e["t"] > start]
-    if not back:
-        failures.append("Done did not lead back to the level screen")
-    end = back[0] if back else float("inf")
-
-    said = [e["file"] for e in events
-            if e["ev"] == "effect" and e.get("file") in VOICE and start - 2.0 <= e["t"] <= end]
-    if said != VOICE:
-        failures.append("voice lines out of order:\n  got      %s\n  expected %s" % (said, VOICE))
-
-    marks = [e for e in events if e["ev"] == "milestone" and e.get("scene") == SCENE]
-    tools = [e.get("tool") for e in marks if e.get("what") == "tool_available"]
-    if tools != TOOLS:
-        failures.append(f"tool_available sequence {tools}, expected {TOOLS}")
-    whats = [e.get("what") for e in marks]
-    if whats.count("complete") != 1:
-        failures.append(f"expected one complete milestone, got {whats.count('complete')}")
-    elif whats.index("complete") < len(whats) - 1 - whats[::-1].index("tool_available"):
-        failures.append("complete came before the last tool")
-
-    missing = sorted({e.get("file") for e in events if e["ev"] == "missing"})
-    if missing:
-        failures.append(f"missing content: {missing}")
-    print(f"manicure: {end - start:.1f} s of play, tools {tools}")
+    failures, played = check_treatment(events, SCENE, "manicure", VOICE, TOOLS)
+    if played:
+        print(f"manicure: {played.end - played.start:.1f} s of play, tools {played.tools}")
     return failures
 
 
@@ -89,20 +60,7 @@ def check_nails(exe, workdir, events, seed):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--exe", required=True)
-    ap.add_argument("--seed", type=int, default=7)
-    ap.add_argument("--assets", default="")
-    args = ap.parse_args()
-    if args.assets and not os.path.isfile(os.path.join(args.assets, "p5_Hand.png")):
-        sys.exit(f"the manicure pictures are missing from {args.assets}: the asset build makes every picture")
-    with tempfile.TemporaryDirectory() as workdir:
-        events = play(args.exe, workdir, args.seed)
-        failures = check(events)
-        failures += check_nails(args.exe, workdir, events, args.seed)
-    for f in failures:
-        print("FAIL:", f)
-    sys.exit(1 if failures else 0)
+    treatment_main("hands", "p5_Hand.png", "manicure", check, check_nails)
 
 
 if __name__ == "__main__":

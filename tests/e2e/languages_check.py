@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from face_check import play_level, read_png  # noqa: E402
+from e2e_support import play_level, read_png  # noqa: E402
 
 BOARD = "ph1_hint_1.png"  # "Rub the soap on the leg": the tool above, the sentence below
 

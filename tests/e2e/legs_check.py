@@ -3,13 +3,11 @@
 would observe: the voice lines in order, the tools (and the two rinses) becoming available one
 after another, one completion, Done leading back, no missing content, and that painting the
 mask shows it where the brush went and nowhere else yet."""
-import argparse
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from face_check import pixel, play_level, read_png  # noqa: E402
+from e2e_support import check_treatment, pixel, play_level, read_png, treatment_main  # noqa: E402
 
 SCENE = "Phase_1_legView"
 VOICE = [
@@ -34,36 +32,10 @@ def play(exe, workdir, seed, extra=()):
 
 
 def check(events):
-    failures = []
-    scenes = [e for e in events if e["ev"] == "scene"]
-    starts = [e["t"] for e in scenes if e["name"] == SCENE]
-    if not starts:
-        return [f"the legs scene never ran; scenes: {[e['name'] for e in scenes]}"]
-    start = starts[0]
-    back = [e["t"] for e in scenes if e["name"] == "Level_Screen" and e["t"] > start]
-    if not back:
-        failures.append("Done did not lead back to the level screen")
-    end = back[0] if back else float("inf")
-
-    said = [e["file"] for e in events
-            if e["ev"] == "effect" and e.get("file") in VOICE and start - 2.0 <= e["t"] <= end]
-    if said != VOICE:
-        failures.append("voice lines out of order:\n  got      %s\n  expected %s" % (said, VOICE))
-
-    marks = [e for e in events if e["ev"] == "milestone" and e.get("scene") == SCENE]
-    tools = [e.get("tool") for e in marks if e.get("what") == "tool_available"]
-    if tools != TOOLS:
-        failures.append(f"tool_available sequence {tools}, expected {TOOLS}")
-    complete = [i for i, m in enumerate(marks) if m.get("what") == "complete"]
-    if len(complete) != 1:
-        failures.append(f"expected one complete milestone, got {len(complete)}")
-    elif tools and complete[0] < max(i for i, m in enumerate(marks) if m.get("what") == "tool_available"):
-        failures.append("complete came before the last tool")
-
-    missing = sorted({e.get("file") for e in events if e["ev"] == "missing"})
-    if missing:
-        failures.append(f"missing content: {missing}")
-    print(f"autoplay legs: treatment {end - start:.1f} s, voice lines {len(said)}, tools {tools}")
+    failures, played = check_treatment(events, SCENE, "legs scene", VOICE, TOOLS)
+    if played:
+        print(f"autoplay legs: treatment {played.end - played.start:.1f} s, voice lines {len(played.said)}, "
+              f"tools {played.tools}")
     return failures
 
 
@@ -91,22 +63,7 @@ def check_mask_picture(exe, workdir, events, seed):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--exe", required=True)
-    ap.add_argument("--seed", type=int, default=5)
-    ap.add_argument("--assets", default="")
-    args = ap.parse_args()
-    if args.assets and not os.path.isfile(os.path.join(args.assets, "i-pad-bg.png")):
-        sys.exit(f"the leg pictures are missing from {args.assets}: the asset build makes every picture")
-    with tempfile.TemporaryDirectory() as workdir:
-        events = play(args.exe, workdir, args.seed)
-        failures = check(events)
-        if not failures:
-            failures += check_mask_picture(args.exe, workdir, events, args.seed)
-    if failures:
-        print("\n".join(failures))
-        sys.exit(1)
-    print("ok")
+    treatment_main("legs", "i-pad-bg.png", "leg", check, check_mask_picture, seed=5)
 
 
 if __name__ == "__main__":

@@ -13,21 +13,15 @@ import gzip
 import json
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "assetgen"))
+from check_assets import png_size  # noqa: E402
+
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 DATA = "usr/share/games/glimmerdale"
-
-
-def png_size(path):
-    with open(path, "rb") as f:
-        head = f.read(24)
-    if head[:8] != b"\x89PNG\r\n\x1a\n":
-        return None
-    return struct.unpack(">II", head[16:24])
 
 
 def copyright_patterns(path):

@@ -11,7 +11,7 @@ import subprocess
 import sys
 import tempfile
 
-from face_check import read_png
+from e2e_support import read_png
 
 # The autoplay's strokes, in screen units: the red pencil along y 330 (the eraser later takes
 # out its middle, x 320 to 440) and the yellow highlighter along y 400, both from x 160 to 600.

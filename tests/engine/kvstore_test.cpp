@@ -8,12 +8,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <type_traits>
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/platform/FileUtils.h"
 
 namespace fs = std::filesystem;
+
+// The one store closes the shared database when it goes: no copy may do that behind its back.
+static_assert(!std::is_copy_constructible_v<eng::KeyValueStore> && !std::is_copy_assignable_v<eng::KeyValueStore>);
 using eng::KeyValueStore;
 
 namespace {

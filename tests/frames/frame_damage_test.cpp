@@ -156,8 +156,8 @@ std::vector<PlayCase> playCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, FrameDamageTest, ::testing::ValuesIn(playCases()), [](const auto& info) {
-    const PlayCase& c = info.param;
+INSTANTIATE_TEST_SUITE_P(Levels, FrameDamageTest, ::testing::ValuesIn(playCases()), [](const auto& test) {
+    const PlayCase& c = test.param;
     return c.level + "_" + std::to_string(c.frameW) + "x" + std::to_string(c.frameH) + "_from_" +
            std::to_string(int(c.from)) + (c.threads ? "_threads_" + std::to_string(c.threads) : "");
 });

@@ -336,8 +336,8 @@ std::vector<PlayCase> everyLevelInEveryLanguage() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, VoiceMixTest, ::testing::ValuesIn(everyLevelInEveryLanguage()), [](const auto& info) {
-    std::string name = info.param.level + "_" + info.param.language;
+INSTANTIATE_TEST_SUITE_P(Levels, VoiceMixTest, ::testing::ValuesIn(everyLevelInEveryLanguage()), [](const auto& test) {
+    std::string name = test.param.level + "_" + test.param.language;
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 });

@@ -17,7 +17,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
-from face_check import read_png  # noqa: E402
+from e2e_support import read_png  # noqa: E402
 
 
 def play(cmd, workdir, seed, level, shots, frame):

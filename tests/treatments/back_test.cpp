@@ -10,47 +10,16 @@
 #include "engine/scene/Scene.h"
 #include "autoplay/Autoplay.h"
 #include "studio/Design_Portrait.h"
-#include "support/Harness.h"
 #include "treatments/back/phase_2.h"
+#include "treatments/support/TreatmentFixture.h"
 
 using eng::Vec2;
 
 namespace {
 
-class BackTest : public gdtest::HarnessTest {
+class BackTest : public gdtest::TreatmentTest<phase_2> {
 protected:
-    void SetUp() override {
-        // Played on the generated pictures: their sizes decide where the tools hit.
-        if (!eng::FileUtils::instance().isFileExist("p2_i5_bg_new.png"))
-            FAIL() << "the back pictures are missing: the asset build makes every picture";
-        resetGlobals();
-        My_ScreenSize = eng::Size(768, 1024);
-        h.run(phase_2::scene());
-        back = dynamic_cast<phase_2*>(eng::Director::getInstance().getRunningScene()->getChildren().front());
-        ASSERT_NE(back, nullptr);
-        autoplay::levelScript(2)(plan);
-    }
-    void TearDown() override { ispaintpopupopen = false; }
-
-    // Plays on as the autoplay would until `until` holds.
-    bool playUntil(const std::function<bool()>& until, int maxFrames = 60 * 120) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (until()) return true;
-            plan.tick();
-            h.step(1);
-        }
-        return until();
-    }
-    // After the test's own touches the autoplay starts over from what the scene shows.
-    void replan() {
-        plan = autoplay::Plan();
-        autoplay::levelScript(2)(plan);
-    }
-    bool waitUntil(const std::function<bool()>& until, int maxFrames = 60 * 10) {
-        for (int i = 0; i < maxFrames && !until(); ++i) h.step(1);
-        return until();
-    }
-    Vec2 world(Vec2 layerPoint) const { return back->convertToWorldSpace(layerPoint); }
+    BackTest() : TreatmentTest({2, "p2_i5_bg_new.png", "back", 120}) {}
     Vec2 iconFinger(int k) const {
         const eng::Rect b = back->icon(k)->getBoundingBox();
         return world(Vec2(b.getMidX(), b.getMidY()));
@@ -59,22 +28,8 @@ protected:
         return back->isTouchEnabled() && back->icon(k)->getOpacity() == 255 &&
                back->icon(k)->getPosition() == back->slot(k);
     }
-    size_t effects(const std::string& file) const {
-        size_t n = 0;
-        for (auto& e : h.events("effect"))
-            if (e.value("file", "") == file) ++n;
-        return n;
-    }
-    // Voice lines asked for while another sounded (they wait their turn).
-    size_t asked(const std::string& file) const {
-        size_t n = 0;
-        for (auto& e : h.events("voice_wait"))
-            if (e.value("file", "") == file) ++n;
-        return n;
-    }
 
-    phase_2* back = nullptr;
-    autoplay::Plan plan;
+    phase_2*& back = scene;
 };
 
 TEST_F(BackTest, OnlyTheAvailableIconPicksAndEachReleasePausesTouchesForASecond) {

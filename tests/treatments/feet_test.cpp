@@ -11,50 +11,22 @@
 #include "autoplay/Autoplay.h"
 #include "autoplay/AutoplayDrawnArea.h"
 #include "pieces/SettingPanel.h"
-#include "support/Harness.h"
 #include "treatments/feet/Leg_Spa.h"
+#include "treatments/support/TreatmentFixture.h"
 
 using eng::Vec2;
 
 namespace {
 
-class FeetTest : public gdtest::HarnessTest {
+class FeetTest : public gdtest::TreatmentTest<Leg_Spa> {
 protected:
-    void SetUp() override {
-        // Played on the generated pictures: their sizes decide where the tools hit.
-        if (!eng::FileUtils::instance().isFileExist("ph4_bgi-pad.png"))
-            FAIL() << "the pedicure pictures are missing: the asset build makes every picture";
-        resetGlobals();
-        My_ScreenSize = eng::Size(768, 1024);
-        h.run(Leg_Spa::scene());
-        feet = dynamic_cast<Leg_Spa*>(eng::Director::getInstance().getRunningScene()->getChildren().front());
-        ASSERT_NE(feet, nullptr);
-        autoplay::levelScript(4)(plan);
-    }
-
-    // Plays on as the autoplay would until `until` holds; false if it never does.
-    bool playUntil(const std::function<bool()>& until, int maxFrames = 60 * 200) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (until()) return true;
-            plan.tick();
-            h.step(1);
-        }
-        return until();
-    }
-    bool waitUntil(const std::function<bool()>& until, int maxFrames = 60 * 10) {
-        for (int i = 0; i < maxFrames && !until(); ++i) h.step(1);
-        return until();
-    }
-    Vec2 world(Vec2 scenePoint) const { return feet->convertToWorldSpace(scenePoint); }
-    Vec2 centre(const eng::Node* n) const { return feet->convertToNodeSpace(autoplay::worldCentre(n)); }
-    Vec2 iconAt(int slot) const { return autoplay::worldCentre(feet->icon(slot)); }
+    FeetTest() : TreatmentTest({4, "ph4_bgi-pad.png", "pedicure", 200}) {}
     bool open(int slot) const {
         return feet->isTouchEnabled() && feet->currentTool() == 0 && feet->icon(slot)->getOpacity() == 255 &&
                feet->icon(slot)->getPosition() == feet->slotPoint(slot);
     }
 
-    Leg_Spa* feet = nullptr;
-    autoplay::Plan plan;
+    Leg_Spa*& feet = scene;
 };
 
 TEST_F(FeetTest, TouchesWaitForTheIntroAndAnEmptyPickPutsTheToolBack) {

@@ -10,52 +10,25 @@
 #include "engine/scene/Scene.h"
 #include "autoplay/Autoplay.h"
 #include "pieces/SettingPanel.h"
-#include "support/Harness.h"
 #include "treatments/common/HintAnimation.h"
 #include "pieces/ParticleSetup.h"
 #include "treatments/hands/phase_5_handSpa.h"
+#include "treatments/support/TreatmentFixture.h"
 
 using eng::Vec2;
 
 namespace {
 
-class HandsTest : public gdtest::HarnessTest {
+class HandsTest : public gdtest::TreatmentTest<phase_5_handSpa> {
 protected:
-    void SetUp() override {
-        // Played on the generated pictures: their sizes decide where the tools hit.
-        if (!eng::FileUtils::instance().isFileExist("p5_Hand.png"))
-            FAIL() << "the manicure pictures are missing: the asset build makes every picture";
-        resetGlobals();
-        My_ScreenSize = eng::Size(768, 1024);
-        h.run(phase_5_handSpa::scene());
-        hands = dynamic_cast<phase_5_handSpa*>(eng::Director::getInstance().getRunningScene()->getChildren().front());
-        ASSERT_NE(hands, nullptr);
-        autoplay::levelScript(5)(plan);
-    }
+    HandsTest() : TreatmentTest({5, "p5_Hand.png", "manicure", 200}) {}
     void TearDown() override {
-        ispaintpopupopen = false;
+        TreatmentTest::TearDown();
         isIphone5 = false;
     }
-
-    // Plays on as the autoplay would until `until` holds; false if it never does.
-    bool playUntil(const std::function<bool()>& until, int maxFrames = 60 * 200) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (until()) return true;
-            plan.tick();
-            h.step(1);
-        }
-        return until();
-    }
-    bool waitUntil(const std::function<bool()>& until, int maxFrames = 60 * 10) {
-        for (int i = 0; i < maxFrames && !until(); ++i) h.step(1);
-        return until();
-    }
-    Vec2 world(Vec2 scenePoint) const { return hands->convertToWorldSpace(scenePoint); }
-    Vec2 iconAt(int tool) const { return autoplay::worldCentre(hands->icon(tool)); }
     bool open(int tool) const { return hands->isTouchEnabled() && hands->icon(tool)->getOpacity() == 255; }
 
-    phase_5_handSpa* hands = nullptr;
-    autoplay::Plan plan;
+    phase_5_handSpa*& hands = scene;
 };
 
 TEST_F(HandsTest, OnlyAnOpenIconPicksAndTheGlobalsPointIntoTheScene) {

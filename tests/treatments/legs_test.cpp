@@ -12,9 +12,9 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "autoplay/Autoplay.h"
-#include "support/Harness.h"
 #include "treatments/common/TreatmentScene.h"
 #include "treatments/legs/Phase_1_legView.h"
+#include "treatments/support/TreatmentFixture.h"
 
 using eng::Vec2;
 
@@ -22,43 +22,11 @@ namespace {
 
 const Vec2 kParked{50000, 10000};
 
-class LegsTest : public gdtest::HarnessTest {
+class LegsTest : public gdtest::TreatmentTest<Phase_1_legView> {
 protected:
-    void SetUp() override {
-        // Played on the generated pictures: their sizes decide where the tools hit.
-        if (!eng::FileUtils::instance().isFileExist("i-pad-bg.png"))
-            FAIL() << "the leg pictures are missing: the asset build makes every picture";
-        resetGlobals();
-        My_ScreenSize = eng::Size(768, 1024);
-        h.run(Phase_1_legView::scene());
-        legs = dynamic_cast<Phase_1_legView*>(eng::Director::getInstance().getRunningScene()->getChildren().front());
-        ASSERT_NE(legs, nullptr);
-        autoplay::levelScript(1)(plan);
-    }
-    void TearDown() override { ispaintpopupopen = false; }
-
-    bool playUntil(const std::function<bool()>& until, int maxFrames = 60 * 200) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (until()) return true;
-            plan.tick();
-            h.step(1);
-        }
-        return until();
-    }
-    bool waitUntil(const std::function<bool()>& until, int maxFrames = 60 * 10) {
-        for (int i = 0; i < maxFrames && !until(); ++i) h.step(1);
-        return until();
-    }
+    LegsTest() : TreatmentTest({1, "i-pad-bg.png", "leg", 200}) {}
     // The finger lifted, the scene settled and nothing held.
     bool idle() const { return legs->isTouchEnabled() && !legs->toolHeld() && !legs->busy() && !legs->showerHeld(); }
-    Vec2 world(Vec2 layerPoint) const { return legs->convertToWorldSpace(layerPoint); }
-    Vec2 iconAt(int k) const { return autoplay::worldCentre(legs->icon(k)); }
-    size_t effects(const std::string& file) const {
-        size_t n = 0;
-        for (auto& e : h.events("effect"))
-            if (e.value("file", "") == file) ++n;
-        return n;
-    }
     // Picks tool k and holds it with the use sprite at `useCentre` (layer space).
     void holdAt(int k, Vec2 useCentre) {
         const Vec2 lift = k == 7 ? Vec2(100, 50) : Vec2(0, 50);
@@ -72,8 +40,7 @@ protected:
         h.step();
     }
 
-    Phase_1_legView* legs = nullptr;
-    autoplay::Plan plan;
+    Phase_1_legView*& legs = scene;
 };
 
 }  // namespace

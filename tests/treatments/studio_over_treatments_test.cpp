@@ -164,8 +164,8 @@ TEST_P(StudioOverTreatment, StrokesLandUnderTheFingerAndThePhotoLiesWhereTheScen
 INSTANTIATE_TEST_SUITE_P(EveryLevel, StudioOverTreatment,
                          ::testing::Values(Case{1, nullptr}, Case{2, nullptr}, Case{3, nullptr}, Case{4, nullptr},
                                            Case{5, nullptr}, Case{6, nullptr}, Case{2, "89"}, Case{3, "89"}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return "level" + std::to_string(info.param.level) + (info.param.banner ? "_banner" : "");
+                         [](const ::testing::TestParamInfo<Case>& test) {
+                             return "level" + std::to_string(test.param.level) + (test.param.banner ? "_banner" : "");
                          });
 
 }  // namespace

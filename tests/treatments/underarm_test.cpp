@@ -11,50 +11,20 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "autoplay/Autoplay.h"
-#include "support/Harness.h"
 #include "treatments/underarm/UnderArm.h"
+#include "treatments/support/TreatmentFixture.h"
 
 using eng::Vec2;
 
 namespace {
 
-class UnderArmTest : public gdtest::HarnessTest {
+class UnderArmTest : public gdtest::TreatmentTest<UnderArm> {
 protected:
-    void SetUp() override {
-        // Played on the generated pictures: their sizes decide where the tools hit.
-        if (!eng::FileUtils::instance().isFileExist("ph6_charBody1.png"))
-            FAIL() << "the underarm pictures are missing: the asset build makes every picture";
-        resetGlobals();
-        My_ScreenSize = eng::Size(768, 1024);
-        start();
-    }
-    void start() {
-        h.run(UnderArm::scene());
-        ua = dynamic_cast<UnderArm*>(eng::Director::getInstance().getRunningScene()->getChildren().front());
-        ASSERT_NE(ua, nullptr);
-        plan = autoplay::Plan();
-        autoplay::levelScript(6)(plan);
-    }
-
-    // Plays on as the autoplay would until `until` holds; false if it never does.
-    bool playUntil(const std::function<bool()>& until, int maxFrames = 60 * 120) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (until()) return true;
-            plan.tick();
-            h.step(1);
-        }
-        return until();
-    }
-    bool waitUntil(const std::function<bool()>& until, int maxFrames = 60 * 10) {
-        for (int i = 0; i < maxFrames && !until(); ++i) h.step(1);
-        return until();
-    }
+    UnderArmTest() : TreatmentTest({6, "ph6_charBody1.png", "underarm", 120}) {}
     // Plays up to the moment `tool` can be picked, with no finger down.
     void reachTool(int tool) {
         ASSERT_TRUE(playUntil([&] { return pickable(tool); }));
     }
-    Vec2 world(Vec2 scenePoint) const { return ua->convertToWorldSpace(scenePoint); }
-    Vec2 centre(const eng::Node* n) const { return ua->convertToNodeSpace(autoplay::worldCentre(n)); }
     bool pickable(int tool) const {
         return ua->isTouchEnabled() && ua->icon(tool)->isVisible() && ua->icon(tool)->getOpacity() == 255 &&
                ua->icon(tool)->getPosition() == ua->iconHome(tool);
@@ -74,12 +44,6 @@ protected:
         h.touchUp(world(Vec2(384, 300)), id);
         h.step();
     }
-    size_t effects(const std::string& file) const {
-        size_t n = 0;
-        for (auto& e : h.events("effect"))
-            if (e.value("file", "") == file) ++n;
-        return n;
-    }
     std::vector<int> toolsAnnounced() const {
         std::vector<int> tools;
         for (auto& e : h.events("milestone"))
@@ -87,8 +51,7 @@ protected:
         return tools;
     }
 
-    UnderArm* ua = nullptr;
-    autoplay::Plan plan;
+    UnderArm*& ua = scene;
 };
 
 TEST_F(UnderArmTest, OpensWithTouchesLaterTheSoapPulsingAndTheSecondPageHidden) {

@@ -6,6 +6,7 @@ import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 export const WEB_DIR = resolve(process.env.GD_WEB_DIR || 'build-web/web');
@@ -153,3 +154,18 @@ export function pageTrace(lines) {
 }
 
 export { spawn };
+
+// For a whole test file: the loopback server and a browser opened before its first test and
+// handed to `use(server, browser)`, both closed after its last.
+export function serveAndBrowse(use) {
+  let server, browser;
+  before(async () => {
+    server = await serve();
+    browser = await launchBrowser();
+    use(server, browser);
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+}

@@ -1,24 +1,20 @@
 // The web edition in a real headless Chromium: the title screen drawn and playable, the share
 // button's download, the autoplay on the virtual clock with the desktop's very trace, and the
 // photo and settings kept across a reload.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { DESKTOP, WEB_DIR, desktopTrace, launchBrowser, openPage, pageTrace, serve, waitFor } from './support.mjs';
+import { DESKTOP, WEB_DIR, desktopTrace, openPage, pageTrace, serveAndBrowse, waitFor } from './support.mjs';
 
 const DESIGN_W = 768, DESIGN_H = 1024;
 let server, browser;
 
-before(async () => {
-  server = await serve();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
+serveAndBrowse((s, b) => {
+  server = s;
+  browser = b;
 });
 
 // Events of one kind from trace lines.

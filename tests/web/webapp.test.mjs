@@ -3,14 +3,14 @@
 // full one, a missing or throwing AudioContext and a bad address setting leave a child
 // playing (or a clear message); a hidden page pauses its sound where it is; a reload with no
 // network plays. The load limits are shortened (window.gdTestTimings) so each acts quickly.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { get } from 'node:http';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { WEB_DIR, launchBrowser, openPage, serve, waitFor } from './support.mjs';
+import { WEB_DIR, openPage, serveAndBrowse, waitFor } from './support.mjs';
 
 const DESIGN_W = 768, DESIGN_H = 1024;
 const TIMINGS = { stallMs: 1500, storageMs: 1500, backoffMs: 100 };
@@ -19,13 +19,9 @@ const pack = (name) => manifest.packs.find((p) => p.name === name).file;
 const literal = (path) => new RegExp('^/' + path.replace(/[.*+?^${}()|[\]\\]/g, '\\$&') + '$');
 
 let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
+serveAndBrowse((s, b) => {
+  server = s;
+  browser = b;
 });
 
 // A fresh profile (no service worker, no storage) with the short limits; `prepare(page)` runs

@@ -16,19 +16,15 @@
 #include "pieces/SettingPanel.h"
 #include "treatments/common/HintAnimation.h"
 #include "pieces/ParticleSetup.h"
+#include "treatments/common/Units.h"
 
 using eng::Vec2;
+using treatment::avgScale;
 using treatment::kParkingPoint;
+using treatment::P;
+using treatment::withNumber;
 
 namespace {
-
-Vec2 P(float x, float y) { return Vec2(x * POSX, y * POSY); }
-float avgScale() { return (POSX + POSY) / 2; }
-std::string withNumber(const char* format, int n) {
-    char name[128];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
 
 constexpr float kSlots[phase_2::kTools + 1][2] = {{0, 0},    {76, 98},  {236, 98}, {397, 96}, {574, 93},
                                                   {711, 94}, {124, 99}, {386, 84}, {638, 119}};
@@ -62,7 +58,7 @@ phase_2* phase_2::create() { return initAutoreleased(new (std::nothrow) phase_2(
 bool phase_2::init() {
     if (!initTreatment()) return false;
     setKeypadEnabled(false);
-    scheduleOnce([this](float) { start_keyback(); }, 3.0f, "start_keyback");
+    scheduleBackKey(3.0f, "start_keyback");
     sendScreenView();
     Which_level = 2;
     createHintHands(50);

@@ -12,22 +12,23 @@
 #include "treatments/back/phase_2.h"
 #include "treatments/common/HintAnimation.h"
 #include "pieces/ParticleSetup.h"
+#include "treatments/common/Units.h"
 
 #include <algorithm>
 #include <cstdio>
 
 using eng::Rect;
 using eng::Vec2;
+using treatment::audio;
+using treatment::avgScale;
+using treatment::between;
 using treatment::kParkingPoint;
+using treatment::P;
 namespace op = treatment::opacity;
 
 namespace {
 
-Vec2 P(float x, float y) { return Vec2(x * POSX, y * POSY); }
 eng::Size S(float w, float h) { return eng::Size(w * POSX, h * POSY); }
-float avgScale() { return (POSX + POSY) / 2; }
-eng::AudioEngine& audio() { return eng::AudioEngine::getInstance(); }
-float between(float lo, float hi) { return lo + (hi - lo) * float(eng::random::drand48()); }
 Vec2 centreOf(const eng::Node* n) {
     const Rect b = n->getBoundingBox();
     return Vec2(b.getMidX(), b.getMidY());

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/EntryEffects.h"
+#include "app/demoClass.h"
 #include "app/Globals.h"
 #include "app/GoogleAnalytics.h"
 #include "app/Progress.h"
@@ -26,6 +27,7 @@
 #include "treatments/common/HintAnimation.h"
 #include "pieces/ParticleSetup.h"
 #include "treatments/common/Reprompt.h"
+#include "treatments/common/Units.h"
 
 namespace treatment {
 
@@ -291,6 +293,12 @@ void TreatmentLayer::createDoneAndPaintButtons(float doneY, float paintY, int z)
 void TreatmentLayer::startReprompt(const std::vector<eng::Sprite*>& icons) {
     m_reprompt = Reprompt::create(this, &icons);
     if (m_reprompt) addChild(m_reprompt, 99999);
+}
+
+void TreatmentLayer::squeezeWithPanel(const std::vector<eng::Sprite*>& icons, eng::Node* panel, float panelY) {
+    applyVerticalSqueeze(116.6f);
+    startReprompt(icons);
+    panel->setPositionY(panelY);
 }
 
 void TreatmentLayer::applyVerticalSqueeze(float settingPanelY) {
@@ -565,6 +573,46 @@ void TreatmentFamilyA::panelEntry(eng::Node* panel, const std::vector<eng::Sprit
             EntryEffects::EntryAction(icons[size_t(k)], 0.5f, 2.0f + 0.1f * float(k - firstIcon), EnterFromBottom);
     }
     runAction(eng::Sequence::create(eng::DelayTime::create(2.0f), SoundAction::create("Tool Entry & Exit.mp3", 1.0f)));
+}
+
+bool TreatmentFamilyA::beginSetUp(int hintHandsZ, bool nextLevel) {
+    if (!initTreatment()) return false;
+    setKeypadEnabled(false);
+    TouchOff();
+    demoClass::ZorviPromotion_ShowHomeScreenPopup(false);
+    demoClass::ZorviPromotion_HideMoreButton();
+    createParticleLayer(100);
+    createHintHands(hintHandsZ);
+    createSettingPanel(100, true, nextLevel);
+    return true;
+}
+
+void TreatmentFamilyA::endSetUp(float backKeyDelay) {
+    sendScreenView();
+    scheduleBackKey(backKeyDelay, "EnabledKeyBack");
+}
+
+eng::Sprite* TreatmentFamilyA::characterPart(eng::Node* layer, const std::string& file, eng::Vec2 at, int z) {
+    eng::Sprite* s = createSprite(layer, file, at, z);
+    s->setScale(treatment::avgScale());
+    return s;
+}
+
+eng::Sprite* TreatmentFamilyA::createPanelPicture(eng::Node* panel, const char* picture) {
+    eng::Sprite* s = createSprite(panel, picture, treatment::P(384, 0), 2);
+    s->setAnchorPoint(eng::Vec2(0.5f, 0));
+    s->setScale(POSX, POSY);
+    return s;
+}
+
+eng::Sprite* TreatmentFamilyA::createPanelIcon(eng::Node* panel, const char* format, int n, eng::Vec2 home,
+                                               bool visible) {
+    eng::Sprite* icon = createSprite(panel, treatment::withNumber(format, n), home, 3);
+    icon->setScale(treatment::avgScale());
+    icon->setTag(1000 + n);
+    icon->setOpacity(treatment::opacity::Locked);
+    icon->setVisible(visible);
+    return icon;
 }
 
 void TreatmentFamilyA::touchOnAfter(float delay) {

@@ -212,6 +212,9 @@ protected:
     void applyVerticalSqueeze(float settingPanelY);
     // A child who stops is helped (Reprompt.h); `icons` (index 0 unused) are the panel's.
     void startReprompt(const std::vector<eng::Sprite*>& icons);
+    // The end of a set-up: the squeeze (setting panel at 116.6), the reprompt over `icons`, and
+    // `panel` at height `panelY`.
+    void squeezeWithPanel(const std::vector<eng::Sprite*>& icons, eng::Node* panel, float panelY);
 
     // Empties the texture cache and loads the studio's photo of this game, centred; null when
     // there is none (not written this time, missing or unreadable) and the fallback is due.
@@ -285,10 +288,22 @@ public:
 
 protected:
     explicit TreatmentFamilyA(const SceneInfo& info);
+    // The start of a set-up: the base layer, input off, the host's promotion hidden, the shared
+    // layers (particles, hint hands at `hintHandsZ`, the setting panel, with or without its next
+    // level button). False when the base layer cannot be made.
+    bool beginSetUp(int hintHandsZ, bool nextLevel);
+    // The end of a set-up: the screen view sent and the Back key open after `delay`.
+    void endSetUp(float backKeyDelay);
+    // A part of the princess on `layer`, at the mean design scale.
+    static eng::Sprite* characterPart(eng::Node* layer, const std::string& file, eng::Vec2 at, int z);
     // Panel from below after 2 s, icon k after 2 + 0.1 (k - 1) s, the entry sound after 2 s.
     void panelEntry(eng::Node* panel, const std::vector<eng::Sprite*>& icons, int firstIcon, int lastIcon);
     // Cancels a pending TouchOn and schedules one after `delay`.
     void touchOnAfter(float delay);
+    // The panel picture along the bottom edge of `panel`, scaled to the screen.
+    eng::Sprite* createPanelPicture(eng::Node* panel, const char* picture);
+    // Icon n of the panel (`format`, %d = n) at `home`, locked, tagged 1000 + n.
+    eng::Sprite* createPanelIcon(eng::Node* panel, const char* format, int n, eng::Vec2 home, bool visible);
 };
 
 // Family B: legs, back, hands.

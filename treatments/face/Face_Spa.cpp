@@ -8,7 +8,6 @@
 #include "app/ScreenFactory.h"
 #include "app/TimelineActions.h"
 #include "app/Toolkit.h"
-#include "app/demoClass.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
@@ -18,20 +17,16 @@
 #include "pieces/SettingPanel.h"
 #include "treatments/common/HintAnimation.h"
 #include "pieces/ParticleSetup.h"
+#include "treatments/common/Units.h"
 
 using eng::Vec2;
+using treatment::avgScale;
+using treatment::draw01;
 using treatment::kParkingPoint;
+using treatment::P;
+using treatment::withNumber;
 
 namespace {
-
-Vec2 P(float x, float y) { return Vec2(x * POSX, y * POSY); }
-float avgScale() { return (POSX + POSY) / 2; }
-
-std::string withNumber(const char* format, int n) {
-    char name[128];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
 
 // Tool home points in the bottom panel layer (index 0 unused).
 constexpr float kHome[Face_Spa::kTools + 1][2] = {{0, 0},   {49, 136}, {211, 73}, {373, 124}, {536, 99}, {698, 115},
@@ -62,8 +57,6 @@ constexpr BubbleRow kBubbleTable[Face_Spa::kBubbles] = {
     {238, 433, 270, 0.65f, 0.8f, 0.7f, 0.2f}, {299, 328, 270, 0.65f, 0.8f, 0.7f, 0.2f},
     {291, 321, 45, 0.65f, 0.8f, 0.6f, 0.2f}};
 
-float draw01() { return float(eng::random::drand48()); }
-
 }  // namespace
 
 Face_Spa::Face_Spa() : TreatmentFamilyA(treatment::kFaceScene) {}
@@ -73,18 +66,9 @@ eng::Scene* Face_Spa::scene() { return sceneWithLayer<Face_Spa>("Face_Spa"); }
 Face_Spa* Face_Spa::create() { return initAutoreleased(new (std::nothrow) Face_Spa()); }
 
 bool Face_Spa::init() {
-    // 1. base layer, level, input off, cache, host promotion
-    if (!initTreatment()) return false;
+    // 1. base layer, input off, cache, host promotion, shared layers; 2. the level
+    if (!beginSetUp(3, true)) return false;
     Which_level = 3;
-    setKeypadEnabled(false);
-    TouchOff();
-    demoClass::ZorviPromotion_ShowHomeScreenPopup(false);
-    demoClass::ZorviPromotion_HideMoreButton();
-
-    // 2. shared layers
-    createParticleLayer(100);
-    createHintHands(3);
-    createSettingPanel(100, true, true);
 
     // 3. intro line, then touches (3.8 s after the scene opens)
     runAction(eng::Sequence::create(eng::DelayTime::create(1.5f), SoundAction::create(m_info.introLine, 2.3f),
@@ -141,13 +125,10 @@ bool Face_Spa::init() {
     CreateCharacter();
 
     // 15. squeeze
-    applyVerticalSqueeze(116.6f);
-    startReprompt(m_icons);
-    m_bottomPanel->setPositionY(-kPanelDrop);
+    squeezeWithPanel(m_icons, m_bottomPanel, -kPanelDrop);
 
     // 16. analytics, Back key
-    sendScreenView();
-    scheduleOnce([this](float) { EnabledKeyBack(); }, 1.5f, "EnabledKeyBack");
+    endSetUp(1.5f);
     return true;
 }
 
@@ -158,11 +139,7 @@ void Face_Spa::CreateCharacter() {
     addChild(m_characterLayer, 2);
     eng::Layer* L = m_characterLayer;
 
-    auto part = [&](const std::string& file, Vec2 at, int z) {
-        eng::Sprite* s = createSprite(L, file, at, z);
-        s->setScale(avg);
-        return s;
-    };
+    auto part = [&](const std::string& file, Vec2 at, int z) { return characterPart(L, file, at, z); };
     auto partXY = [&](const std::string& file, Vec2 at, int z) {
         eng::Sprite* s = createSprite(L, file, at, z);
         s->setScale(POSX, POSY);
@@ -225,9 +202,9 @@ void Face_Spa::CreateCharacter() {
         const float wait = 1.5f + 3 * draw01();
         d->runAction(eng::RepeatForever::create(
             eng::Sequence::create(eng::DelayTime::create(wait), eng::Place::create(start),
-                                  eng::CallFuncN::create([](eng::Node* n) { n->setOpacity(255); }),
+                                  eng::CallFuncN::create([](eng::Node* drop) { drop->setOpacity(255); }),
                                   eng::MoveTo::create(1.5f, start - Vec2(0, 10 * POSX)),
-                                  eng::CallFuncN::create([](eng::Node* n) { n->setOpacity(0); }))));
+                                  eng::CallFuncN::create([](eng::Node* drop) { drop->setOpacity(0); }))));
         m_drops[size_t(i)] = d;
     }
     // coverage markers, never seen
@@ -267,18 +244,10 @@ void Face_Spa::CreateBottomPanel() {
     m_selectedTool = 0;
     m_bottomPanel = eng::Layer::create();
     addChild(m_bottomPanel, 3);
-    m_panelSprite = createSprite(m_bottomPanel, "ph3_Panel.png", P(384, 0), 2);
-    m_panelSprite->setScale(POSX, POSY);
-    m_panelSprite->setAnchorPoint(Vec2(0.5f, 0));
-    const float avg = avgScale();
+    m_panelSprite = createPanelPicture(m_bottomPanel, "ph3_Panel.png");
     for (int t = 1; t <= kTools; ++t) {
         m_iconHome[size_t(t)] = P(kHome[t][0], kHome[t][1]);
-        eng::Sprite* icon = createSprite(m_bottomPanel, withNumber("ph3_toolitem%d.png", t), m_iconHome[size_t(t)], 3);
-        icon->setScale(avg);
-        icon->setTag(1000 + t);
-        icon->setOpacity(treatment::opacity::Locked);
-        icon->setVisible(t <= 5);
-        m_icons[size_t(t)] = icon;
+        m_icons[size_t(t)] = createPanelIcon(m_bottomPanel, "ph3_toolitem%d.png", t, m_iconHome[size_t(t)], t <= 5);
     }
     enabletool(1);
     PanelEntryEffect();

@@ -11,18 +11,14 @@
 #include "pieces/SettingPanel.h"
 #include "treatments/common/HintAnimation.h"
 #include "pieces/ParticleSetup.h"
+#include "treatments/common/Units.h"
 #include "treatments/face/Face_Spa.h"
 
 using eng::Rect;
 using eng::Vec2;
+using treatment::audio;
 using treatment::kParkingPoint;
-
-namespace {
-
-Vec2 P(float x, float y) { return Vec2(x * POSX, y * POSY); }
-eng::AudioEngine& audio() { return eng::AudioEngine::getInstance(); }
-
-}  // namespace
+using treatment::P;
 
 // ---------------------------------------------------------------- step 6: nose strip
 

@@ -12,17 +12,18 @@
 #include "pieces/SettingPanel.h"
 #include "treatments/common/HintAnimation.h"
 #include "pieces/ParticleSetup.h"
+#include "treatments/common/Units.h"
 #include "treatments/face/Face_Spa.h"
 
 using eng::Rect;
 using eng::Vec2;
+using treatment::audio;
+using treatment::box;
 using treatment::kParkingPoint;
+using treatment::P;
 
 namespace {
 
-Vec2 P(float x, float y) { return Vec2(x * POSX, y * POSY); }
-Rect box(Vec2 origin, float w, float h) { return Rect(origin, eng::Size(w * POSX, h * POSY)); }
-eng::AudioEngine& audio() { return eng::AudioEngine::getInstance(); }
 bool oneIn11() { return eng::random::lrand48() % 11 == 0; }
 
 struct FoamGroup {

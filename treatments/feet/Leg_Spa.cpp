@@ -11,7 +11,6 @@
 #include "app/SkeletonCache.h"
 #include "app/TimelineActions.h"
 #include "app/Toolkit.h"
-#include "app/demoClass.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
@@ -20,21 +19,16 @@
 #include "pieces/SettingPanel.h"
 #include "treatments/common/HintAnimation.h"
 #include "pieces/ParticleSetup.h"
+#include "treatments/common/Units.h"
 
 using eng::Vec2;
+using treatment::audio;
+using treatment::avgScale;
 using treatment::kParkingPoint;
+using treatment::P;
+using treatment::withNumber;
 
 namespace {
-
-Vec2 P(float x, float y) { return Vec2(x * POSX, y * POSY); }
-float avgScale() { return (POSX + POSY) / 2; }
-eng::AudioEngine& audio() { return eng::AudioEngine::getInstance(); }
-
-std::string withNumber(const char* format, int n) {
-    char name[128];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
 
 constexpr float kSlotTable[Leg_Spa::kTools + 1][2] = {{0, 0},     {103, 73}, {341, 74}, {630, 74},
                                                       {236, 101}, {519, 52}, {412, 76}};
@@ -84,18 +78,9 @@ Leg_Spa* Leg_Spa::create() { return initAutoreleased(new (std::nothrow) Leg_Spa(
 eng::Rect Leg_Spa::dropTarget() { return eng::Rect(Vec2(385 * POSX, 550 * POSY), eng::Size(30 * POSX, 30 * POSY)); }
 
 bool Leg_Spa::init() {
-    // 1. base layer, level, input off, cache, host promotion
-    if (!initTreatment()) return false;
+    // 1. base layer, input off, cache, host promotion, shared layers; 2. the level
+    if (!beginSetUp(30, true)) return false;
     Which_level = 4;
-    setKeypadEnabled(false);
-    TouchOff();
-    demoClass::ZorviPromotion_ShowHomeScreenPopup(false);
-    demoClass::ZorviPromotion_HideMoreButton();
-
-    // 2. shared layers
-    createParticleLayer(100);
-    createHintHands(30);
-    createSettingPanel(100, true, true);
 
     // 3. intro, then touches
     runAction(eng::Sequence::create(eng::DelayTime::create(1.5f), SoundAction::create(m_info.introLine, 2.1f),
@@ -206,17 +191,14 @@ bool Leg_Spa::init() {
 
     // 5. panel, 6. squeeze
     CreateBottomPanel();
-    applyVerticalSqueeze(116.6f);
-    startReprompt(m_icons);
-    m_panel->setPositionY(-kPanelDrop);
+    squeezeWithPanel(m_icons, m_panel, -kPanelDrop);
 
     // 7. the bath icons
     bowl1_move();
     bowl2_move();
 
     // 8. analytics, Back key
-    sendScreenView();
-    scheduleOnce([this](float) { EnabledKeyBack(); }, 3.0f, "EnabledKeyBack");
+    endSetUp(3.0f);
     return true;
 }
 
@@ -224,18 +206,11 @@ void Leg_Spa::CreateBottomPanel() {
     m_currentTool = 0;
     m_panel = eng::Layer::create();
     addChild(m_panel, 3);
-    m_panelSprite = createSprite(m_panel, "ph4_mainpannle.png", P(384, 0), 2);
-    m_panelSprite->setAnchorPoint(Vec2(0.5f, 0));
-    m_panelSprite->setScale(POSX, POSY);
+    m_panelSprite = createPanelPicture(m_panel, "ph4_mainpannle.png");
     const float avg = avgScale();
     for (int slot = 1; slot <= kTools; ++slot) {
         m_slot[size_t(slot)] = P(kSlotTable[slot][0], kSlotTable[slot][1]);
-        eng::Sprite* icon = createSprite(m_panel, withNumber("ph4_panelitem%d.png", slot), m_slot[size_t(slot)], 3);
-        icon->setScale(avg);
-        icon->setTag(1000 + slot);
-        icon->setOpacity(treatment::opacity::Locked);
-        icon->setVisible(slot <= 3);
-        m_icons[size_t(slot)] = icon;
+        m_icons[size_t(slot)] = createPanelIcon(m_panel, "ph4_panelitem%d.png", slot, m_slot[size_t(slot)], slot <= 3);
 
         eng::Sprite* use = createSprite(this, withNumber("ph4_panelitemuse%d.png", slot), kParkingPoint, 50);
         use->setScale(avg);

@@ -9,20 +9,21 @@
 #include "pieces/SettingPanel.h"
 #include "treatments/common/HintAnimation.h"
 #include "pieces/ParticleSetup.h"
+#include "treatments/common/Units.h"
 #include "treatments/feet/Leg_Spa.h"
 
 using eng::Rect;
 using eng::Vec2;
+using treatment::audio;
 using treatment::kParkingPoint;
+using treatment::P;
 
 namespace {
 
-Vec2 P(float x, float y) { return Vec2(x * POSX, y * POSY); }
 // A hit rectangle at the touch point + (a, b), w x h design units.
 Rect hitRect(Vec2 p, float a, float b, float w, float h) {
     return Rect(Vec2(p.x + a * POSX, p.y + b * POSY), eng::Size(w * POSX, h * POSY));
 }
-eng::AudioEngine& audio() { return eng::AudioEngine::getInstance(); }
 
 // The foam bubbles each soap spot shows (first, last, 0-based).
 constexpr int kSpotBubbles[Leg_Spa::kSpots][2] = {{0, 2},   {3, 3},   {4, 5},   {6, 8},   {9, 11},

@@ -18,24 +18,19 @@
 #include "studio/Design_Portrait.h"
 #include "treatments/common/HintAnimation.h"
 #include "pieces/ParticleSetup.h"
+#include "treatments/common/Units.h"
 
 using eng::Vec2;
+using treatment::avgScale;
 using treatment::kParkingPoint;
+using treatment::P;
+using treatment::withNumber;
 
 SettingPanel* p5_setting = nullptr;
 ParticleSetup* phase_5_handSpa_Particle = nullptr;
 HintAnimation* hint[20] = {};
 
 namespace {
-
-Vec2 P(float x, float y) { return Vec2(x * POSX, y * POSY); }
-float avgScale() { return (POSX + POSY) / 2; }
-
-std::string withNumber(const char* format, int n) {
-    char name[128];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
 
 constexpr float kSlots[phase_5_handSpa::kTools + 1][2] = {{0, 0},   {81, 92},  {257, 84}, {473, 67}, {672, 132},
                                                           {68, 42}, {268, 53}, {477, 42}, {678, 57}};
@@ -69,7 +64,7 @@ bool phase_5_handSpa::init() {
 
     // 2. input off for the first 3 s, the intro line at once
     setKeypadEnabled(false);
-    scheduleOnce([this](float) { start_keyback(); }, 3.0f, "start_keyback");
+    scheduleBackKey(3.0f, "start_keyback");
     setTouchEnabled(false);
     scheduleOnce([this](float) { start_touch(); }, 3.0f, "start_touch");
     playIntroLine();
@@ -101,9 +96,7 @@ bool phase_5_handSpa::init() {
     runAction(eng::CallFunc::create([this] { enableTool(treatment::Integer::create(1)); }));
 
     // 7. squeeze
-    applyVerticalSqueeze(116.6f);
-    startReprompt(m_icons);
-    m_panel->setPositionY(-44);
+    squeezeWithPanel(m_icons, m_panel, -44);
     for (int t = 1; t <= kTools; ++t) m_icons[size_t(t)]->setPositionY((t == 1 || t == 4) ? -13.2f : -44.0f);
     return true;
 }

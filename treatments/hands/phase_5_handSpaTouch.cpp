@@ -9,19 +9,20 @@
 #include "pieces/SettingPanel.h"
 #include "treatments/common/HintAnimation.h"
 #include "pieces/ParticleSetup.h"
+#include "treatments/common/Units.h"
 #include "treatments/hands/phase_5_handSpa.h"
 
 using eng::Rect;
 using eng::Vec2;
+using treatment::audio;
+using treatment::avgScale;
+using treatment::box;
+using treatment::draw01;
 using treatment::kParkingPoint;
+using treatment::P;
 
 namespace {
 
-Vec2 P(float x, float y) { return Vec2(x * POSX, y * POSY); }
-Rect box(Vec2 origin, float w, float h) { return Rect(origin, eng::Size(w * POSX, h * POSY)); }
-float avgScale() { return (POSX + POSY) / 2; }
-eng::AudioEngine& audio() { return eng::AudioEngine::getInstance(); }
-float draw01() { return float(eng::random::drand48()); }
 Vec2 centreOf(const Rect& r) { return Vec2(r.getMidX(), r.getMidY()); }
 void fadeHand(int k) {
     if (k >= 0 && k < 20 && hint[k]) hint[k]->hide_hint_fade();

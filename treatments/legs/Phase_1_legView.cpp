@@ -17,21 +17,16 @@
 #include "pieces/SettingPanel.h"
 #include "treatments/common/HintAnimation.h"
 #include "pieces/ParticleSetup.h"
+#include "treatments/common/Units.h"
 
 using eng::Vec2;
+using treatment::avgScale;
 using treatment::kParkingPoint;
+using treatment::P;
+using treatment::withNumber;
 namespace op = treatment::opacity;
 
 namespace {
-
-Vec2 P(float x, float y) { return Vec2(x * POSX, y * POSY); }
-float avgScale() { return (POSX + POSY) / 2; }
-
-std::string withNumber(const char* format, int n) {
-    char name[128];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
 
 constexpr float kSlots[Phase_1_legView::kTools + 1][2] = {{0, 0},    {104, 133}, {348, 107}, {533, 160}, {699, 107},
                                                           {104, 89}, {308, 88},  {501, 94},  {699, 93}};
@@ -79,7 +74,7 @@ bool Phase_1_legView::init() {
 
     // Back key now and again after 3 s; touches after 3 s.
     setKeypadEnabled(true);
-    scheduleOnce([this](float) { start_keyback(); }, 3.0f, "start_keyback");
+    scheduleBackKey(3.0f, "start_keyback");
     setTouchEnabled(false);
     scheduleOnce([this](float) { start_touch(); }, 3.0f, "start_touch");
 
@@ -99,9 +94,8 @@ bool Phase_1_legView::init() {
 
     createDoneAndPaintButtons(66 * POSY + 44, 938 * POSY + m_info.paintButtonLift);
 
-    applyVerticalSqueeze(116.6f);
-    startReprompt(m_icons);
-    for (eng::Node* n : {static_cast<eng::Node*>(m_panel), static_cast<eng::Node*>(m_soapStand)}) n->setPositionY(-44);
+    squeezeWithPanel(m_icons, m_panel, -44);
+    m_soapStand->setPositionY(-44);
     for (int k = 1; k <= kTools; ++k) m_icons[size_t(k)]->setPositionY(k == 3 ? -14 : -44);
     return true;
 }

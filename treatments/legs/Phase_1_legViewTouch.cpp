@@ -11,18 +11,19 @@
 #include "pieces/SettingPanel.h"
 #include "treatments/common/HintAnimation.h"
 #include "pieces/ParticleSetup.h"
+#include "treatments/common/Units.h"
 #include "treatments/legs/Phase_1_legView.h"
 
 using eng::Vec2;
+using treatment::avgScale;
+using treatment::between;
 using treatment::kParkingPoint;
+using treatment::P;
 namespace op = treatment::opacity;
 
 namespace {
 
-Vec2 P(float x, float y) { return Vec2(x * POSX, y * POSY); }
 eng::Size rubSize() { return eng::Size(50 * POSX, 50 * POSY); }
-float avgScale() { return (POSX + POSY) / 2; }
-float between(float lo, float hi) { return lo + (hi - lo) * float(eng::random::drand48()); }
 // One step down in opacity, wrapping from 0 to 255.
 void dimByOne(eng::Node* n) { n->setOpacity(uint8_t((n->getOpacity() + 255) % 256)); }
 

@@ -9,7 +9,6 @@
 #include "app/ScreenFactory.h"
 #include "app/TimelineActions.h"
 #include "app/Toolkit.h"
-#include "app/demoClass.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
@@ -19,20 +18,16 @@
 #include "pieces/SettingPanel.h"
 #include "treatments/common/HintAnimation.h"
 #include "pieces/ParticleSetup.h"
+#include "treatments/common/Units.h"
 
 using eng::Vec2;
+using treatment::avgScale;
+using treatment::draw01;
 using treatment::kParkingPoint;
+using treatment::P;
+using treatment::withNumber;
 
 namespace {
-
-Vec2 P(float x, float y) { return Vec2(x * POSX, y * POSY); }
-float avgScale() { return (POSX + POSY) / 2; }
-
-std::string withNumber(const char* format, int n) {
-    char name[128];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
 
 constexpr float kHome[UnderArm::kTools + 1][2] = {{0, 0},     {79, 100}, {285, 88},  {494, 80},
                                                   {707, 116}, {118, 96}, {376, 106}, {636, 108}};
@@ -70,8 +65,6 @@ constexpr float kMarkerTable[UnderArm::kMarkers][2] = {
     {566.68f, 587.86f}, {602.66f, 577.92f}, {556.74f, 565.82f}, {590.67f, 552.85f}, {551.77f, 543.99f},
     {579.76f, 536.85f}};
 
-float draw01() { return float(eng::random::drand48()); }
-
 // The odour wisps: three frames, 0.3 s each, forever.
 void animateOdour(eng::Sprite* wisps, const char* side) {
     eng::Animation* frames = eng::Animation::create();
@@ -90,17 +83,8 @@ eng::Scene* UnderArm::scene() { return sceneWithLayer<UnderArm>("UnderArm"); }
 UnderArm* UnderArm::create() { return initAutoreleased(new (std::nothrow) UnderArm()); }
 
 bool UnderArm::init() {
-    // 1. base layer, input off, cache, host promotion
-    if (!initTreatment()) return false;
-    setKeypadEnabled(false);
-    TouchOff();
-    demoClass::ZorviPromotion_ShowHomeScreenPopup(false);
-    demoClass::ZorviPromotion_HideMoreButton();
-
-    // 2. shared layers
-    createParticleLayer(100);
-    createHintHands(30);
-    createSettingPanel(100, true, false);
+    // 1. base layer, input off, cache, host promotion, 2. shared layers
+    if (!beginSetUp(30, false)) return false;
 
     // 3. intro line, touches 4.5 s after the scene opens, then the first tool's line
     runAction(eng::Sequence::create({eng::DelayTime::create(1.5f), SoundAction::create(m_info.introLine, 3.0f),
@@ -148,13 +132,10 @@ bool UnderArm::init() {
     CreateCharacter();
 
     // 9. squeeze
-    applyVerticalSqueeze(116.6f);
-    startReprompt(m_icons);
-    m_bottomPanel->setPositionY(-kPanelDrop);
+    squeezeWithPanel(m_icons, m_bottomPanel, -kPanelDrop);
 
     // 10. analytics, Back key
-    sendScreenView();
-    scheduleOnce([this](float) { EnabledKeyBack(); }, 3.0f, "EnabledKeyBack");
+    endSetUp(3.0f);
     return true;
 }
 
@@ -165,11 +146,7 @@ void UnderArm::CreateCharacter() {
     addChild(m_characterLayer, 2);
     eng::Layer* L = m_characterLayer;
 
-    auto part = [&](const std::string& file, Vec2 at, int z) {
-        eng::Sprite* s = createSprite(L, file, at, z);
-        s->setScale(avg);
-        return s;
-    };
+    auto part = [&](const std::string& file, Vec2 at, int z) { return characterPart(L, file, at, z); };
     m_body = part(withNumber("ph6_charBody%d.png", n), P(387, 512), 0);
     eng::Sprite* hand = createSprite(m_body, "ph5_hand-cut.png", Vec2(152, 1197), 0);
     hand->setScale(avg);
@@ -235,19 +212,12 @@ void UnderArm::CreateBottomPanel() {
     m_selectedTool = 0;
     m_bottomPanel = eng::Layer::create();
     addChild(m_bottomPanel, 3);
-    m_panelSprite = createSprite(m_bottomPanel, "ph6_Panel.png", P(384, 0), 2);
-    m_panelSprite->setAnchorPoint(Vec2(0.5f, 0));
-    m_panelSprite->setScale(POSX, POSY);
-    const float avg = avgScale();
+    m_panelSprite = createPanelPicture(m_bottomPanel, "ph6_Panel.png");
     for (int t = 1; t <= kTools; ++t) {
         m_iconHome[size_t(t)] = P(kHome[t][0], kHome[t][1]);
-        eng::Sprite* icon = createSprite(m_bottomPanel, withNumber("ph6_panelitem%d.png", t), m_iconHome[size_t(t)], 3);
-        icon->setScale(avg);
-        icon->setTag(1000 + t);
-        icon->setOpacity(treatment::opacity::Locked);
-        icon->setVisible(t <= 4);
-        m_icons[size_t(t)] = icon;
+        m_icons[size_t(t)] = createPanelIcon(m_bottomPanel, "ph6_panelitem%d.png", t, m_iconHome[size_t(t)], t <= 4);
     }
+    const float avg = avgScale();
     for (int t = 1; t <= 6; ++t) {
         eng::Sprite* use = createSprite(this, withNumber("ph6_panelitemuse%d.png", t), kParkingPoint, 50);
         use->setScale(avg);

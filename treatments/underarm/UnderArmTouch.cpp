@@ -10,20 +10,16 @@
 #include "pieces/SettingPanel.h"
 #include "treatments/common/HintAnimation.h"
 #include "pieces/ParticleSetup.h"
+#include "treatments/common/Units.h"
 #include "treatments/underarm/UnderArm.h"
 
 using eng::Rect;
 using eng::Vec2;
+using treatment::audio;
+using treatment::avgScale;
+using treatment::box;
 using treatment::kParkingPoint;
-
-namespace {
-
-Vec2 P(float x, float y) { return Vec2(x * POSX, y * POSY); }
-Rect box(Vec2 origin, float w, float h) { return Rect(origin, eng::Size(w * POSX, h * POSY)); }
-eng::AudioEngine& audio() { return eng::AudioEngine::getInstance(); }
-float avgScale() { return (POSX + POSY) / 2; }
-
-}  // namespace
+using treatment::P;
 
 Vec2 UnderArm::maskBrushOffset() { return Vec2(100 * POSX, 128 * POSY); }
 

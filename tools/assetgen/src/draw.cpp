@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 namespace assetgen {
 
@@ -269,21 +270,34 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double maxW, 
 }
 
 void crown(cairo_t* cr, double cx, double cy, double size) {
-  const double w = size, h = size * 0.7, x = cx - w / 2, y = cy - h / 2;
-  cairo_move_to(cr, x, y + h);
-  cairo_line_to(cr, x, y + h * 0.2);
-  cairo_line_to(cr, x + w * 0.25, y + h * 0.55);
-  cairo_line_to(cr, x + w * 0.5, y);
-  cairo_line_to(cr, x + w * 0.75, y + h * 0.55);
-  cairo_line_to(cr, x + w, y + h * 0.2);
-  cairo_line_to(cr, x + w, y + h);
+  const double w = size, h = size * 0.7, x = cx - w / 2, y = cy - h / 2, lw = std::max(2.0, size * 0.05);
+  const double tipY = y + h * 0.1;  // the points end in pearls, which reach the top
+  cairo_move_to(cr, x + w * 0.04, y + h);
+  cairo_line_to(cr, x, tipY + h * 0.12);
+  cairo_line_to(cr, x + w * 0.27, y + h * 0.5);
+  cairo_line_to(cr, x + w * 0.5, tipY);
+  cairo_line_to(cr, x + w * 0.73, y + h * 0.5);
+  cairo_line_to(cr, x + w, tipY + h * 0.12);
+  cairo_line_to(cr, x + w * 0.96, y + h);
   cairo_close_path(cr);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  gradStroke(cr, y, y + h, hexc("#ffe680"), hexc("#f5b82a"), pal::ink, std::max(2.0, size * 0.05));
-  for (auto [gx, gc] : {std::pair{0.25, "#ff5fa2"}, {0.5, "#6ec6ff"}, {0.75, "#5ed6b2"}}) {
-    ell(cr, x + w * gx, y + h * 0.78, size * 0.07, size * 0.07);
-    fillStroke(cr, hexc(gc), pal::ink, std::max(1.5, size * 0.03));
+  gradStroke(cr, y, y + h, hexc("#fff0a0"), hexc("#f0a81e"), pal::ink, lw);
+  rrect(cr, x + w * 0.03, y + h * 0.72, w * 0.94, h * 0.28, h * 0.06);  // the band
+  gradStroke(cr, y + h * 0.72, y + h, hexc("#ffd84d"), hexc("#e8982e"), pal::ink, lw);
+  for (auto [px, py, r] : {std::tuple{0.0, tipY + h * 0.12, 0.07}, {0.5, tipY, 0.085}, {1.0, tipY + h * 0.12, 0.07}}) {
+    ell(cr, x + w * px, py, size * r, size * r);
+    fillStroke(cr, hexc("#fff6fa"), pal::ink, lw * 0.7);
+    gloss(cr, x + w * px - size * r * 0.3, py - size * r * 0.3, size * r * 0.35, size * r * 0.25, 0.9);
   }
+  for (auto [gx, gc] : {std::pair{0.22, "#ff5fa2"}, {0.5, "#6ec6ff"}, {0.78, "#5ed6b2"}}) {
+    const double gy = y + h * 0.86, r = size * 0.075;
+    ell(cr, x + w * gx, gy, r, r * 0.85);
+    fillStroke(cr, hexc(gc), pal::ink, std::max(1.5, size * 0.03));
+    gloss(cr, x + w * gx - r * 0.3, gy - r * 0.3, r * 0.35, r * 0.22, 0.85);
+  }
+  ell(cr, x + w * 0.5, y + h * 0.48, size * 0.05, size * 0.07);  // a little gem in the middle point
+  fillStroke(cr, hexc("#ff8fb0"), pal::ink, std::max(1.2, size * 0.025));
+  gloss(cr, x + w * 0.3, y + h * 0.62, w * 0.1, h * 0.03, 0.6);
 }
 
 void rubberDuck(cairo_t* cr, double cx, double cy, double size) {

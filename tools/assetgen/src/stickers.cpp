@@ -571,13 +571,12 @@ void bunny(const Art& a) {
 void unicorn(const Art& a) {
   cairo_t* cr = a.cr;
   const Col fur = hexc("#fdfaff"), furDark = hexc("#dcd3ee");
-  // the mane behind the head: curls of pink, purple and blue
+  // the mane flowing down the left side of the head: curls of pink, purple and blue
   const struct {
     double x, y, r;
     const char* c;
-  } curls[] = {{-0.62, -0.35, 0.3, "#ff9cc7"}, {-0.72, 0.1, 0.26, "#b48cff"}, {-0.62, 0.5, 0.24, "#8fd3ff"},
-               {0.62, -0.35, 0.3, "#b48cff"},  {0.72, 0.1, 0.26, "#ff9cc7"},  {0.6, 0.5, 0.24, "#ffd166"},
-               {0.0, -0.62, 0.3, "#ff9cc7"}};
+  } curls[] = {{0.22, -0.66, 0.24, "#ffd166"},  {-0.12, -0.7, 0.28, "#ff9cc7"}, {-0.5, -0.52, 0.3, "#b48cff"},
+               {-0.74, -0.12, 0.28, "#8fd3ff"}, {-0.74, 0.3, 0.26, "#ff9cc7"},  {-0.6, 0.68, 0.24, "#b48cff"}};
   for (auto& c : curls) {
     ell(cr, a.X(c.x), a.X(c.y), a.X(c.r), a.X(c.r));
     roundShade(cr, a.X(c.x - c.r * 0.3), a.X(c.y - c.r * 0.3), a.X(c.r * 1.2), lighter(hexc(c.c), 0.5), hexc(c.c),
