@@ -114,8 +114,9 @@ void printStats(const Stats& s) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: play_bench LEVEL|all WxH [--threads N]\n"
-                 "  LEVEL: legs, back, face, feet, hands, underarms\n");
+                 "usage: play_bench LEVEL|all WxH [--threads N] [--frames FILE]\n"
+                 "  LEVEL: legs, back, face, feet, hands, underarms\n"
+                 "  --frames FILE: one line a frame (index, scene, ms, pixels redrawn, scene change)\n");
     return 2;
 }
 
@@ -125,11 +126,14 @@ int main(int argc, char** argv) {
     if (argc < 3) return usage();
     const std::string level = argv[1];
     int w = 0, h = 0, threads = 1;
+    std::string framesPath;
     if (std::sscanf(argv[2], "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) return usage();
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
             threads = std::atoi(argv[++i]);
             if (threads < 1 || threads > 64) return usage();
+        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            framesPath = argv[++i];
         } else {
             return usage();
         }
@@ -156,6 +160,12 @@ int main(int argc, char** argv) {
 
     std::map<std::string, Stats> scenes;
     Stats all;
+    FILE* framesOut = framesPath.empty() ? nullptr : std::fopen(framesPath.c_str(), "w");
+    if (!framesPath.empty() && !framesOut) {
+        std::fprintf(stderr, "play_bench: cannot write %s\n", framesPath.c_str());
+        std::filesystem::remove_all(writable);
+        return 2;
+    }
     long long pixels = 0, changed = 0, frames = 0;
     size_t scaledPeak = 0;  // bytes of scaled copies
     const long long frameArea = (long long)w * h;
@@ -178,6 +188,7 @@ int main(int argc, char** argv) {
             d.isInTransition() || name != lastScene || d.getRunningScene() != lastRunning || panelSliding();
         lastScene = name;
         lastRunning = d.getRunningScene();
+        if (framesOut) std::fprintf(framesOut, "%ld %s %.3f %lld %d\n", f, name.c_str(), ms, area, int(sceneChange));
         for (Stats* s : {&scenes[name], &all}) {
             s->ms.push_back(ms);
             s->redrawn += double(area) / double(frameArea);
@@ -187,6 +198,7 @@ int main(int argc, char** argv) {
             }
         }
     }
+    if (framesOut) std::fclose(framesOut);
     std::filesystem::remove_all(writable);
     if (state != AutoplayState::Done) {
         std::fprintf(stderr, "play_bench: the autoplay did not finish (%s)\n", autoplayWhere().c_str());

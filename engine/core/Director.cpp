@@ -231,7 +231,14 @@ Renderer* Director::getRenderer() const { return m_impl->painter->renderer(getVi
 
 Texture* Director::getFramebuffer() const { return m_impl->painter->framebuffer(); }
 
-const FrameDamage& Director::drawFrame() { return m_impl->painter->paint(m_runningScene.get(), getViewport()); }
+const FrameDamage& Director::drawFrame() {
+    const FrameDamage& damage = m_impl->painter->paint(m_runningScene.get(), getViewport());
+    // While a transition still shows the scene going out, the one coming in is made ready to
+    // draw, a part each frame: its first frame would otherwise scale every picture at once.
+    if (auto* t = dynamic_cast<TransitionScene*>(m_runningScene.get()); t && !t->showsIncoming())
+        m_impl->painter->prepareAhead(t->getInScene(), getViewport());
+    return damage;
+}
 
 const FrameDamage& Director::getFrameDamage() const { return m_impl->painter->lastDamage(); }
 

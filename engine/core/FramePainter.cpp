@@ -347,13 +347,31 @@ Renderer* FramePainter::renderer(const Viewport& viewport) {
     return m_renderer.get();
 }
 
-void FramePainter::record(Node* root, const Viewport& viewport) {
-    m_current.clear();
-    Recorder recorder(m_framebuffer.get(), viewport.frameWidth(), viewport.frameHeight(), m_current);
+void FramePainter::record(Node* root, const Viewport& viewport, std::vector<Command>& out) {
+    out.clear();
+    Recorder recorder(m_framebuffer.get(), viewport.frameWidth(), viewport.frameHeight(), out);
     // Every frame starts black: the bars, and whatever the scene leaves uncovered.
     recorder.clear(Color4F{0, 0, 0, 1});
     recorder.clipTo(viewport.designArea());
     if (root) root->visit(recorder, viewport.designToTarget(), 255);
+}
+
+void FramePainter::prepareAhead(Node* next, const Viewport& viewport) {
+    if (!next || !m_renderer || !(viewport == m_viewport)) return;
+    record(next, viewport, m_ahead);
+    // Half a frame of pixels scaled a frame: a few milliseconds, in frames that take one or two.
+    detail::ScaledPictures& cache = detail::ScaledPictures::instance();
+    cache.beginAhead(viewport.frameRect().area() / 2);
+    m_renderer->setPass(DrawPass::Prepare);
+    for (const Command& c : m_ahead) {
+        if (c.kind != Command::Kind::Quad || c.blank) continue;
+        m_renderer->setClip(&c.clip);
+        m_renderer->drawQuad(c.quad);
+    }
+    m_renderer->setClip(nullptr);
+    m_renderer->setPass(DrawPass::Whole);
+    cache.endAhead();
+    m_ahead.clear();
 }
 
 // Where the texels `changed` (top-left origin) of the command's picture land on the frame.
@@ -533,7 +551,7 @@ const FrameDamage& FramePainter::paint(Node* root, const Viewport& viewport) {
     m_damage = {};
     if (!m_renderer) return m_damage;
     detail::ScaledPictures::instance().nextFrame(size_t(viewport.frameWidth()) * size_t(viewport.frameHeight()) * 4);
-    record(root, viewport);
+    record(root, viewport, m_current);
     findDamage(viewport);
     // The damage in bands; each is drawn once every choice of the frame is made (cached
     // copies included), so any number of threads gives the same pixels.
@@ -563,10 +581,15 @@ const FrameDamage& FramePainter::paint(Node* root, const Viewport& viewport) {
     if (threads > 1) DrawingThreads::instance().run(threads, drawBands);
     else drawBands(0);
     // A new scene (a level left for the map, the map for a level): the pictures scaled for the
-    // last one go.
+    // last one go, once a frame redrawn whole has shown which the new one draws (its first frame
+    // may have drawn nothing, or a part).
     if (root != m_lastRoot) {
-        detail::ScaledPictures::instance().keepOnlyThisFrame();
+        m_trimCopies = true;
         m_lastRoot = root;
+    }
+    if (m_trimCopies && m_damage.rects.size() == 1 && m_damage.rects[0] == viewport.frameRect()) {
+        detail::ScaledPictures::instance().keepOnlyThisFrame();
+        m_trimCopies = false;
     }
     m_previous.swap(m_current);
     m_current.clear();

@@ -43,6 +43,10 @@ public:
     const FrameDamage& lastDamage() const { return m_damage; }
     // The next paint redraws and reports the whole frame.
     void invalidate() { m_fullRedraw = true; }
+    // Makes ready, within a share of a frame's work, what drawing `next` will need (its pictures
+    // scaled), where it will be drawn through the same viewport soon: the scene coming in behind
+    // a transition. Draws nothing.
+    void prepareAhead(Node* next, const Viewport& viewport);
 
     Texture* framebuffer() const { return m_framebuffer.get(); }
     // How many threads draw a large frame's bands (1 to 4; 1 draws on the calling thread; by
@@ -56,7 +60,7 @@ private:
     struct Command;
     class Recorder;
     void makeTarget(const Viewport& viewport);
-    void record(Node* root, const Viewport& viewport);
+    void record(Node* root, const Viewport& viewport, std::vector<Command>& out);
     void findDamage(const Viewport& viewport);
     static PixelRect framePixelsOf(const Command& c, const PixelRect& changed, const PixelRect& frame);
     void markChanged(std::vector<bool>& tiles, int cols, const PixelRect& r) const;
@@ -64,6 +68,7 @@ private:
     void clearAround(Renderer& renderer, size_t index, const PixelRect& r);
 
     std::vector<Command> m_previous, m_current;  // the draw calls of the last frame and this one
+    std::vector<Command> m_ahead;                // those of the scene prepared ahead
     RefPtr<Texture> m_framebuffer;
     std::unique_ptr<Renderer> m_renderer;
     std::vector<std::unique_ptr<Renderer>> m_helpers;  // more renderers of the framebuffer, one a drawing thread
@@ -71,6 +76,7 @@ private:
     FrameDamage m_damage;
     bool m_fullRedraw = true;
     const Node* m_lastRoot = nullptr;  // the scene drawn last (compared only, never used)
+    bool m_trimCopies = false;         // a new scene: the next whole frame says which copies to keep
 };
 
 }  // namespace eng

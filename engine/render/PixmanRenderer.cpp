@@ -106,6 +106,23 @@ pixman_image_t* samePixels(pixman_image_t* image) {
                                     pixman_image_get_stride(image));
 }
 
+// One reference to a pixman image, given up when it goes.
+class OwnedImage {
+public:
+    OwnedImage() = default;
+    OwnedImage(const OwnedImage&) = delete;
+    OwnedImage& operator=(const OwnedImage&) = delete;
+    ~OwnedImage() { reset(nullptr); }
+    void reset(pixman_image_t* image) {
+        if (m_image) pixman_image_unref(m_image);
+        m_image = image;
+    }
+    pixman_image_t* get() const { return m_image; }
+
+private:
+    pixman_image_t* m_image = nullptr;
+};
+
 class PixmanRenderer final : public Renderer {
 public:
     explicit PixmanRenderer(Texture* target)
@@ -181,6 +198,31 @@ public:
     void drawQuad(const Quad& q) override;
 
 private:
+    // Where an upright or turned quad lands, and how.
+    struct Placement {
+        int rx = 0, ry = 0, rw = 0, rh = 0;  // the texture rectangle in whole pixels
+        M2 M;                                // texture pixels -> target pixels
+        M2 Mp;                               // upright: the (re-oriented) picture -> its box on the target
+        uint8_t orientation = 0;
+        bool axisAligned = false;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;      // the picture's box on the target
+        int cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;  // the box within the clip
+    };
+    // What an upright quad is composited from.
+    struct Source {
+        OwnedImage picture, solid;  // solid: a white brush's colour, `picture` then its alpha
+        bool whiteBrush = false;
+        uint8_t kind = 0;               // for the scaled copies: whole texture, view, tinted copy or alpha mask
+        Color3B tint = Color3B::WHITE;  // the tint of a tinted copy
+        PixelRect scaledAt;             // where the scaled copy drawn from lies on the target, if one is
+        bool scaledWhole = true;        // the copy covers the picture's whole box (it has no clear margin)
+    };
+    bool place(const Quad& q, const Texture& tex, Placement& p) const;
+    static bool classify(Placement& p);
+    void drawTurned(const Quad& q, Texture& tex, const Placement& p, pixman_op_t op);
+    void drawUpright(const Quad& q, Texture& tex, const Placement& p, pixman_op_t op);
+    bool pictureFor(const Quad& q, Texture& tex, const Placement& p, Source& s);
+    bool sampleScaled(const Texture& tex, const Placement& p, Source& s);
     pixman_op_t operatorFor(const BlendFunc& b);
     pixman_image_t* opacityMask(uint8_t opacity);
     pixman_image_t* variant(Texture& t, const VariantKey& key);
@@ -350,58 +392,39 @@ void PixmanRenderer::drawQuad(const Quad& q) {
     if (!q.texture) return drawSolid(q, op);
     Texture& tex = *q.texture;
     if (&tex == m_target.get()) return;  // a canvas cannot be drawn into itself
+    Placement p;
+    if (!place(q, tex, p)) return;
+    // True rotations (and particles, whose colour changes every frame) go through the span
+    // loop, which folds colour and opacity into each sample.
+    if (!p.axisAligned || q.transientTint) return drawTurned(q, tex, p, op);
+    drawUpright(q, tex, p, op);
+}
 
+bool PixmanRenderer::place(const Quad& q, const Texture& tex, Placement& p) const {
     // The texture rectangle in whole pixels, inside the texture.
     const int TW = tex.getPixelsWide(), TH = tex.getPixelsHigh();
-    const int rx = std::clamp(roundi(q.texRect.origin.x), 0, TW), ry = std::clamp(roundi(q.texRect.origin.y), 0, TH);
-    const int rw = std::clamp(roundi(q.texRect.origin.x + q.texRect.size.width), 0, TW) - rx;
-    const int rh = std::clamp(roundi(q.texRect.origin.y + q.texRect.size.height), 0, TH) - ry;
-    if (rw <= 0 || rh <= 0) return;
-    const double w = rw, h = rh;
-    const int W = width(), H = height();
-
+    p.rx = std::clamp(roundi(q.texRect.origin.x), 0, TW);
+    p.ry = std::clamp(roundi(q.texRect.origin.y), 0, TH);
+    p.rw = std::clamp(roundi(q.texRect.origin.x + q.texRect.size.width), 0, TW) - p.rx;
+    p.rh = std::clamp(roundi(q.texRect.origin.y + q.texRect.size.height), 0, TH) - p.ry;
+    if (p.rw <= 0 || p.rh <= 0) return false;
+    const double w = p.rw, h = p.rh;
     // Texture pixel (top-left origin) -> quad space (bottom-left, y up, flips) -> design units
     // -> target pixels (top-left origin).
     M2 Q{q.flipX ? -1.0 : 1.0, 0, 0, q.flipY ? 1.0 : -1.0, q.flipX ? w : 0.0, q.flipY ? 0.0 : h};
     M2 T{q.transform.a, q.transform.b, q.transform.c, q.transform.d, q.transform.tx, q.transform.ty};
-    M2 M = M2{1, 0, 0, -1, 0, double(H)} * T * Q;
-
-    const bool tinted = !(q.color == Color3B::WHITE);
-    const bool whiteBrush = tinted && !q.transientTint && detail::isWhitePicture(tex);
-
-    // Classify the linear part.
-    const double mag = std::fabs(M.a) + std::fabs(M.b) + std::fabs(M.c) + std::fabs(M.d);
-    if (mag < 1e-9) return;
-    const double eps = 1e-5 * mag;
-    uint8_t orientation = 0;
-    bool axisAligned = false;
-    M2 Mp = M;  // the map from the (re-oriented) picture to target pixels
-    if ((std::fabs(M.b) <= eps && std::fabs(M.c) <= eps) || (std::fabs(M.a) <= eps && std::fabs(M.d) <= eps)) {
-        for (uint8_t o = 0; o < 8; ++o) {
-            M2 P = orientationMap(o, rw, rh), Pinv;
-            P.inverse(Pinv);
-            M2 cand = M * Pinv;
-            if (std::fabs(cand.b) <= eps && std::fabs(cand.c) <= eps && cand.a > 0 && cand.d > 0) {
-                orientation = o;
-                Mp = cand;
-                Mp.b = Mp.c = 0;
-                axisAligned = true;
-                break;
-            }
-        }
-    }
-    const int pw = (orientation & 1) ? rh : rw, ph = (orientation & 1) ? rw : rh;
-
-    // Where it lands.
-    int x0, y0, x1, y1;
-    if (axisAligned) {
+    p.M = M2{1, 0, 0, -1, 0, double(height())} * T * Q;
+    if (!classify(p)) return false;
+    const M2& M = p.M;
+    if (p.axisAligned) {
         // On whole pixels: a picture that moves is then the same picture, scaled once, moved.
-        x0 = roundi(Mp.tx);
-        y0 = roundi(Mp.ty);
-        x1 = x0 + roundi(Mp.a * pw);
-        y1 = y0 + roundi(Mp.d * ph);
-        Mp.tx = 0;  // from here on the map from the picture to its box
-        Mp.ty = 0;
+        const int pw = (p.orientation & 1) ? p.rh : p.rw, ph = (p.orientation & 1) ? p.rw : p.rh;
+        p.x0 = roundi(p.Mp.tx);
+        p.y0 = roundi(p.Mp.ty);
+        p.x1 = p.x0 + roundi(p.Mp.a * pw);
+        p.y1 = p.y0 + roundi(p.Mp.d * ph);
+        p.Mp.tx = 0;  // from here on the map from the picture to its box
+        p.Mp.ty = 0;
     } else {
         double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300;
         for (auto [cx, cy] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
@@ -411,165 +434,175 @@ void PixmanRenderer::drawQuad(const Quad& q) {
             miny = std::min(miny, py);
             maxy = std::max(maxy, py);
         }
-        x0 = int(std::floor(minx));
-        y0 = int(std::floor(miny));
-        x1 = int(std::ceil(maxx));
-        y1 = int(std::ceil(maxy));
+        p.x0 = int(std::floor(minx));
+        p.y0 = int(std::floor(miny));
+        p.x1 = int(std::ceil(maxx));
+        p.y1 = int(std::ceil(maxy));
     }
-    const int cx0 = std::max(x0, m_clip.x), cy0 = std::max(y0, m_clip.y), cx1 = std::min(x1, m_clip.right()),
-              cy1 = std::min(y1, m_clip.bottom());
-    if (cx1 <= cx0 || cy1 <= cy0) return;
+    p.cx0 = std::max(p.x0, m_clip.x);
+    p.cy0 = std::max(p.y0, m_clip.y);
+    p.cx1 = std::min(p.x1, m_clip.right());
+    p.cy1 = std::min(p.y1, m_clip.bottom());
+    return p.cx1 > p.cx0 && p.cy1 > p.cy0;
+}
 
-    // True rotations (and particles, whose colour changes every frame) go through the span
-    // loop, which folds colour and opacity into each sample.
-    if (!axisAligned || q.transientTint) {
-        M2 inv;
-        if (!M.inverse(inv)) return;
-        detail::SpanTarget target{m_target->data(), W, cx0, cy0, cx1, cy1};
-        detail::SpanSource source{tex.data() + size_t(ry) * size_t(TW) + size_t(rx), TW, rw, rh};
-        detail::SpanMap map{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
-        detail::SpanOp spanOp = op == PIXMAN_OP_ADD           ? detail::SpanOp::Add
-                                : op == PIXMAN_OP_OUT_REVERSE ? detail::SpanOp::OutReverse
-                                                              : detail::SpanOp::Over;
-        // Judged on the whole picture, not the clipped part: a frame redrawn in pieces samples
-        // each picture the same way in every piece.
-        const double area = double(x1 - x0) * double(y1 - y0);
-        if (m_pass != DrawPass::Prepare)
-            detail::drawAffine(target, source, map, spanOp, factor(q.color.r), factor(q.color.g), factor(q.color.b),
-                               factor(q.opacity), area >= kNearestRotatedArea);
-        changed(PixelRect{cx0, cy0, cx1 - cx0, cy1 - cy0}, spanOp != detail::SpanOp::OutReverse);
-        return;
+// Whether the map is a scale after one of the eight ways to lay the picture on the grid; if so
+// the map from the re-oriented picture to target pixels. False: nothing to draw.
+bool PixmanRenderer::classify(Placement& p) {
+    const M2& M = p.M;
+    const double mag = std::fabs(M.a) + std::fabs(M.b) + std::fabs(M.c) + std::fabs(M.d);
+    if (mag < 1e-9) return false;
+    const double eps = 1e-5 * mag;
+    p.Mp = M;
+    if (!(std::fabs(M.b) <= eps && std::fabs(M.c) <= eps) && !(std::fabs(M.a) <= eps && std::fabs(M.d) <= eps))
+        return true;
+    for (uint8_t o = 0; o < 8; ++o) {
+        M2 P = orientationMap(o, p.rw, p.rh), Pinv;
+        P.inverse(Pinv);
+        M2 cand = M * Pinv;
+        if (std::fabs(cand.b) <= eps && std::fabs(cand.c) <= eps && cand.a > 0 && cand.d > 0) {
+            p.orientation = o;
+            p.Mp = cand;
+            p.Mp.b = p.Mp.c = 0;
+            p.axisAligned = true;
+            break;
+        }
     }
+    return true;
+}
 
-    // The picture to draw from.
+void PixmanRenderer::drawTurned(const Quad& q, Texture& tex, const Placement& p, pixman_op_t op) {
+    M2 inv;
+    if (!p.M.inverse(inv)) return;
+    const int TW = tex.getPixelsWide();
+    detail::SpanTarget target{m_target->data(), width(), p.cx0, p.cy0, p.cx1, p.cy1};
+    detail::SpanSource source{tex.data() + size_t(p.ry) * size_t(TW) + size_t(p.rx), TW, p.rw, p.rh};
+    detail::SpanMap map{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
+    detail::SpanOp spanOp = op == PIXMAN_OP_ADD           ? detail::SpanOp::Add
+                            : op == PIXMAN_OP_OUT_REVERSE ? detail::SpanOp::OutReverse
+                                                          : detail::SpanOp::Over;
+    // Judged on the whole picture, not the clipped part: a frame redrawn in pieces samples
+    // each picture the same way in every piece.
+    const double area = double(p.x1 - p.x0) * double(p.y1 - p.y0);
+    if (m_pass != DrawPass::Prepare)
+        detail::drawAffine(target, source, map, spanOp, factor(q.color.r), factor(q.color.g), factor(q.color.b),
+                           factor(q.opacity), area >= kNearestRotatedArea);
+    changed(PixelRect{p.cx0, p.cy0, p.cx1 - p.cx0, p.cy1 - p.cy0}, spanOp != detail::SpanOp::OutReverse);
+}
+
+// The picture an upright quad is drawn from: the texture itself, a view of part of it, a tinted
+// or turned copy, or a white brush's alpha with its colour as a solid source.
+bool PixmanRenderer::pictureFor(const Quad& q, Texture& tex, const Placement& p, Source& s) {
+    const bool tinted = !(q.color == Color3B::WHITE);
+    s.whiteBrush = tinted && !q.transientTint && detail::isWhitePicture(tex);
     VariantKey key;
     key.generation = tex.generation();
-    key.x = rx;
-    key.y = ry;
-    key.w = rw;
-    key.h = rh;
-    key.orientation = axisAligned ? orientation : 0;
+    key.x = p.rx;
+    key.y = p.ry;
+    key.w = p.rw;
+    key.h = p.rh;
+    key.orientation = p.orientation;
     pixman_image_t* picture = nullptr;
-    pixman_image_t* solid = nullptr;
-    const uint8_t maskOpacity = q.opacity;
-    if (whiteBrush) {
+    if (s.whiteBrush) {
         key.kind = VariantKind::Alpha;
         picture = variant(tex, key);
         unsigned a = factor(q.opacity);
         auto ch = [&](uint8_t v) { return uint16_t(((unsigned(v) * a) >> 8) * 257); };
         pixman_color_t c = {ch(q.color.r), ch(q.color.g), ch(q.color.b), uint16_t(q.opacity * 257)};
-        solid = pixman_image_create_solid_fill(&c);
-    } else if (!tinted && key.orientation == 0 && rx == 0 && ry == 0 && rw == TW && rh == TH) {
+        s.solid.reset(pixman_image_create_solid_fill(&c));
+        s.kind = 3;
+    } else if (!tinted && key.orientation == 0 && p.rx == 0 && p.ry == 0 && p.rw == tex.getPixelsWide() &&
+               p.rh == tex.getPixelsHigh()) {
         picture = tex.image();
+        s.kind = 0;
     } else {
         key.kind = (tinted || key.orientation) ? VariantKind::Rgba : VariantKind::View;
         key.tinted = tinted;
         key.color = tinted ? q.color : Color3B::WHITE;
         if (key.kind == VariantKind::View) key.generation = 0;
         picture = variant(tex, key);
+        s.kind = key.kind == VariantKind::Rgba ? 2 : 1;
+        s.tint = key.kind == VariantKind::Rgba && tinted ? q.color : Color3B::WHITE;
     }
-    if (!picture) {
-        if (solid) pixman_image_unref(solid);
-        return;
-    }
+    if (!picture) return false;
     // Sampled through an image of its own over the same pixels: the shared one (borrowed, its
     // owner keeps it for the frame; pixman's reference counts are not for threads) is left
     // untouched, so several threads may draw the same picture at once.
-    {
-        pixman_image_t* own = samePixels(picture);
-        if (!own) {
-            if (solid) pixman_image_unref(solid);
-            return;
-        }
-        picture = own;
-    }
+    s.picture.reset(samePixels(picture));
+    return s.picture.get() != nullptr;
+}
 
-    // How it is sampled.
-    int srcX = cx0, srcY = cy0;
-    PixelRect scaledAt;       // where the scaled copy drawn from lies on the target, if one is
-    bool scaledWhole = true;  // the copy covers the picture's whole box (it has no clear margin)
-    if (axisAligned && std::fabs(Mp.a - 1) < 1e-4 && std::fabs(Mp.d - 1) < 1e-4) {
-        srcX = cx0 - x0;
-        srcY = cy0 - y0;
-    } else {
-        M2 inv;
-        if (!Mp.inverse(inv)) {
-            pixman_image_unref(picture);
-            if (solid) pixman_image_unref(solid);
-            return;
-        }
-        pixman_transform_t t = toPixman(inv);
-        pixman_image_set_transform(picture, &t);
-        pixman_image_set_filter(picture, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(picture, PIXMAN_REPEAT_PAD);
-        srcX = cx0 - x0;
-        srcY = cy0 - y0;
-        // Drawn the same way before: composite the picture scaled once instead.
-        detail::ScaledKey sk;
-        sk.generation = tex.generation();
-        sk.x = rx;
-        sk.y = ry;
-        sk.w = rw;
-        sk.h = rh;
-        sk.orientation = key.orientation;
-        sk.kind = uint8_t(whiteBrush ? 3 : key.kind == VariantKind::Rgba ? 2 : key.kind == VariantKind::View ? 1 : 0);
-        sk.color = key.kind == VariantKind::Rgba && tinted ? q.color : Color3B::WHITE;
-        sk.a = Mp.a;
-        sk.d = Mp.d;
-        // The picture's box: the copy is made of all of it, wherever it lies.
-        const PixelRect box{0, 0, x1 - x0, y1 - y0};
-        // A picture being painted (a canvas) is drawn straight: a copy would last a frame. So is
-        // one far larger than the frame.
-        detail::ScaledPictures& cache = detail::ScaledPictures::instance();
-        const bool settled = tex.changedInFrame() == 0 || cache.frame() > tex.changedInFrame() + kSettledFrames;
-        const bool fits = box.area() <= 2 * (long long)W * H;
-        const bool replay = m_pass == DrawPass::Replay;
-        if (const auto scaled = !settled || !fits ? detail::ScaledPictures::Scaled{}
-                                : replay          ? cache.find(sk)
-                                                  : cache.lookup(sk, picture, box);
-            scaled.found) {
-            pixman_image_unref(picture);  // our own image of the picture
-            if (!scaled.image) {          // nothing of it shows
-                if (solid) pixman_image_unref(solid);
-                return;
-            }
-            picture = samePixels(scaled.image);
-            if (!picture) {
-                if (solid) pixman_image_unref(solid);
-                return;
-            }
-            scaledAt = PixelRect{x0 + scaled.at.x, y0 + scaled.at.y, scaled.at.w, scaled.at.h};
-            scaledWhole = scaled.at == box;
-        }
-    }
+// A scaled picture is sampled bilinearly with its edge pixels padded, or, drawn the same way
+// before, composited from the copy scaled once. False: nothing of it shows.
+bool PixmanRenderer::sampleScaled(const Texture& tex, const Placement& p, Source& s) {
+    M2 inv;
+    if (!p.Mp.inverse(inv)) return false;
+    pixman_transform_t t = toPixman(inv);
+    pixman_image_set_transform(s.picture.get(), &t);
+    pixman_image_set_filter(s.picture.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(s.picture.get(), PIXMAN_REPEAT_PAD);
+    detail::ScaledKey sk;
+    sk.generation = tex.generation();
+    sk.x = p.rx;
+    sk.y = p.ry;
+    sk.w = p.rw;
+    sk.h = p.rh;
+    sk.orientation = p.orientation;
+    sk.kind = s.kind;
+    sk.color = s.tint;
+    sk.a = p.Mp.a;
+    sk.d = p.Mp.d;
+    // The picture's box: the copy is made of all of it, wherever it lies.
+    const PixelRect box{0, 0, p.x1 - p.x0, p.y1 - p.y0};
+    // A picture being painted (a canvas) is drawn straight: a copy would last a frame. So is
+    // one far larger than the frame.
+    detail::ScaledPictures& cache = detail::ScaledPictures::instance();
+    const bool settled = tex.changedInFrame() == 0 || cache.frame() > tex.changedInFrame() + kSettledFrames;
+    const bool fits = box.area() <= 2 * (long long)width() * height();
+    if (!settled || !fits) return true;
+    const auto scaled = m_pass == DrawPass::Replay ? cache.find(sk) : cache.lookup(sk, s.picture.get(), box);
+    if (!scaled.found) return true;
+    if (!scaled.image) return false;  // nothing of it shows
+    s.picture.reset(samePixels(scaled.image));
+    if (!s.picture.get()) return false;
+    s.scaledAt = PixelRect{p.x0 + scaled.at.x, p.y0 + scaled.at.y, scaled.at.w, scaled.at.h};
+    s.scaledWhole = scaled.at == box;
+    return true;
+}
+
+void PixmanRenderer::drawUpright(const Quad& q, Texture& tex, const Placement& p, pixman_op_t op) {
+    Source s;
+    if (!pictureFor(q, tex, p, s)) return;
+    const bool unitScale = std::fabs(p.Mp.a - 1) < 1e-4 && std::fabs(p.Mp.d - 1) < 1e-4;
+    if (!unitScale && !sampleScaled(tex, p, s)) return;
 
     // An opaque picture drawn normally replaces what is under it: SRC skips reading the target.
     // Worth a scan (once per picture) only for large ones, such as backgrounds.
     pixman_op_t finalOp = op;
-    if (op == PIXMAN_OP_OVER && !solid && maskOpacity == 255 && scaledWhole &&
-        size_t(TW) * size_t(TH) >= kOpaqueCheckArea) {
+    if (op == PIXMAN_OP_OVER && !s.solid.get() && q.opacity == 255 && s.scaledWhole &&
+        size_t(tex.getPixelsWide()) * size_t(tex.getPixelsHigh()) >= kOpaqueCheckArea) {
         if (detail::isOpaque(tex)) finalOp = PIXMAN_OP_SRC;
     }
 
     // A scaled copy holds only the coloured part of the picture; a clear pixel changes nothing
     // under any operator but SRC, which is kept for copies of the whole box.
-    PixelRect area{cx0, cy0, cx1 - cx0, cy1 - cy0};
-    if (!scaledAt.empty()) {
-        area = area.intersection(scaledAt);
-        srcX = area.x - scaledAt.x;
-        srcY = area.y - scaledAt.y;
+    PixelRect area{p.cx0, p.cy0, p.cx1 - p.cx0, p.cy1 - p.cy0};
+    int srcX = p.cx0 - p.x0, srcY = p.cy0 - p.y0;
+    if (!s.scaledAt.empty()) {
+        area = area.intersection(s.scaledAt);
+        srcX = area.x - s.scaledAt.x;
+        srcY = area.y - s.scaledAt.y;
     }
-    pixman_image_t* dst = m_dst;
     if (area.empty() || m_pass == DrawPass::Prepare) {
         // Nothing of it shows here, or nothing is drawn yet.
-    } else if (solid) {
-        pixman_image_composite32(op, solid, picture, dst, 0, 0, srcX, srcY, area.x, area.y, area.w, area.h);
+    } else if (s.solid.get()) {
+        pixman_image_composite32(op, s.solid.get(), s.picture.get(), m_dst, 0, 0, srcX, srcY, area.x, area.y, area.w,
+                                 area.h);
     } else {
-        pixman_image_t* mask = maskOpacity < 255 ? opacityMask(maskOpacity) : nullptr;
-        pixman_image_composite32(finalOp, picture, mask, dst, srcX, srcY, 0, 0, area.x, area.y, area.w, area.h);
+        pixman_image_t* mask = q.opacity < 255 ? opacityMask(q.opacity) : nullptr;
+        pixman_image_composite32(finalOp, s.picture.get(), mask, m_dst, srcX, srcY, 0, 0, area.x, area.y, area.w,
+                                 area.h);
     }
-    if (solid) pixman_image_unref(solid);
-    pixman_image_unref(picture);
     changed(area, op != PIXMAN_OP_OUT_REVERSE);
 }
 

@@ -6,12 +6,21 @@
 
 namespace eng::detail {
 
+namespace {
+bool g_gone = false;  // the cache was destroyed (static destruction at exit)
+}
+
 ScaledPictures& ScaledPictures::instance() {
     static ScaledPictures cache;
     return cache;
 }
 
-ScaledPictures::~ScaledPictures() { clear(); }
+ScaledPictures* ScaledPictures::ifAlive() { return g_gone ? nullptr : &instance(); }
+
+ScaledPictures::~ScaledPictures() {
+    clear();
+    g_gone = true;
+}
 
 size_t ScaledPictures::KeyHash::operator()(const ScaledKey& k) const {
     uint64_t h = 1469598103934665603ull;  // FNV-1a over the fields
@@ -42,9 +51,17 @@ void ScaledPictures::clear() {
 }
 
 void ScaledPictures::keepOnlyThisFrame() {
-    while (!m_lru.empty() && m_lru.back().lastFrame != m_frame) drop(std::prev(m_lru.end()));
+    while (!m_lru.empty() && m_lru.back().lastFrame < m_frame) drop(std::prev(m_lru.end()));
     m_seen.clear();
     m_seenIndex.clear();
+}
+
+void ScaledPictures::forget(uint64_t generation) {
+    for (auto it = m_lru.begin(); it != m_lru.end();) {
+        auto next = std::next(it);
+        if (it->key.generation == generation) drop(it);
+        it = next;
+    }
 }
 
 bool ScaledPictures::makeRoom(size_t bytes) {
@@ -101,24 +118,34 @@ pixman_image_t* ScaledPictures::blank(pixman_format_code_t format, int w, int h,
     return image;
 }
 
+ScaledPictures::SeenIndex::iterator ScaledPictures::remember(const ScaledKey& key) {
+    if (m_seen.size() >= kMaxEntries) {
+        m_seenIndex.erase(m_seen.back());
+        m_seen.pop_back();
+    }
+    m_seen.push_front(key);
+    return m_seenIndex.emplace(key, m_seen.begin()).first;
+}
+
 ScaledPictures::Scaled ScaledPictures::lookup(const ScaledKey& key, pixman_image_t* source, const PixelRect& box) {
     if (box.empty()) return {};
     auto found = m_index.find(key);
+    // Made ahead, a copy is for the coming frames: it stays as if drawn in the next one.
+    const uint64_t usedIn = m_ahead ? m_frame + 1 : m_frame;
     if (found != m_index.end()) {
         Lru::iterator it = found->second;
-        it->lastFrame = m_frame;
+        it->lastFrame = std::max(it->lastFrame, usedIn);
         if (it != m_lru.begin()) m_lru.splice(m_lru.begin(), m_lru, it);
         return {true, it->image, it->at};
     }
     auto seen = m_seenIndex.find(key);
-    if (seen == m_seenIndex.end()) {
-        // First sighting: remember the name only.
-        if (m_seen.size() >= kMaxEntries) {
-            m_seenIndex.erase(m_seen.back());
-            m_seen.pop_back();
-        }
-        m_seen.push_front(key);
-        m_seenIndex.emplace(key, m_seen.begin());
+    if (m_ahead) {
+        // A picture larger than the allowance has a pass to itself.
+        if (box.area() > m_aheadPixels && m_aheadPixels < m_aheadAllowance) return {};
+        m_aheadPixels -= box.area();
+        if (seen == m_seenIndex.end()) seen = remember(key);  // as if drawn once already
+    } else if (seen == m_seenIndex.end()) {
+        remember(key);  // first sighting: the name only
         return {};
     }
 
@@ -145,7 +172,7 @@ ScaledPictures::Scaled ScaledPictures::lookup(const ScaledKey& key, pixman_image
     m_seenIndex.erase(seen);
     Entry e;
     e.key = key;
-    e.lastFrame = m_frame;
+    e.lastFrame = usedIn;
     e.image = scaled;
     e.at = part.empty() ? PixelRect{} : PixelRect{box.x + part.x, box.y + part.y, part.w, part.h};
     e.bytes = part.empty() ? 0 : strideFor(part.w) * size_t(part.h);  // a clear picture keeps no pixels

@@ -10,8 +10,9 @@
 // Bounded: at most budget() bytes of scaled pixels: three frames' worth of the frame being
 // drawn, and never less than kMinBudgetBytes (48 MB); 67 MB at 2048 x 2732. The least recently
 // used go first, never one drawn in the current or the last frame (past the budget a picture
-// is simply drawn directly). A new scene keeps only what its first frame drew; emptied with the texture
-// cache.
+// is simply drawn directly). A new scene keeps only what its first whole frame drew; a copy goes
+// with its texture (emptying the texture cache frees the copies of the textures it frees, and
+// keeps those of pictures still on screen, which would otherwise be scaled again at once).
 //
 // A copy keeps only the part of its box that holds any colour: most pictures have clear margins
 // (a princess on a screen-sized sheet, a stroke or two on a canvas), and a clear pixel changes
@@ -66,6 +67,15 @@ public:
         return it == m_index.end() ? Scaled{} : Scaled{true, it->second->image, it->second->at};
     }
 
+    // Scaling ahead (the next scene's pictures, in the frames of a transition that do not show
+    // it yet): until endAhead(), a copy is made the first time it is asked for, of at most
+    // `pixels` pixels in all (or one larger picture alone); past that, or where there is no
+    // room, none is. What is made or found ahead is kept as if drawn in the next frame.
+    void beginAhead(long long pixels) {
+        m_ahead = true;
+        m_aheadPixels = m_aheadAllowance = pixels;
+    }
+    void endAhead() { m_ahead = false; }
     // A new frame of `frameBytes` of pixels: pictures used from now on are the ones to keep.
     void nextFrame(size_t frameBytes = 0) {
         ++m_frame;
@@ -76,6 +86,10 @@ public:
     void clear();
     // Drops every copy not drawn in the current frame (a new scene: the last one's pictures).
     void keepOnlyThisFrame();
+    // Drops the copies made of these pixels (a texture being freed, by its generations).
+    void forget(uint64_t generation);
+    // The cache if it still exists (textures freed while the program exits come after it).
+    static ScaledPictures* ifAlive();
     size_t bytes() const { return m_bytes; }
     size_t pictures() const;
 
@@ -94,17 +108,21 @@ private:
     };
     using Lru = std::list<Entry>;       // most recently used first
     using Seen = std::list<ScaledKey>;  // names drawn once so far, most recent first
+    using SeenIndex = std::unordered_map<ScaledKey, Seen::iterator, KeyHash>;
     bool makeRoom(size_t bytes);
+    SeenIndex::iterator remember(const ScaledKey& key);
     static pixman_image_t* blank(pixman_format_code_t format, int w, int h, int stride);
     void drop(Lru::iterator it);
 
     Lru m_lru;
     std::unordered_map<ScaledKey, Lru::iterator, KeyHash> m_index;
     Seen m_seen;
-    std::unordered_map<ScaledKey, Seen::iterator, KeyHash> m_seenIndex;
+    SeenIndex m_seenIndex;
     size_t m_bytes = 0;
     size_t m_budget = kMinBudgetBytes;
     uint64_t m_frame = 1;
+    bool m_ahead = false;
+    long long m_aheadPixels = 0, m_aheadAllowance = 0;
 };
 
 }  // namespace eng::detail

@@ -86,6 +86,11 @@ bool Texture::changedSince(uint64_t generation, PixelRect& changed, bool* addsPa
 }
 
 Texture::~Texture() {
+    // Its scaled copies go with it; those of its earlier pixels too, if any are still kept.
+    if (detail::ScaledPictures* scaled = detail::ScaledPictures::ifAlive()) {
+        scaled->forget(m_generation);
+        for (const Change& c : m_changes) scaled->forget(c.before);
+    }
     delete m_variants;
     if (m_image) pixman_image_unref(m_image);
 }
@@ -202,8 +207,7 @@ void TextureCache::removeTextureForKey(const std::string& file) {
 void TextureCache::removeAllTextures() {
     for (auto& [name, e] : m_textures) e.texture->release();
     m_textures.clear();
-    // The pictures scaled from them go too (their memory is the point of emptying the cache).
-    detail::ScaledPictures::instance().clear();
+    // The pictures scaled from the textures freed go with them; those still drawn stay.
 }
 
 void TextureCache::removeUnusedTextures() {

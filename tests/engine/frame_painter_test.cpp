@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Director.h"
+#include "engine/core/Transition.h"
 #include "engine/render/Viewport.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScaledPictures.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderTexture.h"
@@ -303,6 +305,68 @@ TEST_F(FramePainterTest, ALargeFrameRedrawnInBandsEqualsOneDrawnWhole) {
         for (size_t i = 0; i < size_t(2048) * 2732; ++i) differ += got[i] != whole->data()[i];
         EXPECT_EQ(differ, 0) << "frame " << frame;
     }
+}
+
+// A new scene keeps the scaled copies it draws, even when its first frame draws nothing (it
+// looks like the last one), and lets the last scene's go once a whole frame has shown it.
+TEST_F(FramePainterTest, ANewSceneKeepsTheScaledCopiesItDrawsAndDropsTheRest) {
+    detail::ScaledPictures& cache = detail::ScaledPictures::instance();
+    RefPtr<Texture> shared(solid(60, 60, 0xFF00FF00u)), gone(solid(50, 50, 0xFF0000FFu));
+    auto sceneWith = [&](bool both) {
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B{20, 40, 60, 255}));
+        Sprite* a = Sprite::createWithTexture(shared.get());
+        a->setPosition(300, 500);
+        a->setScale(1.5f);
+        scene->addChild(a);
+        if (both) {
+            Sprite* b = Sprite::createWithTexture(gone.get());
+            b->setPosition(600, 300);
+            b->setScale(2.5f);
+            scene->addChild(b);
+        }
+        return scene;
+    };
+    h.run(sceneWith(true));
+    h.step(1, true);
+    for (int i = 0; i < 2; ++i) {  // drawn twice: scaled once into copies
+        Director::getInstance().invalidateFrame();
+        h.step(1, true);
+    }
+    ASSERT_EQ(cache.pictures(), 2u);
+    h.run(sceneWith(false));
+    h.step(1, true);  // the new scene's first frame redraws only where the second picture was
+    EXPECT_EQ(cache.pictures(), 2u) << "a frame not drawn whole keeps every copy";
+    Director::getInstance().invalidateFrame();
+    h.step(1, true);
+    EXPECT_EQ(cache.pictures(), 1u) << "the whole frame keeps only the copy it drew";
+}
+
+// The scene coming in behind a transition has its pictures scaled while the transition still
+// shows the one going out, so its first frame scales nothing; it looks as drawn straight.
+TEST_F(FramePainterTest, TheIncomingSceneIsScaledBeforeItShows) {
+    detail::ScaledPictures& cache = detail::ScaledPictures::instance();
+    ASSERT_EQ(cache.pictures(), 0u);  // the first scene has no scaled picture
+    Scene* in = Scene::create();
+    Sprite* big = Sprite::createWithTexture(solid(200, 150, 0xFF2080C0u));
+    big->setPosition(384, 512);
+    big->setScale(1.75f);
+    in->addChild(big);
+    auto* fade = TransitionRoundFade::create(1.0f, in);
+    Director::getInstance().replaceScene(fade);
+    h.step(1, true);
+    ASSERT_EQ(Director::getInstance().getRunningScene(), fade);
+    EXPECT_FALSE(fade->showsIncoming());
+    EXPECT_EQ(cache.pictures(), 1u) << "scaled ahead";
+    while (!fade->showsIncoming()) h.step(1, true);
+    EXPECT_EQ(cache.pictures(), 1u);
+    h.stepSeconds(1.0);
+    h.step(1, true);
+    ASSERT_EQ(Director::getInstance().getRunningScene(), in);
+    EXPECT_EQ(pixel(384, 512), 0xFF2080C0u);
+    EXPECT_EQ(pixel(384 - 170, 512), 0xFF2080C0u);  // 1.75 x 200 = 350 wide
+    EXPECT_EQ(pixel(384 - 180, 512), 0xFF000000u);  // outside it the frame is black
+    EXPECT_EQ(cache.pictures(), 1u);
 }
 
 }  // namespace

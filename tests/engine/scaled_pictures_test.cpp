@@ -1,5 +1,5 @@
 // Pictures scaled once: drawing from the scaled copy gives the pixels of a direct draw (within
-// one colour step), the copies stay within their memory budget and go with the texture cache.
+// one colour step), the copies stay within their memory budget and go with their texture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -179,7 +179,7 @@ TEST_F(ScaledPicturesTest, ACopyKeepsOnlyThePartThatIsNotClear) {
     EXPECT_EQ(big->pixelAt(212 + 46 - 3, 206 + 58 - 3), 0xFF40A020u);
 }
 
-TEST_F(ScaledPicturesTest, TheCopiesStayWithinTheirBudgetAndGoWithTheTextureCache) {
+TEST_F(ScaledPicturesTest, TheCopiesStayWithinTheirBudgetAndGoWithTheirTexture) {
     // Each copy is 1800 x 1800 pixels, 12.4 MB: more than the budget holds.
     RefPtr<Texture> tex(picture(600, 600, 3));
     RefPtr<Texture> big(filled(1800, 1800, 0));
@@ -196,8 +196,15 @@ TEST_F(ScaledPicturesTest, TheCopiesStayWithinTheirBudgetAndGoWithTheTextureCach
         EXPECT_LE(cache.bytes(), ScaledPictures::kMinBudgetBytes);
     }
     // As many as fit (the newest), not fewer.
-    EXPECT_GE(cache.pictures(), ScaledPictures::kMinBudgetBytes / (size_t(1800) * 1800 * 4));
+    const size_t kept = cache.pictures();
+    EXPECT_GE(kept, ScaledPictures::kMinBudgetBytes / (size_t(1800) * 1800 * 4));
+    // Emptying the texture cache keeps the copies of a picture still drawn: they would be made
+    // again at once. They go with the texture.
     TextureCache::instance().removeAllTextures();
+    EXPECT_EQ(cache.pictures(), kept);
+    s = nullptr;
+    tex = nullptr;
+    AutoreleasePool::instance().drain();
     EXPECT_EQ(cache.bytes(), 0u);
     EXPECT_EQ(cache.pictures(), 0u);
 }
