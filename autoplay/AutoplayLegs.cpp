@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/core/Director.h"
-#include "engine/core/Touch.h"
+#include "engine/base/Touch.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "autoplay/Autoplay.h"

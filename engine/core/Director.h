@@ -19,7 +19,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/core/Scheduler.h"
-#include "engine/core/Touch.h"
+#include "engine/base/Touch.h"
 #include "engine/render/Viewport.h"
 #include "engine/core/FramePainter.h"
 #include "engine/scene/Scene.h"

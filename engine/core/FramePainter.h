@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "engine/platform/FrameDamage.h"
 #include "engine/render/Viewport.h"
 
 namespace eng {
@@ -23,12 +24,6 @@ namespace eng {
 class Node;
 class Renderer;
 class Texture;
-
-// What one drawn frame changed in the framebuffer.
-struct FrameDamage {
-    bool changed = false;          // false: the framebuffer holds exactly the previous frame
-    std::vector<PixelRect> rects;  // framebuffer pixels that may differ; they do not overlap
-};
 
 class FramePainter final {
 public:
