@@ -66,8 +66,9 @@ int main(int argc, char** argv) {
         }
     }
     if (assets.empty() || writable.empty() || argc % 2 == 0) {
-        std::fprintf(stderr, "usage: glimmerdale_null --assets DIR --writable DIR [--autoplay LEVEL] [--seed N] "
-                             "[--trace FILE]\n");
+        std::fprintf(stderr,
+                     "usage: glimmerdale_null --assets DIR --writable DIR [--autoplay LEVEL] [--seed N] "
+                     "[--trace FILE]\n");
         return 2;
     }
     if (writable.back() != '/') writable += '/';
@@ -88,7 +89,8 @@ int main(int argc, char** argv) {
         eng::runHostFrame(1.0f / 60.0f, false);
     eng::closeHostTrace();
     if (state != AutoplayState::Done) {
-        std::fprintf(stderr, "glimmerdale_null: the autoplay did not finish; it stopped in %s\n", autoplayWhere().c_str());
+        std::fprintf(stderr, "glimmerdale_null: the autoplay did not finish; it stopped in %s\n",
+                     autoplayWhere().c_str());
         return 1;
     }
     std::printf("glimmerdale_null: %s played to its end\n", level.c_str());
