@@ -30,4 +30,11 @@ gd_web_library(PNG::PNG LIBS libpng16.a libz.a INCLUDES .)
 gd_web_library(JPEG::JPEG LIBS libjpeg.a INCLUDES .)
 gd_web_library(SQLite::SQLite3 LIBS libsqlite3.a INCLUDES .)
 gd_web_library(nlohmann_json::nlohmann_json INCLUDES .)
-add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)  # one thread in the page
+add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
+# The threaded engine (scripts/build-web.sh builds both): everything compiled and linked with
+# -pthread, the page's memory shared with its workers.
+option(GD_WEB_THREADS "Build the threaded web engine (glimmerdale-threads.*), for cross-origin isolated pages" OFF)
+if(GD_WEB_THREADS)
+  add_compile_options(-pthread)
+  add_link_options(-pthread)
+endif()

@@ -4,7 +4,9 @@
 # Each library is built once: a stamp names the source it was built from (and the recipe, where
 # it changed), and a rebuild with the same source skips it. No build folder is named in what
 # is compiled, so the wasm is the same from any folder. nlohmann-json is header-only and
-# copied from the system package.
+# copied from the system package. Every library is compiled with -pthread (atomic instructions,
+# thread-local storage): the threaded engine needs that of all it links, and the one-thread
+# engine links the same libraries.
 # Usage: bash scripts/build-web-deps.sh [WEB_BUILD_DIR]   (default build-web)
 set -euo pipefail
 # A step that fails inside $(...) stops the script too.
@@ -90,12 +92,13 @@ unpack() {
   echo "$WORK/$pkg"
 }
 
+WASM_CFLAGS="-O2 -pthread"
 CMAKE_COMMON=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX"
               -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
-              -DCMAKE_C_FLAGS=-O2)
+              -DCMAKE_C_FLAGS="$WASM_CFLAGS" -DCMAKE_CXX_FLAGS="$WASM_CFLAGS")
 
 build_zlib() {
-  (cd "$1" && CFLAGS=-O2 emconfigure ./configure --static --prefix="$PREFIX" &&
+  (cd "$1" && CFLAGS="$WASM_CFLAGS" emconfigure ./configure --static --prefix="$PREFIX" &&
    emmake make -j "$JOBS" libz.a && emmake make install)
 }
 
@@ -129,17 +132,43 @@ build_freetype() {
 build_harfbuzz() {
   # Its single-file build, with the FreeType glue the labels shape through; its assertions name
   # their files relative to its own folder.
-  em++ -O2 -std=c++11 -fno-exceptions -fno-rtti -DHAVE_FREETYPE=1 -DHB_NO_MT -I"$PREFIX/include/freetype2" \
+  em++ $WASM_CFLAGS -std=c++11 -fno-exceptions -fno-rtti -DHAVE_FREETYPE=1 -DHB_NO_MT -I"$PREFIX/include/freetype2" \
     -ffile-prefix-map="$1"=harfbuzz -c "$1/src/harfbuzz.cc" -o "$1/harfbuzz.o"
   emar rcs "$PREFIX/lib/libharfbuzz.a" "$1/harfbuzz.o"
   mkdir -p "$PREFIX/include/harfbuzz"
   cp "$1"/src/hb.h "$1"/src/hb-*.h "$PREFIX/include/harfbuzz/"
 }
 
+# pixman asks the processor (cpuid) which of its x86 paths it may take. wasm has no cpuid, and
+# its 128-bit SIMD runs every SSE2 intrinsic (emscripten's headers map them), so on wasm the
+# answer is SSE2. Its configure tries SSE2 with the MMX header too, which wasm has not.
+pixman_sse2_on_wasm() {
+  python3 - "$1" <<'EOF'
+import os
+import sys
+
+def patch(path, old, new):
+    src = open(path, encoding="utf-8").read()
+    if src.count(old) != 1:
+        sys.exit(path + ": not the pixman this recipe knows (the SSE2 check differs)")
+    open(path, "w", encoding="utf-8").write(src.replace(old, new))
+
+patch(os.path.join(sys.argv[1], "pixman", "pixman-x86.c"), "#ifdef HAVE_GETISAX\n",
+      "#if defined(__EMSCRIPTEN__)\n\nstatic cpu_features_t\ndetect_cpu_features (void)\n{\n"
+      "    return X86_MMX | X86_MMX_EXTENSIONS | X86_SSE | X86_SSE2;\n}\n\n#elif defined(HAVE_GETISAX)\n")
+patch(os.path.join(sys.argv[1], "configure"),
+      "#include <mmintrin.h>\n#include <xmmintrin.h>\n#include <emmintrin.h>\nint param;",
+      "#include <xmmintrin.h>\n#include <emmintrin.h>\nint param;")
+EOF
+}
+
 build_pixman() {
-  # Plain C: the x86 and ARM assembly paths do not apply to wasm.
-  (cd "$1" && CFLAGS=-O2 emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$PREFIX" \
-     --disable-shared --enable-static --disable-openmp --disable-mmx --disable-sse2 --disable-ssse3 \
+  # The SSE2 fast paths on wasm SIMD (the MMX, SSSE3 and ARM ones do not apply); configure fails
+  # if they cannot be built.
+  pixman_sse2_on_wasm "$1"
+  (cd "$1" && CFLAGS="$WASM_CFLAGS -msimd128" SSE2_CFLAGS="-msimd128 -msse2" emconfigure ./configure \
+     --host=wasm32-unknown-emscripten --prefix="$PREFIX" \
+     --disable-shared --enable-static --disable-openmp --disable-mmx --enable-sse2 --disable-ssse3 \
      --disable-vmx --disable-arm-simd --disable-arm-neon --disable-arm-a64-neon --disable-arm-iwmmxt \
      --disable-mips-dspr2 --disable-loongson-mmi --disable-gtk --disable-libpng &&
    emmake make -C pixman -j "$JOBS" install)
@@ -149,7 +178,7 @@ build_sqlite3() {
   # The single-file amalgamation is made with the host's compiler and tclsh, then compiled
   # for wasm: one thread, no extensions loaded.
   (cd "$1" && mkdir -p native && cd native && ../configure --disable-tcl && make sqlite3.c)
-  emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
+  emcc $WASM_CFLAGS -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
     -c "$1/native/sqlite3.c" -o "$1/native/sqlite3.o"
   emar rcs "$PREFIX/lib/libsqlite3.a" "$1/native/sqlite3.o"
   cp "$1/native/sqlite3.h" "$PREFIX/include/"
@@ -163,7 +192,8 @@ build_pugixml() {
 }
 
 # Recipes changed since a library was first built here: its stamp then asks for a rebuild.
-declare -A RECIPE=([harfbuzz]="no build paths")
+declare -A RECIPE=([harfbuzz]="no build paths, threads" [pixman]="threads, wasm simd")
+for pkg in "${PACKAGES[@]}"; do RECIPE[$pkg]="${RECIPE[$pkg]:-threads}"; done
 for pkg in "${PACKAGES[@]}"; do
   tarball="$(orig_tarball "$pkg")"
   stamp="$DEPS/stamps/$pkg"

@@ -72,6 +72,13 @@ public:
 
     // Levels in the mix, applied by the backends that make sound: each kind keeps headroom, so
     // a line, the stepped-back music and the effects that play with them stay under full scale.
+    // Every such backend (the window's mixer, the page, the Android host) takes its levels from
+    // these two, so a line, an effect and the music stand in the same balance everywhere.
+    // The level of one effect before the player's effects volume: a line's or another sound's.
+    static float effectLevel(const std::string& file);
+    // The music's level: the player's music volume, its place in the mix, its step back under
+    // the voice (`musicDuck`).
+    static float musicLevel(float volume, float duck);
     static constexpr float kVoiceGain = 0.58f;
     static constexpr float kEffectGain = 0.3f;
     static constexpr float kMusicGain = 0.4f;

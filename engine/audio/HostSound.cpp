@@ -13,7 +13,7 @@ public:
 
     uint32_t playEffect(const std::string& file, bool loop) override {
         const uint32_t id = m_clock->playEffect(file, loop);
-        m_host->playEffect(id, file, pathOf(file), loop);
+        m_host->playEffect(id, file, pathOf(file), loop, effectLevel(file));
         return id;
     }
     void stopEffect(uint32_t id) override {
@@ -56,6 +56,8 @@ public:
 
     void playBackgroundMusic(const std::string& file, bool loop) override {
         m_clock->playBackgroundMusic(file, loop);
+        // Its level first, so no note of it sounds louder than the mix holds it.
+        m_host->musicVolume(musicLevel(m_clock->getBackgroundMusicVolume(), m_duck));
         m_host->playMusic(file, pathOf(file), loop);
     }
     void stopBackgroundMusic() override {
@@ -73,12 +75,12 @@ public:
     bool isBackgroundMusicPlaying() const override { return m_clock->isBackgroundMusicPlaying(); }
     void setBackgroundMusicVolume(float volume) override {
         m_clock->setBackgroundMusicVolume(volume);
-        m_host->musicVolume(m_clock->getBackgroundMusicVolume() * m_duck);
+        m_host->musicVolume(musicLevel(m_clock->getBackgroundMusicVolume(), m_duck));
     }
-    // The music steps back under a voice line: the host hears it as the music's volume.
+    // The music steps back under a voice line: the host hears it in the music's level.
     void setMusicDuck(float gain) override {
         m_duck = gain;
-        m_host->musicVolume(m_clock->getBackgroundMusicVolume() * m_duck);
+        m_host->musicVolume(musicLevel(m_clock->getBackgroundMusicVolume(), m_duck));
     }
     float getBackgroundMusicVolume() const override { return m_clock->getBackgroundMusicVolume(); }
 

@@ -15,15 +15,17 @@ class HostSound {
 public:
     enum class Call { Stop, Pause, Resume };
     virtual ~HostSound() = default;
-    // `path` is the file's full path, empty when it is not found; `file` the name the game used.
-    virtual void playEffect(uint32_t id, const std::string& file, const std::string& path, bool loop) = 0;
+    // `path` is the file's full path, empty when it is not found; `file` the name the game used;
+    // `level` the effect's own level in the mix (0..1), which the host multiplies by the effects
+    // volume, now and whenever that changes.
+    virtual void playEffect(uint32_t id, const std::string& file, const std::string& path, bool loop, float level) = 0;
     virtual void effect(Call call, uint32_t id) = 0;
     virtual void allEffects(Call call) = 0;
     virtual void effectsVolume(float volume) = 0;  // 0..1
     virtual void preloadEffect(const std::string& file, const std::string& path) = 0;
     virtual void playMusic(const std::string& file, const std::string& path, bool loop) = 0;
     virtual void music(Call call) = 0;
-    virtual void musicVolume(float volume) = 0;  // 0..1
+    virtual void musicVolume(float volume) = 0;  // 0..1: the music's level in the mix, as heard
 };
 
 // The game's sound engine for such a host: every call goes to the recording backend (which

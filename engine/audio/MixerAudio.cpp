@@ -46,7 +46,7 @@ public:
         // The channel's level is set before it starts, so no buffer of it is mixed louder.
         int channel = freeChannel();
         if (channel >= 0) {
-            m_gain[static_cast<size_t>(channel)] = isVoiceLine(file) ? kVoiceGain : kEffectGain;
+            m_gain[static_cast<size_t>(channel)] = effectLevel(file);
             applyChannelVolume(channel);
         }
         channel = Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
@@ -154,7 +154,7 @@ public:
 private:
     static int level(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
     void applyChannelVolume(int ch) { Mix_Volume(ch, level(m_effectsVolume * m_gain[static_cast<size_t>(ch)])); }
-    void applyMusicVolume() { Mix_VolumeMusic(level(m_musicVolume * kMusicGain * m_duck)); }
+    void applyMusicVolume() { Mix_VolumeMusic(level(musicLevel(m_musicVolume, m_duck))); }
 
     // A channel that plays nothing, or -1 (the mixer then takes the oldest).
     static int freeChannel() {

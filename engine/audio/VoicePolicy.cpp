@@ -212,6 +212,10 @@ bool AudioEngine::isVoiceLine(const std::string& file) {
     return names && names(file);
 }
 
+float AudioEngine::effectLevel(const std::string& file) { return isVoiceLine(file) ? kVoiceGain : kEffectGain; }
+
+float AudioEngine::musicLevel(float volume, float duck) { return volume * kMusicGain * duck; }
+
 bool AudioEngine::isVoiceSounding() {
     auto& engine = installed();
     return engine && engine->voiceBusy();

@@ -5,11 +5,13 @@
 // and its full path, and the host only has to make the sound.
 //
 // Host methods (all static void on the bridge class; a missing one is skipped):
-//   soundPlayEffect(String file, String path, int id, boolean loop)
+//   soundPlayEffect(String file, String path, int id, boolean loop, float level)
 //   soundStopEffect(int id)   soundPauseEffect(int id)   soundResumeEffect(int id)
 //   soundStopAll()   soundPauseAll()   soundResumeAll()   soundEffectsVolume(float volume)
 //   musicPlay(String file, String path, boolean loop)
 //   musicStop()   musicPause()   musicResume()   musicVolume(float volume)
+// `level` is the effect's own level in the mix, which the host multiplies by the effects volume;
+// the music's volume is its level in the mix as it should be heard.
 #include <map>
 
 #include "engine/audio/HostSound.h"
@@ -65,9 +67,9 @@ jboolean jbool(bool v) { return jboolean(v ? JNI_TRUE : JNI_FALSE); }
 
 class BridgeSound final : public eng::HostSound {
 public:
-    void playEffect(uint32_t id, const std::string& file, const std::string& path, bool loop) override {
-        callHostWithFile("soundPlayEffect", "(Ljava/lang/String;Ljava/lang/String;IZ)V", file, path, jint(id),
-                         jbool(loop));
+    void playEffect(uint32_t id, const std::string& file, const std::string& path, bool loop, float level) override {
+        callHostWithFile("soundPlayEffect", "(Ljava/lang/String;Ljava/lang/String;IZF)V", file, path, jint(id),
+                         jbool(loop), jfloat(level));
     }
     void effect(Call call, uint32_t id) override {
         callHost(call == Call::Stop    ? "soundStopEffect"

@@ -14,8 +14,8 @@ namespace {
 
 // Each call hands the page a full path in the in-memory file system; the page ignores a call
 // it cannot carry out (no sound yet, a file that does not decode).
-EM_JS(void, page_play_effect, (unsigned id, const char* path, int loop), {
-    if (Module.gdAudio) Module.gdAudio.playEffect(id >>> 0, UTF8ToString(path), !!loop);
+EM_JS(void, page_play_effect, (unsigned id, const char* path, int loop, float level), {
+    if (Module.gdAudio) Module.gdAudio.playEffect(id >>> 0, UTF8ToString(path), !!loop, level);
 });
 EM_JS(void, page_effect_call, (const char* what, unsigned id), {
     if (Module.gdAudio) Module.gdAudio.effectCall(UTF8ToString(what), id >>> 0);
@@ -44,8 +44,8 @@ const char* nameOf(eng::HostSound::Call call) {
 
 class PageSound final : public eng::HostSound {
 public:
-    void playEffect(uint32_t id, const std::string&, const std::string& path, bool loop) override {
-        if (!path.empty()) page_play_effect(id, path.c_str(), loop);
+    void playEffect(uint32_t id, const std::string&, const std::string& path, bool loop, float level) override {
+        if (!path.empty()) page_play_effect(id, path.c_str(), loop, level);
     }
     void effect(Call call, uint32_t id) override { page_effect_call(nameOf(call), id); }
     void allEffects(Call call) override { page_effect_call((std::string(nameOf(call)) + "All").c_str(), 0); }

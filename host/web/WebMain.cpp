@@ -25,9 +25,10 @@ namespace {
 bool g_autoplaying = false;
 std::vector<uint32_t> g_rgba;  // the frame in the canvas's byte order
 
-// Copies the changed rectangles of the frame to the canvas.
+// Copies the changed rectangles of the frame to the canvas. The heap is handed over as this
+// script sees it: the threaded engine's memory may have grown on another thread.
 EM_JS(void, page_present, (const uint8_t* rgba, int width, int height, int x, int y, int w, int h), {
-    if (Module.gdPresent) Module.gdPresent(rgba, width, height, x, y, w, h);
+    if (Module.gdPresent) Module.gdPresent(HEAPU8, rgba, width, height, x, y, w, h);
 });
 
 // The frame's pixels are premultiplied B, G, R, A and opaque; a canvas takes R, G, B, A.
@@ -88,6 +89,17 @@ EMSCRIPTEN_KEEPALIVE int gd_launch(int width, int height, double seed, const cha
         g_autoplaying = true;
     }
     return 0;
+}
+
+// How many threads draw a large frame's bands: 1 in the engine for pages that are not
+// cross-origin isolated, up to 4 in the threaded one.
+EMSCRIPTEN_KEEPALIVE int gd_threads() { return eng::FramePainter::threads(); }
+
+// Draws with at most `threads` threads from the next frame on (the measurements compare);
+// returns how many will draw.
+EMSCRIPTEN_KEEPALIVE int gd_set_threads(int threads) {
+    eng::FramePainter::setThreads(threads);
+    return eng::FramePainter::threads();
 }
 
 // One frame. Returns 0 while playing, 1 on the frame an autoplay finishes (that frame is not

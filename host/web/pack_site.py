@@ -218,6 +218,7 @@ def main():
     ap.add_argument("--sources", required=True)
     ap.add_argument("--assets", required=True)
     ap.add_argument("--built", required=True, help="the build's glimmerdale.js, .wasm and page files")
+    ap.add_argument("--built-threads", help="the threaded build's glimmerdale-threads.js, .wasm and .worker.js")
     ap.add_argument("--out", required=True)
     a = ap.parse_args()
 
@@ -239,6 +240,18 @@ def main():
               "js": versioned("glimmerdale.js", js), "jsBytes": len(js), "jsSha256": sha256(js)}
     put(engine["wasm"], wasm)
     put(engine["js"], js)
+    # The threaded engine, for pages that are cross-origin isolated, and the script its workers
+    # start with.
+    threaded = None
+    if a.built_threads:
+        threaded = {}
+        for key, name, named in (("wasm", "glimmerdale-threads.wasm", "glimmerdale-threads.wasm"),
+                                 ("js", "glimmerdale-threads.js", "glimmerdale-threads.js"),
+                                 ("worker", "glimmerdale-threads.worker.js", "glimmerdale-threads-worker.js")):
+            with open(os.path.join(a.built_threads, name), "rb") as f:
+                data = f.read()
+            threaded.update({key: versioned(named, data), key + "Bytes": len(data), key + "Sha256": sha256(data)})
+            put(threaded[key], data)
 
     # The content.
     packs, files = {}, []
@@ -268,6 +281,8 @@ def main():
             icons[name] = versioned(name, built(name))
             put(icons[name], built(name))
     manifest = {"engine": engine, "page": page_name, "groups": GROUPS, "packs": entries, "files": files}
+    if threaded:
+        manifest["engineThreads"] = threaded
     manifest_bytes = json.dumps(manifest, separators=(",", ":"), ensure_ascii=False).encode()
     version = sha256(manifest_bytes)[:12]
 
@@ -282,12 +297,25 @@ def main():
     # The engine starts downloading with the page, before the content's manifest names it.
     preload = (f'<link rel="preload" href="{engine["wasm"]}" as="fetch" crossorigin>\n'
                f'<link rel="preload" href="{engine["js"]}" as="fetch" crossorigin>\n')
+    if threaded:
+        # The one the page will run: the threaded engine where the page is cross-origin isolated.
+        files_of = {"isolated": [threaded["wasm"], threaded["js"], threaded["worker"]],
+                    "plain": [engine["wasm"], engine["js"]]}
+        preload = ("<script>\n(function () {\n"
+                   f"  var files = {json.dumps(files_of, separators=(',', ':'))};\n"
+                   "  (self.crossOriginIsolated ? files.isolated : files.plain).forEach(function (href) {\n"
+                   "    var link = document.createElement('link');\n"
+                   "    link.rel = 'preload'; link.as = 'fetch'; link.crossOrigin = ''; link.href = href;\n"
+                   "    document.head.appendChild(link);\n"
+                   "  });\n})();\n</script>\n")
     html = html.replace('<link rel="manifest"', preload + '<link rel="manifest"', 1)
     put("index.html", html.encode())
 
     # The service worker: what to keep before the page may play offline.
     core = ["./", "index.html", "glimmerdale.webmanifest", "assets/manifest.json", page_name,
             engine["js"], engine["wasm"]] + sorted(icons.values())
+    if threaded:
+        core += [threaded["js"], threaded["wasm"], threaded["worker"]]
     sw = built("sw.js").decode().replace("'@VERSION@'", json.dumps(version)).replace("['@CORE@']", json.dumps(core))
     put("sw.js", sw.encode())
     put("assets/manifest.json", manifest_bytes)

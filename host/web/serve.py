@@ -10,6 +10,9 @@
   application/manifest+json, text/javascript.
 - Files whose names carry a hash of their bytes are kept by the browser for a year; index.html,
   sw.js and the manifests are asked for afresh each time (no-cache).
+- Every answer makes the page cross-origin isolated (Cross-Origin-Opener-Policy: same-origin,
+  Cross-Origin-Embedder-Policy: require-corp), so it may share memory with workers and run the
+  threaded engine; `--no-isolation` leaves the headers out (the page then runs on one thread).
 """
 import argparse
 import http.server
@@ -45,6 +48,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Vary", "Accept-Encoding")
         immutable = HASHED.search(os.path.basename(path))
         self.send_header("Cache-Control", "public, max-age=31536000, immutable" if immutable else "no-cache")
+        if self.server.isolated:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         self.end_headers()
         return f
 
@@ -54,9 +60,11 @@ def main():
     ap.add_argument("--directory", required=True)
     ap.add_argument("--port", type=int, default=8017)
     ap.add_argument("--bind", default="127.0.0.1")
+    ap.add_argument("--no-isolation", action="store_true", help="no cross-origin isolation headers: one thread")
     a = ap.parse_args()
     handler = lambda *args, **kw: Handler(*args, directory=a.directory, **kw)  # noqa: E731
     with http.server.ThreadingHTTPServer((a.bind, a.port), handler) as server:
+        server.isolated = not a.no_isolation
         server.serve_forever()
 
 

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioEngine.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -191,22 +194,34 @@ TEST_F(AudioTest, UnplayableSoundsAreReportedAndTheGameGoesOn) {
 class ToldHost final : public eng::HostSound {
 public:
     explicit ToldHost(std::vector<std::string>& told) : m_told(told) {}
-    void playEffect(uint32_t id, const std::string& file, const std::string& path, bool loop) override {
+    void playEffect(uint32_t id, const std::string& file, const std::string& path, bool loop, float level) override {
         std::string line = "effect " + std::to_string(id) + " " + file;
         if (path.empty()) line += " (no path)";
         else line += ' ' + leaf(path);
         if (loop) line += " loop";
-        say(line);
+        say(line + " at " + std::to_string(level));
+        levels[id] = level;
     }
     void effect(Call call, uint32_t id) override { say(name(call) + " " + std::to_string(id)); }
     void allEffects(Call call) override { say(name(call) + " all"); }
-    void effectsVolume(float volume) override { say("effects volume " + std::to_string(volume)); }
+    void effectsVolume(float volume) override {
+        say("effects volume " + std::to_string(volume));
+        effects = volume;
+    }
     void preloadEffect(const std::string& file, const std::string&) override { say("preload " + file); }
     void playMusic(const std::string& file, const std::string& path, bool loop) override {
         say("music " + file + " " + leaf(path) + (loop ? " loop" : ""));
     }
     void music(Call call) override { say("music " + name(call)); }
-    void musicVolume(float volume) override { say("music volume " + std::to_string(volume)); }
+    void musicVolume(float volume) override {
+        say("music volume " + std::to_string(volume));
+        musicLevel = volume;
+    }
+
+    // What the host's output would play at: each effect's level, the effects volume, the music's.
+    std::map<uint32_t, float> levels;
+    float effects = 1;
+    float musicLevel = 1;
 
 private:
     static std::string name(Call c) { return c == Call::Stop ? "stop" : c == Call::Pause ? "pause" : "resume"; }
@@ -243,8 +258,8 @@ TEST_F(AudioTest, AHostThatMakesTheSoundIsToldEveryCallAndTheGameKeepsItsTiming)
     audio->setBackgroundMusicVolume(-1.0f);
     audio->stopBackgroundMusic();
     const std::vector<std::string> expected = {
-        "effect 1 short.mp3 short.mp3",
-        "effect 2 absent.mp3 (no path) loop",
+        "effect 1 short.mp3 short.mp3 at 0.300000",  // an effect's level in the mix
+        "effect 2 absent.mp3 (no path) loop at 0.300000",
         "pause 1",
         "resume 1",
         "stop 1",
@@ -253,6 +268,7 @@ TEST_F(AudioTest, AHostThatMakesTheSoundIsToldEveryCallAndTheGameKeepsItsTiming)
         "stop all",
         "effects volume 1.000000",  // as the game reads it back: at most 1
         "preload long.mp3",
+        "music volume 0.400000",  // the music's level in the mix, before its first note
         "music long.mp3 long.mp3 loop",
         "music pause",
         "music resume",
@@ -394,6 +410,56 @@ TEST_F(VoiceRulesTest, OneEffectAskedTwiceAtOneMomentSoundsOnce) {
     tick(1.0 / 60);
     audio.playEffect("short.mp3");
     EXPECT_EQ(started("short.mp3"), 2u);
+}
+
+// The page and the Android host make their own sound, yet hear a line, an effect and the music
+// in the same balance as the window's mixer, the music stepped back under the line alike: the
+// host's level times its volume is what the mixer sets on the channel (in the mixer's steps).
+TEST_F(VoiceRulesTest, TheHostsHearTheMixersLevelsForEachKindOfSound) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    struct Heard {
+        int line, effect, musicUnder, musicAfter;
+    };
+    auto steps = [](float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); };
+    auto play = [&](std::unique_ptr<AudioEngine> backend, const std::function<Heard(uint32_t, uint32_t, bool)>& read) {
+        AudioEngine::install(std::move(backend));
+        AudioEngine& audio = AudioEngine::getInstance();
+        audio.setEffectsVolume(0.5f);
+        audio.setBackgroundMusicVolume(0.75f);
+        audio.playBackgroundMusic("long.mp3", true);
+        const uint32_t line = audio.playEffect("line3.mp3");
+        const uint32_t effect = audio.playEffect("long.mp3");
+        runTo(m_t + 0.2);
+        Heard heard = read(line, effect, true);
+        audio.stopEffect(line);
+        runTo(m_t + AudioEngine::kDuckUpSeconds + 0.05);
+        heard.musicAfter = read(line, effect, false).musicAfter;
+        AudioEngine::install(nullptr);
+        return heard;
+    };
+
+    std::vector<std::string> told;
+    auto hostOwned = std::make_unique<ToldHost>(told);
+    ToldHost* host = hostOwned.get();
+    const Heard byHost = play(eng::createHostSoundBackend(std::move(hostOwned)), [&](uint32_t l, uint32_t e, bool) {
+        return Heard{steps(host->effects * host->levels.at(l)), steps(host->effects * host->levels.at(e)),
+                     steps(host->musicLevel), steps(host->musicLevel)};
+    });
+    auto mixer = AudioEngine::createMixerBackend();
+    ASSERT_NE(mixer, nullptr);
+    // A fresh mixer gives the line its first channel and the effect the next.
+    const Heard byMixer = play(std::move(mixer), [](uint32_t, uint32_t, bool) {
+        return Heard{Mix_Volume(0, -1), Mix_Volume(1, -1), Mix_VolumeMusic(-1), Mix_VolumeMusic(-1)};
+    });
+
+    EXPECT_EQ(byHost.line, steps(0.5f * AudioEngine::kVoiceGain));
+    EXPECT_EQ(byHost.effect, steps(0.5f * AudioEngine::kEffectGain));
+    EXPECT_EQ(byHost.musicUnder, steps(0.75f * AudioEngine::kMusicGain * AudioEngine::kDuckGain));
+    EXPECT_EQ(byHost.musicAfter, steps(0.75f * AudioEngine::kMusicGain));
+    EXPECT_EQ(byMixer.line, byHost.line);
+    EXPECT_EQ(byMixer.effect, byHost.effect);
+    EXPECT_EQ(byMixer.musicUnder, byHost.musicUnder);
+    EXPECT_EQ(byMixer.musicAfter, byHost.musicAfter);
 }
 
 // Both backends hand out the same ids, write the same trace and agree on what is playing and

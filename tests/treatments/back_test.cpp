@@ -126,7 +126,9 @@ TEST_F(BackTest, AWaitingStripBlocksPicksAndTheWaxIconRestsAfterEachPull) {
     EXPECT_EQ(back->currentTool(), 0);
     EXPECT_TRUE(back->waxMode());
     eng::Sprite* strip = back->waxStrip(back->currentStrip() - 1);
-    const Vec2 hair = back->hair(phase_2::hairOfStrip(back->currentStrip() - 1))->getPosition();
+    // (the strip goes on where it is laid or on its hair: the first one reached on the way)
+    const int pulled = phase_2::hairOfStrip(back->currentStrip() - 1);
+    const Vec2 hair = back->hair(pulled)->getPosition();
     ASSERT_TRUE(strip->getBoundingBox().containsPoint(hair));  // the strip is laid over its hair
     h.tap(world(hair));
     EXPECT_FALSE(back->waxMode());
@@ -136,7 +138,7 @@ TEST_F(BackTest, AWaitingStripBlocksPicksAndTheWaxIconRestsAfterEachPull) {
     EXPECT_EQ(back->icon(4)->getOpacity(), 253);
     h.stepSeconds(0.2);
     EXPECT_EQ(back->icon(4)->getOpacity(), 255);
-    EXPECT_EQ(back->hair(0)->getPosition(), treatment::kParkingPoint);
+    EXPECT_EQ(back->hair(pulled)->getPosition(), treatment::kParkingPoint);
 
     // after the fourth strip the wax icon stays locked and the presser opens once
     replan();

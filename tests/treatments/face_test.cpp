@@ -1,6 +1,7 @@
 // The face treatment's own rules: its gates, the eyes, the shower, the masks, the cream and the
 // perfume, and what the painted mask looks like.
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/core/Director.h"
@@ -174,7 +175,10 @@ TEST_F(FaceTest, TheGreenMaskShowsWherePaintedAndTheFaceElsewhere) {
     EXPECT_NE(mask, skinPainted);
     EXPECT_GT(mask[1], mask[0] + 20) << "the painted spot shows the green mask";
     EXPECT_GT(mask[1], mask[2] + 20);
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(still[size_t(c)], skinUntouched[size_t(c)], 3) << "unpainted skin stays";
+    // unpainted skin shows only a faint look of the mask: the part still to cover
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LT(std::abs(still[size_t(c)] - skinUntouched[size_t(c)]), 40) << "unpainted skin stays near the skin";
+    EXPECT_GT(still[1] - still[0], skinUntouched[1] - skinUntouched[0] + 10) << "and leans to the mask's green";
 }
 
 TEST_F(FaceTest, AWaitingDabMustBeSpreadBeforeTheTubeCanBePickedAgain) {

@@ -1,6 +1,7 @@
 // The pedicure's own rules: touches wait for the intro, an empty pick puts the tool back, the
 // soap's hand-over to the shower, the shower's rinse rhythm and its silence on release, the
 // baths' grab, miss and soak, the towel as the only tool at the end, and the completion.
+#include <fstream>
 #include <functional>
 #include <iterator>
 
@@ -148,6 +149,88 @@ TEST_F(FeetTest, BathsGrabOnlyWhenOfferedGoBackOnAMissAndSoakFor360Frames) {
     EXPECT_EQ(feet->clockHand()->getRotation(), 0);
     EXPECT_TRUE(feet->flowerBathIcon()->isVisible());
     EXPECT_FALSE(feet->sceneFish(0)->isVisible());
+}
+
+// The fish and flowers of a bath float in its bowl as drawn: no fish, all along its swim, and no
+// flower, at its fullest, shows beside or below the bowl (their sides and bottom lie on the
+// bowl's visible pixels).
+TEST_F(FeetTest, EveryFishAndFlowerStaysInItsBowl) {
+    std::ifstream file(eng::FileUtils::instance().fullPathForFilename("Fish.json"));
+    ASSERT_TRUE(file.good());
+    const auto skeleton = nlohmann::json::parse(file)["skeleton"];
+    const float fishHalfW = skeleton["width"].get<float>() / 2, fishHalfH = skeleton["height"].get<float>() / 2;
+    auto onBowl = [&](eng::Sprite* bowl, Vec2 p) {  // p in the scene layer's space
+        const Vec2 local = bowl->convertToNodeSpace(feet->convertToWorldSpace(p));
+        return autoplay::drawnBounds(bowl, eng::Rect(local.x - 1, local.y - 1, 2, 2)).has_value();
+    };
+    std::string outside;
+    auto hold = [&](eng::Sprite* bowl, const std::string& name, eng::Rect r) {
+        const Vec2 edges[3] = {{r.getMinX(), r.getMidY()}, {r.getMaxX(), r.getMidY()}, {r.getMidX(), r.getMinY()}};
+        for (Vec2 e : edges)
+            if (!onBowl(bowl, e) && outside.find(name + " ") == std::string::npos)
+                outside += name + " at (" + std::to_string(int(e.x)) + ", " + std::to_string(int(e.y)) + "); ";
+    };
+    feet->fishBathBack()->setVisible(true);  // the bowls as the baths show them
+    feet->flowerBathBack()->setVisible(true);
+    for (int i = 0; i < Leg_Spa::kFish; ++i) feet->sceneFish(i)->setVisible(true);
+    for (int frame = 0; frame <= 5 * 60; ++frame) {  // a fish swims out and back in 4 s
+        for (int i = 0; i < Leg_Spa::kFish; ++i) {
+            const Vec2 at = feet->sceneFish(i)->getPosition();
+            hold(feet->fishBathBack(), "fish " + std::to_string(i + 1),
+                 eng::Rect(at.x - fishHalfW, at.y - fishHalfH, 2 * fishHalfW, 2 * fishHalfH));
+        }
+        h.step(1);
+    }
+    for (int i = 0; i < Leg_Spa::kFlowers; ++i) {
+        eng::Sprite* f = feet->sceneFlower(i);
+        f->stopAllActions();  // at its fullest
+        f->setScale(1.0f);
+        f->setVisible(true);
+        const auto drawn = autoplay::drawnBounds(f);
+        ASSERT_TRUE(drawn.has_value()) << i;
+        const Vec2 a = feet->convertToNodeSpace(drawn->origin);
+        const Vec2 b = feet->convertToNodeSpace(Vec2(drawn->getMaxX(), drawn->getMaxY()));
+        hold(feet->flowerBathBack(), "flower " + std::to_string(i + 1), eng::Rect(a.x, a.y, b.x - a.x, b.y - a.y));
+    }
+    EXPECT_EQ(outside, "") << "beside or below the bowl";
+}
+
+// Out of the flower bath, the water drops on the legs come down with them (none hangs in the air
+// while the legs are up), and the towel picked meanwhile swings its board in once they are down.
+TEST_F(FeetTest, TheDropsComeDownWithTheLegsAndTheTowelsBoardWaitsForThem) {
+    ASSERT_TRUE(playUntil([&] { return feet->drop(0)->isVisible(); }));
+    ASSERT_TRUE(feet->legsAway());
+    std::vector<Vec2> onLeg;
+    for (int m = 0; m < Leg_Spa::kDrops; ++m)
+        onLeg.push_back(feet->drop(m)->getPosition() - feet->leg(0)->getPosition());
+    const eng::Rect screen(0, 0, 768, 1024);
+    std::string leftBehind;
+    int onScreen = 0, boardWithoutLegs = 0;
+    bool towelPicked = false;
+    for (int frame = 0; frame < 60 && feet->legsAway(); ++frame) {
+        plan.tick();  // the autoplay takes the towel as soon as it is offered
+        h.step(1);
+        towelPicked = towelPicked || feet->currentTool() == 6;
+        if (towelPicked && feet->legsAway() && feet->hintBoard()->getRotation() < 80) ++boardWithoutLegs;
+        for (int m = 0; m < Leg_Spa::kDrops; ++m) {
+            eng::Sprite* d = feet->drop(m);
+            if (!d->isVisible() || !screen.intersectsRect(d->getBoundingBox())) continue;
+            ++onScreen;
+            if ((d->getPosition() - feet->leg(0)->getPosition()).distance(onLeg[size_t(m)]) > 0.5f &&
+                leftBehind.find("drop " + std::to_string(m) + " ") == std::string::npos)
+                leftBehind += "drop " + std::to_string(m) + " at " + std::to_string(h.now()) + " s; ";
+        }
+    }
+    EXPECT_FALSE(feet->legsAway());
+    EXPECT_EQ(leftBehind, "") << "drops in the air";
+    EXPECT_GT(onScreen, 0) << "the drops come into sight with the legs";
+    ASSERT_TRUE(towelPicked) << "the autoplay took the towel while the legs were up";
+    EXPECT_EQ(boardWithoutLegs, 0) << "frames of the towel's board without the legs";
+    h.stepSeconds(0.6);
+    EXPECT_NEAR(feet->hintBoard()->getRotation(), 0, 1) << "with the legs down, the towel's board";
+    for (int m = 0; m < Leg_Spa::kDrops; ++m)
+        if (feet->dropFlag(m) == 0)
+            EXPECT_EQ(feet->drop(m)->getPosition() - feet->leg(0)->getPosition(), onLeg[size_t(m)]);
 }
 
 // The flower bath reacts over its whole bowl as drawn, not only over its middle.

@@ -161,6 +161,71 @@ TEST_F(HandsTest, TheMilkBowlDroppedAwayGoesBackAndTouchesPauseHalfASecond) {
     EXPECT_EQ(hands->icon(3)->getOpacity(), 255);                                // the towel, 5 s after the drop
 }
 
+// Out of the milk and back, whatever lies on the hands goes with them: every frame of the bath,
+// each piece that shows on screen keeps the place on the hands it had at the drop. The soap's
+// arrows went with the soap; the towel picked while the hands are away swings its board in only
+// when they are back.
+TEST_F(HandsTest, WhatLiesOnTheHandsGoesWithThemThroughTheBath) {
+    ASSERT_TRUE(playUntil([&] { return hands->bowlDropped(); }));
+    plan = autoplay::Plan();
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(hands->hintHand(k - 1)->getArrow()->getPosition(), HintAnimation::kParked) << "dirt arrow " << k;
+    struct Piece {
+        eng::Sprite* sprite;
+        Vec2 onHand;
+        std::string name;
+    };
+    std::vector<Piece> pieces;
+    auto add = [&](eng::Sprite* s, const std::string& name) {
+        pieces.push_back({s, s->getPosition() - hands->hand()->getPosition(), name});
+    };
+    for (int k = 0; k < 3; ++k) add(hands->dirt(k), "dirt " + std::to_string(k));
+    for (int k = 0; k < 4; ++k) {
+        add(hands->deadSkin(k), "dead skin " + std::to_string(k));
+        add(hands->longNail(k), "long nail " + std::to_string(k));
+        add(hands->oldPolish(k), "old polish " + std::to_string(k));
+    }
+    for (int k = 0; k < phase_5_handSpa::kSpots; ++k) add(hands->drop(k), "drop " + std::to_string(k));
+    const eng::Rect screen(0, 0, 768, 1024);
+    bool towelPicked = false, wentAway = false;
+    int framesChecked = 0, boardWithoutHands = 0;
+    std::string leftBehind;  // each piece the first time it is seen off the hands
+    for (int frame = 0; frame < 7 * 60 && (hands->handsAway() || !towelPicked); ++frame) {
+        h.step(1);
+        const Vec2 hand = hands->hand()->getPosition();
+        wentAway = wentAway || hand.y > 1400;
+        for (const Piece& p : pieces) {
+            eng::Sprite* s = p.sprite;
+            if (!s->isVisible() || s->getOpacity() == 0 || !screen.intersectsRect(s->getBoundingBox())) continue;
+            ++framesChecked;
+            // the drops drip 12 units down and back on their own
+            const float slack = p.name.rfind("drop", 0) == 0 ? 12.5f : 0.5f;
+            if ((s->getPosition() - hand).distance(p.onHand) > slack &&
+                leftBehind.find(p.name + " ") == std::string::npos)
+                leftBehind += p.name + " at " + std::to_string(h.now()) + " s; ";
+        }
+        if (!towelPicked && open(3)) {  // 5 s after the drop, while the hands are still away
+            EXPECT_TRUE(hands->handsAway());
+            h.touchDown(iconAt(3));
+            h.step();
+            towelPicked = true;
+            ASSERT_TRUE(hands->toolHeld());
+        }
+        if (towelPicked && hands->handsAway() && hands->hintBoard()->getRotation() < 80) ++boardWithoutHands;
+    }
+    EXPECT_EQ(leftBehind, "") << "left behind by the hands";
+    EXPECT_EQ(boardWithoutHands, 0) << "frames of the towel's board over an empty wall";
+    EXPECT_TRUE(wentAway);
+    EXPECT_TRUE(towelPicked);
+    EXPECT_GT(framesChecked, 60);
+    EXPECT_FALSE(hands->handsAway());
+    h.stepSeconds(0.6);
+    EXPECT_NEAR(hands->hintBoard()->getRotation(), 0, 1) << "with the hands back, the towel's board";
+    for (const Piece& p : pieces)
+        if (p.name.rfind("drop", 0) != 0)
+            EXPECT_EQ(p.sprite->getPosition() - hands->hand()->getPosition(), p.onHand) << p.name << " where it lay";
+}
+
 TEST_F(HandsTest, TheFourthCutLocksTouchesAndTheShelfSwitchesAtTheNextFourSecondTick) {
     ASSERT_TRUE(playUntil([&] { return hands->cutCount() == 1; }));
     const double firstCut = h.now();

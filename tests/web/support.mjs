@@ -22,8 +22,11 @@ const TYPES = {
 // (a list of [RegExp, kind], the first match acting) spoils answers the way networks and
 // servers do: 'missing' (404), 'truncate' (half the bytes), 'corrupt' (bytes changed in the
 // middle, the size kept), 'stall' (the first bytes, then nothing), 'offline' (the connection
-// dropped). `server.requests` lists every path asked for.
-export async function serve(root = WEB_DIR) {
+// dropped). `server.requests` lists every path asked for. `isolated` sends the cross-origin
+// isolation headers of host/web/serve.py (the page then runs the threaded engine).
+export async function serve(root = WEB_DIR, { isolated = false } = {}) {
+  const isolation = isolated ? { 'Cross-Origin-Opener-Policy': 'same-origin',
+                                 'Cross-Origin-Embedder-Policy': 'require-corp' } : {};
   const held = new Set();
   const state = { faults: [], requests: [] };
   const server = createServer((req, res) => {
@@ -60,12 +63,13 @@ export async function serve(root = WEB_DIR) {
       for (let i = body.length >> 1; i < Math.min(body.length, (body.length >> 1) + 64); ++i) body[i] ^= 0x5a;
     }
     if (fault === 'stall') {
-      res.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store', 'Content-Length': body.length });
+      res.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store', 'Content-Length': body.length,
+                           ...isolation });
       res.write(body.subarray(0, Math.min(1000, body.length >> 2)));
       held.add(res);
       return;
     }
-    res.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' });
+    res.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store', ...isolation });
     res.end(body);
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));

@@ -1,13 +1,13 @@
 // The web edition in a real headless Chromium: the title screen drawn and playable, the share
 // button's download, the autoplay on the virtual clock with the desktop's very trace, and the
 // photo and settings kept across a reload.
-import { describe, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { DESKTOP, WEB_DIR, desktopTrace, openPage, pageTrace, serveAndBrowse, waitFor } from './support.mjs';
+import { DESKTOP, WEB_DIR, desktopTrace, openPage, pageTrace, serve, serveAndBrowse, waitFor } from './support.mjs';
 
 const DESIGN_W = 768, DESIGN_H = 1024;
 let server, browser;
@@ -173,6 +173,75 @@ describe('the same game on the same clock', () => {
         await context.close();
       }
     });
+  }
+});
+
+// The desktop's headless picture of the face autoplay (seed 0) at `frame` (1/60 s frames), at
+// w x h pixels, as PNG bytes in base64.
+function desktopFacePicture(w, h, frame) {
+  const dir = mkdtempSync(join(tmpdir(), 'gd-face-'));
+  try {
+    execFileSync(DESKTOP, ['--headless', '--autoplay', 'face', '--seed', '0', '--frame', `${w}x${h}`,
+      '--writable', join(dir, 'w'), '--screenshot', `${frame / 60}:${join(dir, 'face.png')}`], { stdio: 'ignore' });
+    return readFileSync(join(dir, 'face.png')).toString('base64');
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The page's face autoplay held at `frame`, against the desktop's picture of that moment: the
+// number of pixels whose colour differs, and the largest difference of a channel.
+async function faceAgainstDesktop(browser, url, w, h, frame) {
+  const { page } = await openPage(browser, url + `?autoplay=face&seed=0&clock=virtual&frame=${w}x${h}`);
+  try {
+    await waitFor(() => page.evaluate(() => window.glimmerdale && window.glimmerdale.frames > 0), 30000, 'a frame');
+    await page.evaluate((f) => window.glimmerdale.holdAt(f), frame);
+    return await page.evaluate(async (png) => {
+      const canvas = document.querySelector('canvas');
+      const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + png)).blob(),
+                                             { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const copy = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      copy.drawImage(bitmap, 0, 0);
+      const wanted = copy.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      let differing = 0, largest = 0;
+      for (let i = 0; i < wanted.length; i += 4) {
+        let d = 0;
+        for (let c = 0; c < 3; ++c) d = Math.max(d, Math.abs(wanted[i + c] - shown[i + c]));
+        if (d) ++differing;
+        largest = Math.max(largest, d);
+      }
+      return { size: [canvas.width, canvas.height], wanted: [bitmap.width, bitmap.height], differing, largest,
+               threads: window.glimmerdale.threads, isolated: self.crossOriginIsolated,
+               cores: navigator.hardwareConcurrency };
+    }, desktopFacePicture(w, h, frame));
+  } finally {
+    await page.close();
+  }
+}
+
+// The moments: the princess mid-treatment, tools and particles on screen, at the design size
+// and at twice it (every picture scaled).
+const FACE_MOMENTS = [[768, 1024, 2400], [1536, 2048, 3000]];
+
+// The page on one thread (no cross-origin isolation), and the threaded engine where the page
+// is isolated (served as host/web/serve.py serves it): its bands drawn on up to four threads.
+describe('the pixels', () => {
+  let isolatedServer;
+  before(async () => { isolatedServer = await serve(WEB_DIR, { isolated: true }); });
+  after(async () => { await isolatedServer?.close(); });
+  for (const isolated of [false, true]) {
+    for (const [w, h, frame] of FACE_MOMENTS) {
+      const engine = isolated ? 'the threaded engine' : 'one thread';
+      test(`the face at ${w}x${h}, frame ${frame}, on ${engine}, is the desktop's picture pixel for pixel`, async () => {
+        const seen = await faceAgainstDesktop(browser, (isolated ? isolatedServer : server).url, w, h, frame);
+        assert.equal(seen.isolated, isolated);
+        assert.equal(seen.threads, isolated ? Math.min(4, seen.cores) : 1, 'drawing threads');
+        assert.deepEqual(seen.size, [w, h]);
+        assert.deepEqual(seen.wanted, [w, h]);
+        assert.equal(seen.differing, 0, `${seen.differing} pixels differ, by up to ${seen.largest}`);
+      });
+    }
   }
 });
 

@@ -2,15 +2,16 @@
 // in the friendly screen with a retry that plays; packs are checked; a broken IndexedDB, a
 // full one, a missing or throwing AudioContext and a bad address setting leave a child
 // playing (or a clear message); a hidden page pauses its sound where it is; a reload with no
-// network plays. The load limits are shortened (window.gdTestTimings) so each acts quickly.
-import { describe, test } from 'node:test';
+// network plays, on one thread and, where the page is cross-origin isolated, on the threaded
+// engine. The load limits are shortened (window.gdTestTimings) so each acts quickly.
+import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { get } from 'node:http';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { WEB_DIR, openPage, serveAndBrowse, waitFor } from './support.mjs';
+import { WEB_DIR, openPage, serve, serveAndBrowse, waitFor } from './support.mjs';
 
 const DESIGN_W = 768, DESIGN_H = 1024;
 const TIMINGS = { stallMs: 1500, storageMs: 1500, backoffMs: 100 };
@@ -18,17 +19,21 @@ const manifest = JSON.parse(readFileSync(join(WEB_DIR, 'assets', 'manifest.json'
 const pack = (name) => manifest.packs.find((p) => p.name === name).file;
 const literal = (path) => new RegExp('^/' + path.replace(/[.*+?^${}()|[\]\\]/g, '\\$&') + '$');
 
-let server, browser;
+const threaded = manifest.engineThreads;
+let server, isolatedServer, browser;
 serveAndBrowse((s, b) => {
   server = s;
   browser = b;
 });
+// The same page served with the cross-origin isolation headers: the threaded engine.
+before(async () => { isolatedServer = await serve(WEB_DIR, { isolated: true }); });
+after(async () => { await isolatedServer?.close(); });
 
 // A fresh profile (no service worker, no storage) with the short limits; `prepare(page)` runs
-// before the page loads.
-async function open(query = '', prepare = null) {
+// before the page loads. `from` is the server (the isolated one: the threaded engine).
+async function open(query = '', prepare = null, from = server) {
   const context = await browser.createBrowserContext();
-  const opened = await openPage(context, server.url + query, {
+  const opened = await openPage(context, from.url + query, {
     prepare: async (page) => {
       await page.evaluateOnNewDocument((t) => { window.gdTestTimings = t; }, TIMINGS);
       if (prepare) await prepare(page);
@@ -43,7 +48,7 @@ const state = (page) => page.evaluate(() => {
   const oops = document.getElementById('oops');
   return { firstFrame: g.firstFrameMs, error: g.error || null, oops: !oops.hidden,
            text: document.getElementById('oops-text').textContent, notices: g.notices || [],
-           storage: g.storage, frames: g.frames || 0, settingsError: g.settingsError || null,
+           storage: g.storage, frames: g.frames || 0, settingsError: g.settingsError || null, threads: g.threads,
            loading: document.getElementById('loading-text').textContent };
 }).catch(() => ({}));
 
@@ -70,26 +75,31 @@ describe('a load step that fails', () => {
     ['a manifest that never finishes', 'assets/manifest.json', 'stall', /nothing arrived/],
     ['a corrupted splash pack', pack('splash'), 'corrupt', /SHA-256 differs/],
     ['a splash pack cut in half', pack('splash-en'), 'truncate', /bytes arrived, the manifest gives/],
+    ['a corrupted threaded wasm', threaded.wasm, 'corrupt', /SHA-256 differs/, true],
+    ['a missing workers\' script', threaded.worker, 'missing', /answered 404/, true],
   ];
-  for (const [what, path, kind, reason] of cases) {
+  for (const [what, path, kind, reason, isolated] of cases) {
     test(`${what} ends in the friendly screen, and its retry plays`, async () => {
-      server.faults = [[literal(path), kind]];
-      const { page, lines, context } = await open();
+      const from = isolated ? isolatedServer : server;
+      from.faults = [[literal(path), kind]];
+      const { page, lines, context } = await open('', null, from);
       try {
         const shown = await waitFor(async () => { const s = await state(page); return s.oops && s; }, 20000,
           'the friendly screen');
         assert.ok(!shown.firstFrame, 'no half-loaded game is drawn');
         assert.equal(shown.text, 'Oh no! The game could not get ready.');
         assert.match(shown.error, reason);
-        assert.ok(lines.some((l) => l.startsWith('glimmerdale: ') && reason.test(l)), 'the reason is in the console');
+        // (The console's lines arrive on their own: the screen may be read before the last one.)
+        await waitFor(() => lines.some((l) => l.startsWith('glimmerdale: ') && reason.test(l)), 5000,
+          'the reason in the console');
         const picture = await page.$eval('#oops svg', (svg) => svg.getBoundingClientRect().width);
         assert.ok(picture > 100, 'the screen shows a picture');
-        server.faults = [];
+        from.faults = [];
         await page.click('#oops-retry');
         await waitFor(async () => (await state(page)).firstFrame, 20000, 'the game after the retry');
         assert.equal((await state(page)).oops, false);
       } finally {
-        server.faults = [];
+        from.faults = [];
         await context.close();
       }
     });
@@ -236,6 +246,10 @@ describe('a hidden page', () => {
       await waitFor(() => sceneSeen(lines, 'Main_Screen'), 20000, 'the title screen');
       await waitFor(async () => (await page.evaluate(() => window.glimmerdale.audioState())).music?.playing, 10000,
         'the title music');
+      // The music and the effects at the desktop mixer's levels: the music keeps its headroom.
+      const mix = await page.evaluate(() => window.glimmerdale.audioState());
+      assert.ok(mix.musicLevel > 0 && mix.musicLevel <= 0.4 + 1e-6, `the music's level in the mix: ${mix.musicLevel}`);
+      for (const level of mix.effectLevels) assert.ok([0.58, 0.3].some((l) => Math.abs(level - l) < 1e-6), `${level}`);
       await new Promise((ok) => setTimeout(ok, 700));
       const other = await context.newPage();
       await other.bringToFront();
@@ -260,43 +274,50 @@ describe('a hidden page', () => {
 });
 
 describe('offline', () => {
-  test('installable, and a reload with no network plays', async () => {
-    const { page, lines, context } = await open('?trace=console');
-    try {
-      await waitFor(async () => (await state(page)).firstFrame, 20000, 'the first frame');
-      const installable = await page.evaluate(async () => {
-        const link = document.querySelector('link[rel=manifest]');
-        const m = await (await fetch(link.href)).json();
-        const icons = await Promise.all(m.icons.map(async (i) => (await fetch(i.src)).ok));
-        return { m, icons };
-      });
-      assert.equal(installable.m.display, 'standalone');
-      assert.equal(installable.m.orientation, 'portrait');
-      assert.ok(installable.m.theme_color && installable.m.name);
-      assert.ok(['192x192', '512x512'].every((s) => installable.m.icons.some((i) => i.sizes === s)));
-      assert.ok(installable.icons.every(Boolean), 'every icon is served');
-      // The service worker is in charge and the packs used so far are kept.
-      await waitFor(() => page.evaluate(() => !!navigator.serviceWorker.controller), 20000, 'the service worker');
-      await waitFor(() => page.evaluate(() => window.glimmerdale.packsIn.includes('title-en')), 20000, 'the title pack');
-      await waitFor(() => page.evaluate(async () => {
-        for (const name of await caches.keys()) {
-          const keys = (await (await caches.open(name)).keys()).map((r) => r.url);
-          if (keys.some((u) => u.includes('/assets/title-en.'))) return true;
-        }
-        return false;
-      }), 10000, 'the kept title pack');
-      server.faults = [[/./, 'offline']];
-      lines.length = 0;
-      await page.reload({ waitUntil: 'load' });
-      await waitFor(async () => (await state(page)).firstFrame, 20000, 'the first frame offline');
-      await tapDesign(page, 398, 236);
-      await waitFor(() => sceneSeen(lines, 'Main_Screen'), 20000, 'the title screen offline');
-      assert.equal((await state(page)).oops, false);
-    } finally {
-      server.faults = [];
-      await context.close();
-    }
-  });
+  for (const isolated of [false, true]) {
+    test(`installable, and a reload with no network plays (${isolated ? 'threaded engine' : 'one thread'})`, async () => {
+      const from = isolated ? isolatedServer : server;
+      const { page, lines, context } = await open('?trace=console', null, from);
+      try {
+        await waitFor(async () => (await state(page)).firstFrame, 20000, 'the first frame');
+        const installable = await page.evaluate(async () => {
+          const link = document.querySelector('link[rel=manifest]');
+          const m = await (await fetch(link.href)).json();
+          const icons = await Promise.all(m.icons.map(async (i) => (await fetch(i.src)).ok));
+          return { m, icons };
+        });
+        assert.equal(installable.m.display, 'standalone');
+        assert.equal(installable.m.orientation, 'portrait');
+        assert.ok(installable.m.theme_color && installable.m.name);
+        assert.ok(['192x192', '512x512'].every((s) => installable.m.icons.some((i) => i.sizes === s)));
+        assert.ok(installable.icons.every(Boolean), 'every icon is served');
+        // The service worker is in charge and the packs used so far are kept.
+        await waitFor(() => page.evaluate(() => !!navigator.serviceWorker.controller), 20000, 'the service worker');
+        await waitFor(() => page.evaluate(() => window.glimmerdale.packsIn.includes('title-en')), 20000, 'the title pack');
+        await waitFor(() => page.evaluate(async () => {
+          for (const name of await caches.keys()) {
+            const keys = (await (await caches.open(name)).keys()).map((r) => r.url);
+            if (keys.some((u) => u.includes('/assets/title-en.'))) return true;
+          }
+          return false;
+        }), 10000, 'the kept title pack');
+        from.faults = [[/./, 'offline']];
+        lines.length = 0;
+        await page.reload({ waitUntil: 'load' });
+        await waitFor(async () => (await state(page)).firstFrame, 20000, 'the first frame offline');
+        await tapDesign(page, 398, 236);
+        await waitFor(() => sceneSeen(lines, 'Main_Screen'), 20000, 'the title screen offline');
+        const offline = await state(page);
+        assert.equal(offline.oops, false);
+        // The kept page is still cross-origin isolated, so the threaded engine plays offline too.
+        assert.equal(await page.evaluate(() => self.crossOriginIsolated), isolated);
+        assert.equal(offline.threads > 1, isolated, `${offline.threads} drawing threads`);
+      } finally {
+        from.faults = [];
+        await context.close();
+      }
+    });
+  }
 });
 
 describe('tidy', () => {
@@ -369,6 +390,25 @@ describe('serving', () => {
       assert.equal((await headersOf(port, '/no-such-file', null)).status, 404);
     } finally {
       child.kill();
+    }
+  });
+
+  test('play-web.sh\'s server makes the page cross-origin isolated, unless told not to', async () => {
+    const source = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+    for (const [extra, opener, embedder] of [[[], 'same-origin', 'require-corp'], [['--no-isolation'], undefined, undefined]]) {
+      const port = 20000 + Math.floor(Math.random() * 20000);
+      const child = spawn('python3', [join(source, 'host', 'web', 'serve.py'), '--directory', WEB_DIR, '--port', String(port),
+                                      ...extra], { stdio: 'ignore' });
+      try {
+        await waitFor(() => headersOf(port, '/', null).then(() => true, () => false), 10000, 'the server');
+        for (const path of ['/', '/' + threaded.worker, '/' + threaded.wasm]) {
+          const { headers } = await headersOf(port, path, 'br');
+          assert.equal(headers['cross-origin-opener-policy'], opener, `${path} ${extra}`);
+          assert.equal(headers['cross-origin-embedder-policy'], embedder, `${path} ${extra}`);
+        }
+      } finally {
+        child.kill();
+      }
     }
   });
 });

@@ -26,8 +26,9 @@ using treatment::withNumber;
 
 namespace {
 
-constexpr float kSlots[phase_2::kTools + 1][2] = {{0, 0},    {76, 98},  {236, 98}, {397, 96}, {574, 93},
-                                                  {711, 94}, {124, 99}, {386, 84}, {638, 119}};
+// Each row of the tray stands evenly spaced across the screen, every icon wholly on it.
+constexpr float kSlots[phase_2::kTools + 1][2] = {{0, 0},       {76.8f, 98}, {230.4f, 98}, {384, 96}, {537.6f, 93},
+                                                  {691.2f, 94}, {128, 99},   {384, 84},    {640, 119}};
 constexpr float kFoam[phase_2::kBubbles][2] = {{273, 556}, {357, 387}, {364, 533}, {410, 502}, {290, 495},
                                                {424, 445}, {288, 454}, {414, 539}, {343, 327}, {389, 362},
                                                {315, 417}, {370, 287}, {319, 255}, {298, 409}, {408, 461},
@@ -216,15 +217,17 @@ void phase_2::eye_blink() {
 void phase_2::ShowToolPickHint(int tool) {
     auto hand = [this](int k) { return m_hints[size_t(k - 1)]; };
     switch (tool) {
+    // the wax points' areas reach 50 x 50 up and right of each point
     case 1:
-        for (int k = 1; k <= 4; ++k) hand(k)->hint_fade(m_waxPoints[size_t(k - 1)] + P(50, 20), 0);
+        for (int k = 1; k <= 4; ++k) hand(k)->hint_point(m_waxPoints[size_t(k - 1)] + P(25, 25));
         break;
     case 4:
         for (int k = 1; k <= 4; ++k) {
             if (m_waxPoints[size_t(k - 1)] == kParkingPoint) continue;  // that strip is done
             hand(k)->setScale(1);
             hand(k)->setVisible(true);
-            hand(k)->hint_fade(m_waxPoints[size_t(k - 1)] + P(50, 20), 0);
+            const eng::Rect hair = m_hairs[size_t(hairOfStrip(k - 1))]->getBoundingBox();  // what it pulls
+            hand(k)->hint_point(eng::Vec2(hair.getMidX(), hair.getMidY()));
         }
         break;
     case 5:
@@ -243,7 +246,7 @@ void phase_2::ShowToolPickHint(int tool) {
         break;
     case 8:
         hand(1)->setScale(avgScale());
-        hand(1)->hint_fade(P(242, 397), 0);
+        hand(1)->hint_point(P(242, 397) + P(35, 35));  // the middle of where the oil is taken
         break;
     default: break;
     }

@@ -69,6 +69,7 @@ public:
     eng::Layer* stoneLayer() const { return m_stoneLayer; }
     eng::Sprite* waterArea() const { return m_waterArea; }
     eng::Sprite* dirt() const { return m_dirt; }
+    eng::Sprite* character() const { return m_character; }
     eng::Sprite* redArea() const { return m_redArea; }
     eng::Sprite* oilFilm() const { return m_oilFilm; }
     eng::Sprite* massageArrow() const { return m_massageArrow; }

@@ -256,7 +256,7 @@ void phase_2::pageFlip() {
 
 void phase_2::sponge() {
     const Rect box = toolReach(1);
-    const treatment::RubTargets::Hit hit = m_foam.rub(box, S(50, 50), m_sweep);
+    const treatment::RubTargets::Hit hit = m_foam.rub(box, S(50, 50), m_sweep, fingerWindowHere());
     if (hit.index >= 0) {
         rubSoundBurst("Sponge.mp3", 1.3f);
         eng::Sprite* b = m_bubbles[size_t(hit.index)];
@@ -340,7 +340,7 @@ void phase_2::shower(Vec2 p) {
 }
 
 void phase_2::towel() {
-    const treatment::RubTargets::Hit hit = m_dropTargets.rub(toolReach(3), S(50, 50), m_sweep);
+    const treatment::RubTargets::Hit hit = m_dropTargets.rub(toolReach(3), S(50, 50), m_sweep, fingerWindowHere());
     if (hit.index >= 0) {
         rubSoundBurst("towel RUB.mp3", 0.8f);
         if (hit.consumed) {
@@ -365,19 +365,21 @@ void phase_2::wax() {
     const Rect probe = toolReach(4);
     for (int k = 0; k < kWax; ++k) {
         if (m_waxPoints[size_t(k)] == kParkingPoint) continue;
-        if (!reaches(probe, Rect(m_waxPoints[size_t(k)], S(50, 50)))) continue;
+        // the strip goes on where it is laid or on the hair it pulls, as the child sees it
+        const Rect hair = m_hairs[size_t(hairOfStrip(k))]->getBoundingBox();
+        if (!reaches(probe, Rect(m_waxPoints[size_t(k)], S(50, 50))) && !reaches(probe, hair)) continue;
         m_waxMode = true;
         m_strips[size_t(k)]->setVisible(true);
         m_use[4]->setPosition(m_slot[4]);
         m_use[4]->setVisible(false);
-        const Vec2 at = m_waxPoints[size_t(k)];
         m_waxPoints[size_t(k)] = kParkingPoint;
         m_strip = k + 1;
         audio().playEffect("Tap Button.mp3", false);
         if (k == 0 || k == 2) audio().playEffect("NOW WAX IT .mp3", false);
         for (int h = 0; h < 4; ++h) m_hints[size_t(h)]->hide_hint_fade();
         m_hints[size_t(k)]->setScale(1);
-        m_hints[size_t(k)]->hint_fade(at + P(50, 20), 0);
+        const Rect strip = m_strips[size_t(k)]->getBoundingBox();  // the strip to pull
+        m_hints[size_t(k)]->hint_point(Vec2(strip.getMidX(), strip.getMidY()));
         break;
     }
 }

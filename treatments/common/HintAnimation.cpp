@@ -1,5 +1,6 @@
 #include "treatments/common/HintAnimation.h"
 
+#include <cmath>
 #include <new>
 
 #include "app/Globals.h"
@@ -38,6 +39,15 @@ void HintAnimation::hint_fade(Vec2 point, float rotation) {
     m_arrow->setPosition(point);
     m_arrow->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.2f), DelayTime::create(0.3f),
                                                               FadeOut::create(0.2f), DelayTime::create(0.3f))));
+}
+
+void HintAnimation::hint_point(Vec2 tip, float rotation) {
+    const Vec2 local = getParent() ? convertToNodeSpace(getParent()->convertToWorldSpace(tip)) : tip;
+    // The picture points down, its tip half its height below its middle; turned clockwise by
+    // `rotation`, that way turns with it.
+    const float half = m_arrow->getContentSize().height / 2 * m_arrow->getScaleY();
+    const float turn = rotation * 3.14159265f / 180;
+    hint_fade(local + Vec2(half * std::sin(turn), half * std::cos(turn)), rotation);
 }
 
 void HintAnimation::hide_hint_fade() {

@@ -15,6 +15,9 @@ public:
     // Arrow: blinks at `point` (layer units) turned by `rotation` degrees; a 1.0 s cycle of
     // fade in 0.2, wait 0.3, fade out 0.2, wait 0.3, forever. Calling it again moves it.
     void hint_fade(eng::Vec2 point, float rotation);
+    // Arrow: blinks as hint_fade does, placed so that its tip lies on `tip`, a point in the
+    // space of this layer's parent (where the scene's targets lie), however this layer is scaled.
+    void hint_point(eng::Vec2 tip, float rotation = 0);
     // Arrow: parked, no actions.
     void hide_hint_fade();
     // Hand: after `delay` shows at (x1, y1) and glides to (x2, y2) in `seconds`, vanishes,

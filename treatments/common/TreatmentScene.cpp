@@ -125,13 +125,13 @@ eng::Rect rinseUnderHead(const eng::Rect& area, float headX) {
     return area.unionWithRect(eng::Rect(headX - w / 2, area.getMinY(), w, area.size.height));
 }
 
-RubTargets::Hit RubTargets::rub(const eng::Rect& toolBox, eng::Size rectSize, eng::Vec2 sweep) {
+RubTargets::Hit RubTargets::rub(const eng::Rect& toolBox, eng::Size rectSize, eng::Vec2 sweep, eng::Size window) {
     Hit hit;
     if (finished()) return hit;
     for (size_t i = 0; i < m_points.size(); ++i) {
         if (isConsumed(i)) continue;
         eng::Rect target(m_points[i], rectSize);
-        if (!sweptHit(toolBox, sweep, target)) continue;
+        if (!sweptHit(toolBox, sweep, target, window)) continue;
         hit.index = int(i);
         if (m_hits++ == 1) {  // every second hit consumes the target
             m_points[i] = kParkingPoint;
@@ -197,6 +197,10 @@ eng::RenderTexture* PaintReveal::createCanvas(eng::Node* parent, eng::Node* bare
     bareCopy->visit();
     canvas->end();
     return canvas;
+}
+
+void PaintReveal::showWhatIsLeft(eng::RenderTexture* canvas) {
+    if (canvas && canvas->getSprite()) canvas->getSprite()->setOpacity(kStillToCover);
 }
 
 int PaintReveal::stroke(eng::RenderTexture* canvas, eng::Sprite* brush, eng::Vec2 current, eng::Vec2 previous,
@@ -307,9 +311,9 @@ void TreatmentLayer::applyVerticalSqueeze(float settingPanelY) {
     if (m_settingPanel) m_settingPanel->setPositionY(settingPanelY);
 }
 
-eng::Rect fingerReach(const eng::Rect& target, const eng::Rect& tool) {
+eng::Rect fingerReach(const eng::Rect& target, const eng::Rect& tool, eng::Size window) {
     eng::Rect r = target;
-    const float w = kFingerWindow - tool.size.width, h = kFingerWindow - tool.size.height;
+    const float w = window.width - tool.size.width, h = window.height - tool.size.height;
     if (r.size.width < w) {
         r.origin.x -= (w - r.size.width) / 2;
         r.size.width = w;
@@ -321,8 +325,22 @@ eng::Rect fingerReach(const eng::Rect& target, const eng::Rect& tool) {
     return r;
 }
 
-bool sweptHit(const eng::Rect& tool, eng::Vec2 sweep, const eng::Rect& drawnTarget) {
-    const eng::Rect target = fingerReach(drawnTarget, tool);
+eng::Size TreatmentLayer::fingerWindowHere() const {
+    // the size on screen of one unit of this layer, a way
+    const eng::Rect unit = getNodeToWorldTransform().applyToRect(eng::Rect(0, 0, 1, 1));
+    auto across = [](float screenUnits) { return screenUnits > 1e-3f ? kFingerWindow / screenUnits : kFingerWindow; };
+    return eng::Size(across(unit.size.width), across(unit.size.height));
+}
+
+namespace {
+ReachWatch g_reachWatch = nullptr;
+}  // namespace
+
+void watchReaches(ReachWatch watch) { g_reachWatch = watch; }
+
+bool sweptHit(const eng::Rect& tool, eng::Vec2 sweep, const eng::Rect& drawnTarget, eng::Size window) {
+    if (g_reachWatch) g_reachWatch(tool, drawnTarget, window);
+    const eng::Rect target = fingerReach(drawnTarget, tool, window);
     if (tool.intersectsRect(target)) return true;
     const float d = sweep.length();
     if (!(d > 0) || !std::isfinite(d)) return false;

@@ -29,6 +29,9 @@ class GoogleAnalytics;
 
 namespace treatment {
 
+// A fingertip's worth, in design units as the screen shows them: see fingerReach.
+inline constexpr float kFingerWindow = 48.0f;
+
 // Idle props and consumed rub targets wait here instead of being removed.
 inline constexpr eng::Vec2 kParkingPoint{50000, 10000};
 
@@ -95,7 +98,9 @@ public:
     // Tests the rectangle (origin at each live target, `rectSize`) against `toolBox`; the first
     // live target that meets it takes the hit and no further target is tested.
     // With `sweep`, the tool's way since the last move counts too (sweptHit).
-    Hit rub(const eng::Rect& toolBox, eng::Size rectSize, eng::Vec2 sweep = {});
+    // `window` is the finger window in the targets' units (TreatmentLayer::fingerWindowHere).
+    Hit rub(const eng::Rect& toolBox, eng::Size rectSize, eng::Vec2 sweep = {},
+            eng::Size window = {kFingerWindow, kFingerWindow});
     int hits() const { return m_hits; }
     int consumed() const { return m_consumed; }
     int total() const { return int(m_points.size()); }
@@ -139,6 +144,10 @@ public:
     static eng::Sprite* createEraserBrush(eng::Node* parent, const std::string& file, int z);
     // A screen-sized canvas at the screen centre holding one drawing of `bareCopy`.
     static eng::RenderTexture* createCanvas(eng::Node* parent, eng::Node* bareCopy, int z);
+    // Once the brush is in the hand, the part still to cover shows: the canvas lets a faint
+    // look of the picture under it through (kStillToCover of 255 is the bare copy).
+    static void showWhatIsLeft(eng::RenderTexture* canvas);
+    static constexpr uint8_t kStillToCover = 185;
     // One stamp per unit of travel from `current` toward `previous`, each at the interpolated
     // point + `offset`. Returns the number of stamps drawn. With `beginAlways` the canvas is
     // opened even for a move of one unit or less (nothing is drawn then).
@@ -153,10 +162,17 @@ inline constexpr float kSweepStep = 12.0f;
 // Fingertips, not pixels: where the tool's working part and a target together span less than
 // kFingerWindow units a way, the target reacts over the rest too, about its centre; so every
 // target offers a finger window (the touch positions at which the tool meets it) of at least
-// kFingerWindow x kFingerWindow.
-inline constexpr float kFingerWindow = 48.0f;
-eng::Rect fingerReach(const eng::Rect& target, const eng::Rect& tool);
-bool sweptHit(const eng::Rect& tool, eng::Vec2 sweep, const eng::Rect& target);
+// kFingerWindow x kFingerWindow. `window` is that fingertip in the units of the space the boxes
+// are in: a scene drawn squeezed needs more of its own units for the same fingertip on screen.
+eng::Rect fingerReach(const eng::Rect& target, const eng::Rect& tool,
+                      eng::Size window = {kFingerWindow, kFingerWindow});
+bool sweptHit(const eng::Rect& tool, eng::Vec2 sweep, const eng::Rect& target,
+              eng::Size window = {kFingerWindow, kFingerWindow});
+// Every reach test (sweptHit, so reaches and RubTargets too) may be watched, for checks of where
+// the targets react: the tool's box, the target as drawn and the fingertip, in their space's
+// units. Null watches none.
+using ReachWatch = void (*)(const eng::Rect& tool, const eng::Rect& target, eng::Size window);
+void watchReaches(ReachWatch watch);
 
 // Base layer of the six treatment scenes.
 class TreatmentLayer : public eng::Layer, public PhotoReceiver {
@@ -186,7 +202,12 @@ public:
     void onTouchesMoved(const eng::TouchSet& touches) final;
     virtual void onTouchMovedStep(const eng::TouchSet& touches) { (void)touches; }
     // The held tool's box meets `target` here or on its way since the last move event.
-    bool reaches(const eng::Rect& tool, const eng::Rect& target) const { return sweptHit(tool, m_sweep, target); }
+    bool reaches(const eng::Rect& tool, const eng::Rect& target) const {
+        return sweptHit(tool, m_sweep, target, fingerWindowHere());
+    }
+    // A fingertip (kFingerWindow design units a way, as the screen shows them) in this layer's
+    // own units: the scenes are drawn squeezed to 0.8 of their height, so they need 60 of theirs.
+    eng::Size fingerWindowHere() const;
 
     // Hint board: swing in with picture k / swing out.
     void ShowToolHint(int k);

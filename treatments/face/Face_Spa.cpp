@@ -29,8 +29,10 @@ using treatment::withNumber;
 namespace {
 
 // Tool home points in the bottom panel layer (index 0 unused).
-constexpr float kHome[Face_Spa::kTools + 1][2] = {{0, 0},   {49, 136}, {211, 73}, {373, 124}, {536, 99}, {698, 115},
-                                                  {76, 77}, {252, 67}, {426, 65}, {564, 114}, {711, 92}};
+// Each row of the tray stands evenly spaced across the screen, every icon wholly on it.
+constexpr float kHome[Face_Spa::kTools + 1][2] = {{0, 0},       {76.8f, 136},  {230.4f, 78}, {384, 124},
+                                                  {537.6f, 99}, {691.2f, 115}, {76.8f, 77},  {230.4f, 78},
+                                                  {384, 78},    {537.6f, 114}, {691.2f, 92}};
 
 constexpr float kMarkerTable[Face_Spa::kMarkers][2] = {
     {271, 715}, {294, 748}, {313, 720}, {342, 751}, {385, 748}, {441, 749}, {487, 747}, {350, 700}, {417, 718},

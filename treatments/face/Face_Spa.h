@@ -90,6 +90,7 @@ public:
     eng::Sprite* darkCircleLeft() const { return m_darkLeft; }
     eng::Sprite* darkCircleRight() const { return m_darkRight; }
     eng::Sprite* noseStrip() const { return m_noseStripUse; }
+    eng::Sprite* blackheads() const { return m_blackheads; }
     eng::Sprite* towel() const { return m_towelUse; }
     eng::Sprite* greenBrush() const { return m_greenBrush; }
     eng::Sprite* yellowBrush() const { return m_yellowBrush; }

@@ -121,6 +121,7 @@ void Face_Spa::pickTool(int tool, Vec2 p) {
     switch (tool) {
     case 7:
         Stop_Eyeblink();
+        treatment::PaintReveal::showWhatIsLeft(m_faceCanvas);
         m_greenBrush->setPosition(p + Vec2(-60 * POSX, 50 * POSY));
         break;
     case 8:
@@ -129,6 +130,7 @@ void Face_Spa::pickTool(int tool, Vec2 p) {
             m_yellowPrepared = 1;
             Visit_Rendertexture();
         }
+        treatment::PaintReveal::showWhatIsLeft(m_faceCanvas);
         m_yellowBrush->setPosition(p + Vec2(-60 * POSX, 50 * POSY));
         break;
     case 9:

@@ -30,8 +30,9 @@ using treatment::withNumber;
 
 namespace {
 
-constexpr float kSlotTable[Leg_Spa::kTools + 1][2] = {{0, 0},     {103, 73}, {341, 74}, {630, 74},
-                                                      {236, 101}, {519, 52}, {412, 76}};
+// Every icon of the tray wholly on screen.
+constexpr float kSlotTable[Leg_Spa::kTools + 1][2] = {{0, 0},     {103, 74}, {341, 74}, {630, 74},
+                                                      {236, 101}, {519, 78}, {412, 76}};
 
 // Soap spots and the foam bubbles each one shows (first, last, 0-based).
 struct SpotRow {
@@ -111,8 +112,9 @@ bool Leg_Spa::init() {
     m_dirtLeft = spriteXY("ph4leg-dust_left.png", P(213, 646), 0);
     m_dirtRight = spriteXY("ph4leg-dust_right.png", P(550, 643), 0);
 
-    // fish and flowers of the baths, the water and its waves
-    const Vec2 fishAt[kFish] = {P(216, 613), P(636, 666), P(516, 473), P(182, 368), P(533, 219)};
+    // fish and flowers of the baths, the water and its waves; every one of them, and every fish
+    // all along its swim, stays within its bowl as drawn
+    const Vec2 fishAt[kFish] = {P(260, 613), P(600, 666), P(516, 473), P(300, 530), P(510, 565)};
     for (int i = 0; i < kFish; ++i) {
         m_sceneFish[size_t(i)] = createFish(this, fishAt[i], i >= 3, 5);
         if (m_sceneFish[size_t(i)]) {
@@ -120,7 +122,7 @@ bool Leg_Spa::init() {
             swim(m_sceneFish[size_t(i)], fishAt[i], i >= 3, false);
         }
     }
-    const Vec2 flowerAt[kFlowers] = {P(235, 357), P(144, 603), P(137, 470), P(400, 236),
+    const Vec2 flowerAt[kFlowers] = {P(300, 425), P(144, 603), P(200, 500), P(440, 430),
                                      P(359, 476), P(569, 630), P(594, 479)};
     for (int i = 0; i < kFlowers; ++i) {
         const int picture = i < 4 ? i + 1 : i - 2;
@@ -452,14 +454,31 @@ void Leg_Spa::putBathBack() {
     }
 }
 
+namespace {
+
+// The legs lift out of sight at once and, after a moment, come down again.
+eng::FiniteTimeAction* comeDownWithTheLegs(Vec2 home) {
+    return eng::Sequence::create(eng::Place::create(home + Vec2(0, 1500 * POSY)), eng::DelayTime::create(0.3f),
+                                 eng::MoveTo::create(0.3f, home));
+}
+
+}  // namespace
+
 void Leg_Spa::legLift(bool startWaves) {
+    m_legsAway = true;
     for (eng::Sprite* leg : {m_legLeft, m_legRight}) {
         const Vec2 home = leg == m_legLeft ? P(184, 726) : P(582, 726);
-        std::vector<eng::FiniteTimeAction*> steps{eng::Place::create(home + Vec2(0, 1500 * POSY)),
-                                                  eng::DelayTime::create(0.3f), eng::MoveTo::create(0.3f, home)};
+        std::vector<eng::FiniteTimeAction*> steps{comeDownWithTheLegs(home)};
         if (startWaves && leg == m_legLeft) steps.push_back(eng::CallFunc::create([this] { Start_PAr(); }));
+        if (leg == m_legLeft) steps.push_back(eng::CallFunc::create([this] { legsBack(); }));
         leg->runAction(eng::Sequence::create(steps));
     }
+}
+
+void Leg_Spa::legsBack() {
+    m_legsAway = false;
+    if (m_boardWaiting != 0 && m_currentTool == m_boardWaiting) ShowToolHint(m_boardWaiting);
+    m_boardWaiting = 0;
 }
 
 void Leg_Spa::Start_PAr() { m_waves->resetSystem(); }
@@ -497,7 +516,10 @@ void Leg_Spa::RunClock(float dt) {
         EntryEffects::EntryAction(m_bathWater, 0.3f, 0.0f, ExitToLeft);
         for (eng::Sprite* f : m_sceneFlowers) f->setVisible(false);
         EntryEffects::EntryAction(m_clock, 0.2f, 0.0f, ExitToLeft);
-        for (eng::Sprite* d : m_drops) d->setVisible(true);
+        for (eng::Sprite* d : m_drops) {  // the drops lie on the legs and come down with them
+            d->setVisible(true);
+            d->runAction(comeDownWithTheLegs(d->getPosition()));
+        }
         enabletool(6);
         m_icons[6]->setVisible(true);
         EntryEffects::EntryAction(m_icons[6], 0.2f, 0.1f, EnterFromBottom);

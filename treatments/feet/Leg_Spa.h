@@ -86,6 +86,7 @@ public:
     eng::Sprite* drop(int i) const { return m_drops[size_t(i)]; }
     eng::Sprite* dropMarker(int i) const { return m_dropMarkers[size_t(i)]; }
     eng::Sprite* leg(int i) const { return i == 0 ? m_legLeft : m_legRight; }
+    bool legsAway() const { return m_legsAway; }
     eng::Sprite* dirt(int i) const { return i == 0 ? m_dirtLeft : m_dirtRight; }
     eng::Layer* fishBathIcon() const { return m_fishIcon; }
     eng::Layer* flowerBathIcon() const { return m_flowerIcon; }
@@ -117,6 +118,7 @@ private:
     void dropBath(bool fish);
     void putBathBack();
     void legLift(bool startWaves);
+    void legsBack();  // the legs are down again after a lift
     void moveHeldTool(eng::Vec2 p);
     bool testSoap(eng::Vec2 p);
     bool testBubbles();
@@ -182,6 +184,8 @@ private:
     std::array<int32_t, 4> m_speck{};
     int32_t m_fishBowlState = 0;
     int32_t m_flowerBowlState = 0;
+    bool m_legsAway = false;  // lifted out of a bath and not yet down again
+    int m_boardWaiting = 0;   // a tool picked meanwhile, whose board shows when they are down
     int32_t m_towelCount = 0;
     std::array<int32_t, kDrops> m_dropFlags{};
     std::array<int32_t, 2> m_dirtFaded{};

@@ -32,8 +32,9 @@ HintAnimation* hint[20] = {};
 
 namespace {
 
-constexpr float kSlots[phase_5_handSpa::kTools + 1][2] = {{0, 0},   {81, 92},  {257, 84}, {473, 67}, {672, 132},
-                                                          {68, 42}, {268, 53}, {477, 42}, {678, 57}};
+// Each row of the tray stands evenly spaced across the screen, every icon wholly on it.
+constexpr float kSlots[phase_5_handSpa::kTools + 1][2] = {{0, 0},   {96, 92},  {288, 84}, {480, 67}, {672, 132},
+                                                          {96, 42}, {288, 53}, {480, 42}, {672, 57}};
 constexpr float kBubbleTable[phase_5_handSpa::kSpots][2] = {{178, 575}, {191, 560}, {180, 613}, {170, 722}, {147, 748},
                                                             {185, 686}, {165, 739}, {604, 607}, {615, 621}, {598, 566},
                                                             {600, 711}, {613, 665}, {628, 729}};
@@ -263,15 +264,29 @@ void phase_5_handSpa::stop_last_tool() {
 
 // ---------------------------------------------------------------- hints
 
+void phase_5_handSpa::pointAtDirt() {
+    // Each dirt patch: the arrow on the foam spot still to do nearest to it (each spot takes
+    // the sponge 50 x 50 up and right of its point); with none left by the patch, it goes.
+    constexpr float kNear = 90;
+    for (int k = 0; k < 3; ++k) {
+        HintAnimation* arrow = hint[k + 1];
+        if (!arrow) continue;
+        const Vec2 dirt = m_dust[size_t(k)]->getPosition();
+        const Vec2* best = nullptr;
+        for (const Vec2& at : m_bubblePoints)
+            if (at != kParkingPoint && (!best || (at - dirt).length() < (*best - dirt).length())) best = &at;
+        if (best && (*best + P(25, 25) - dirt).length() <= kNear * avgScale()) arrow->hint_point(*best + P(25, 25));
+        else arrow->hide_hint_fade();
+    }
+}
+
 void phase_5_handSpa::ShowToolPickHint(int tool) {
     const float avg = avgScale();
     auto show = [](int k, Vec2 at) {
         if (hint[k]) hint[k]->hint_fade(at, 0);
     };
     switch (tool) {
-    case 1:
-        for (int k = 0; k < 3; ++k) show(k + 1, m_dust[size_t(k)]->getPosition() + Vec2(0, 50 * POSY));
-        break;
+    case 1: pointAtDirt(); break;
     case 4:
         for (int k = 0; k < 4; ++k) {
             if (hint[k + 1]) hint[k + 1]->setScale(avg);
@@ -295,8 +310,9 @@ void phase_5_handSpa::ShowToolPickHint(int tool) {
         }
         break;
     case 8:
-        if (!m_firstRubDone) show(1, P(240, 510));
-        if (!m_secondRubDone && m_secondTubeAllowed) show(2, P(581, 500));
+        // at the middle of where each tube's cream goes (50 x 50 up and right of these)
+        if (!m_firstRubDone && hint[1]) hint[1]->hint_point(P(290, 451) + P(25, 25));
+        if (!m_secondRubDone && m_secondTubeAllowed && hint[2]) hint[2]->hint_point(P(581, 451) + P(25, 25));
         break;
     default: break;
     }

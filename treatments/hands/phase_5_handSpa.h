@@ -39,6 +39,8 @@ public:
     void setIsSFX();
     void stop_last_tool();
     void ShowToolPickHint(int tool);
+    // The sponge's arrows at the dirt patches, on the foam still to do by each.
+    void pointAtDirt();
     void complete_view();
     void Photo_Save() override;
     void checktool5();
@@ -64,6 +66,7 @@ public:
     eng::Sprite* panelSprite() const { return m_panel; }
     eng::Sprite* bubble(int i) const { return m_bubbles[size_t(i)]; }
     eng::Sprite* drop(int i) const { return m_drops[size_t(i)]; }
+    eng::Sprite* dirt(int i) const { return m_dust[size_t(i)]; }
     eng::Vec2 bubblePoint(int i) const { return m_bubblePoints[size_t(i)]; }
     eng::Vec2 dropPoint(int i) const { return m_dropPoints[size_t(i)]; }
     eng::Sprite* longNail(int i) const { return m_longNails[size_t(i)]; }
@@ -80,6 +83,7 @@ public:
     bool toolHeld() const { return m_toolHeld; }
     bool bowlDragged() const { return m_bowlDragged; }
     bool bowlDropped() const { return m_bowlDropped; }
+    bool handsAway() const { return m_handsAway; }
     int foamCount() const { return m_foam; }
     int rinseCount() const { return m_rinse; }
     int dryCount() const { return m_dry; }
@@ -125,6 +129,7 @@ private:
     void creamRubStep(eng::Vec2 p);
     void bowlDrag(eng::Vec2 p);
     void bowlDrop();
+    void handsBack();  // the end of the milk bath
     void bowlPutBack();
     void paintNail(eng::Sprite* nail, bool left);
 
@@ -175,6 +180,8 @@ private:
     int m_leftCount = 0, m_rightCount = 0;
     bool m_bowlDragged = false;
     bool m_bowlDropped = false;
+    bool m_handsAway = false;  // lifted out of the milk bath and not yet back
+    int m_boardWaiting = 0;    // a tool picked meanwhile, whose board shows when they are back
     bool m_firstTubePending = false, m_secondTubePending = false;
     bool m_secondTubeAllowed = false;
     bool m_firstRubAllowed = false, m_secondRubAllowed = false;

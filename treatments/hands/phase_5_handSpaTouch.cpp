@@ -29,6 +29,25 @@ void fadeHand(int k) {
 }
 uint8_t oneLess(uint8_t o) { return uint8_t((o + 255) % 256); }
 
+// The hands' moves in the milk bath: up out of sight, down into the milk, the soak, up again,
+// a while away, and down.
+constexpr float kBathMove = 0.5f, kBathSoak = 3.0f, kBathAway = 1.0f;
+
+// A piece lying on the hands makes the same moves at the same moments, so it goes where they go
+// and ends exactly where it lay. `untilAway`: it stops once the hands are out of sight the
+// second time (its own actions put it back).
+eng::FiniteTimeAction* rideTheBath(Vec2 lift, Vec2 lay, bool untilAway) {
+    using namespace eng;
+    std::vector<FiniteTimeAction*> moves = {MoveBy::create(kBathMove, lift), MoveBy::create(kBathMove, -lift),
+                                            DelayTime::create(kBathSoak), MoveBy::create(kBathMove, lift)};
+    if (!untilAway) {
+        moves.push_back(DelayTime::create(kBathAway));
+        moves.push_back(MoveBy::create(kBathMove, -lift));
+        moves.push_back(Place::create(lay));
+    }
+    return Sequence::create(moves);
+}
+
 }  // namespace
 
 Rect phase_5_handSpa::toolReach(int tool, Vec2 p) const {
@@ -89,8 +108,16 @@ void phase_5_handSpa::pick(int slot, Vec2 p) {
             m_sfxId = audio().playEffect("Shower.mp3", true);
         }
     }
-    ShowToolHint(slot);
+    // The towel's board waits for the hands while they are still out of the bath.
+    if (m_handsAway) m_boardWaiting = slot;
+    else ShowToolHint(slot);
     ShowToolPickHint(slot);
+}
+
+void phase_5_handSpa::handsBack() {
+    m_handsAway = false;
+    if (m_boardWaiting != 0 && m_toolHeld && m_currentTool == m_boardWaiting) ShowToolHint(m_boardWaiting);
+    m_boardWaiting = 0;
 }
 
 // ---------------------------------------------------------------- touch moved
@@ -184,6 +211,7 @@ void phase_5_handSpa::spongeStep() {
                     ++m_foam;
                     m_bubblePoints[size_t(k)] = kParkingPoint;
                     m_spongeHits = 0;
+                    pointAtDirt();
                 }
                 b->setOpacity(oneLess(b->getOpacity()));
             }
@@ -193,6 +221,7 @@ void phase_5_handSpa::spongeStep() {
             m_foam = kSpots + 1;
             if (m_settingPanel) m_settingPanel->ShowSettingPanel();
             HideAllHint();
+            for (int h = 1; h <= 3; ++h) fadeHand(h);  // the dirt's arrows go with the finished step
             if (m_particle) m_particle->ResetParticle(false, P(389, 508), 0.5f);
             m_toolHeld = false;
             m_icons[1]->setOpacity(treatment::opacity::Done);
@@ -303,10 +332,18 @@ void phase_5_handSpa::bowlDrop() {
 
     // the hands dip into the milk, rest there, and come out
     const Vec2 home = P(380, 629), away = P(380, 1500);
-    m_hand->runAction(
-        Sequence::create({MoveTo::create(0.5f, away), CallFuncN::create([](Node* n) { n->setLocalZOrder(6); }),
-                          MoveTo::create(0.5f, home), DelayTime::create(3.0f), MoveTo::create(0.5f, away),
-                          DelayTime::create(1.0f), MoveTo::create(0.5f, home)}));
+    m_handsAway = true;
+    m_hand->runAction(Sequence::create(
+        {MoveTo::create(kBathMove, away), CallFuncN::create([](Node* n) { n->setLocalZOrder(6); }),
+         MoveTo::create(kBathMove, home), DelayTime::create(kBathSoak), MoveTo::create(kBathMove, away),
+         DelayTime::create(kBathAway), MoveTo::create(kBathMove, home), CallFunc::create([this] { handsBack(); })}));
+    // what lies on them goes with them (the drops are put back by their own actions)
+    const Vec2 lift = away - home;
+    auto ride = [&](Sprite* s, bool untilAway) { s->runAction(rideTheBath(lift, s->getPosition(), untilAway)); };
+    for (Sprite* s : m_dust) ride(s, false);
+    for (auto* group : {&m_deadSkin, &m_longNails, &m_oldPolish})
+        for (Sprite* s : *group) ride(s, false);
+    for (Sprite* s : m_drops) ride(s, true);
     m_heldBowl->runAction(
         Sequence::create(DelayTime::create(0.5f), CallFuncN::create([](Node* n) { n->setLocalZOrder(5); })));
 

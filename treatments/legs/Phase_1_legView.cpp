@@ -28,8 +28,9 @@ namespace op = treatment::opacity;
 
 namespace {
 
-constexpr float kSlots[Phase_1_legView::kTools + 1][2] = {{0, 0},    {104, 133}, {348, 107}, {533, 160}, {699, 107},
-                                                          {104, 89}, {308, 88},  {501, 94},  {699, 93}};
+// Each row of the tray stands evenly spaced across the screen, every icon wholly on it.
+constexpr float kSlots[Phase_1_legView::kTools + 1][2] = {{0, 0},   {96, 133}, {288, 107}, {480, 160}, {672, 107},
+                                                          {96, 89}, {288, 88}, {480, 94},  {672, 93}};
 constexpr float kFoamTable[Phase_1_legView::kFoam][2] = {{395, 615}, {440, 567}, {319, 407}, {405, 504}, {368, 539},
                                                          {349, 505}, {345, 413}, {297, 353}, {473, 468}, {451, 483},
                                                          {510, 353}, {549, 308}, {527, 300}, {388, 467}, {274, 301},
@@ -119,7 +120,7 @@ void Phase_1_legView::createScene() {
     m_legCanvas = treatment::PaintReveal::createCanvas(L, m_leg, 11);
 
     m_panel = xy(createSprite(L, "p1_Panel.png", P(384, 97), 25));
-    m_soapStand = xy(createSprite(L, "Soap_Stand_Panel.png", P(104, 108), 25));
+    m_soapStand = xy(createSprite(L, "Soap_Stand_Panel.png", P(96, 108), 25));  // under slot 1
 
     for (int k = 1; k <= kTools; ++k) {
         m_slots[size_t(k)] = P(kSlots[k][0], kSlots[k][1]);
@@ -231,11 +232,12 @@ void Phase_1_legView::ShowToolPickHint(int tool) {
                 show(i, m_ingrown[size_t(i)]->getPosition() + P(0, 50), avg);
         break;
     case 4: {
-        // Only over the groups whose strip is still to come.
-        const Vec2 at[4] = {m_hairs[1]->getPosition() + P(30, 0), m_hairs[4]->getPosition() - P(30, 0),
-                            m_hairs[11]->getPosition() + P(-15, -100), m_hairs[7]->getPosition() + Vec2(0, 20)};
-        for (int i = 0; i < 4; ++i)
-            if (m_waxPoints[size_t(i)] != kParkingPoint) show(i, at[i], 1);
+        // Only at the strips still to come: at the middle of where each is laid.
+        for (int i = 0; i < 4; ++i) {
+            if (m_waxPoints[size_t(i)] == kParkingPoint || !hand(i)) continue;
+            show(i, Vec2(), 1);
+            hand(i)->hint_point(m_waxPoints[size_t(i)] + P(25, 25));
+        }
         break;
     }
     case 5: {

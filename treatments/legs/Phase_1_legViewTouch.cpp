@@ -90,6 +90,7 @@ void Phase_1_legView::pickTool(int k) {
     m_background->runAction(eng::MoveBy::create(1.0f, Vec2(0, 0)));  // busy for a second
     m_tool = k;
     m_toolHeld = true;
+    if (k == 7) treatment::PaintReveal::showWhatIsLeft(m_legCanvas);
     ShowToolPickHint(k);
     ShowToolHint(k);
 }
@@ -231,7 +232,7 @@ void Phase_1_legView::moveShower(Vec2 p) {
 
 void Phase_1_legView::rubSoap() {
     eng::Sprite* use = m_use[1];
-    const treatment::RubTargets::Hit hit = m_foam.rub(toolReach(1, Vec2()), rubSize(), m_sweep);
+    const treatment::RubTargets::Hit hit = m_foam.rub(toolReach(1, Vec2()), rubSize(), m_sweep, fingerWindowHere());
     if (hit.index >= 0) {
         rubSoundBurst("soap rub.mp3", 1.3f);
         eng::Sprite* b = m_bubbles[size_t(hit.index)];
@@ -257,7 +258,8 @@ void Phase_1_legView::rubSoap() {
 
 void Phase_1_legView::rubTowel() {
     eng::Sprite* use = m_use[2];
-    const treatment::RubTargets::Hit hit = m_dropPoints.rub(toolReach(2, Vec2()), rubSize(), m_sweep);
+    const treatment::RubTargets::Hit hit =
+        m_dropPoints.rub(toolReach(2, Vec2()), rubSize(), m_sweep, fingerWindowHere());
     if (hit.index < 0) return;
     rubSoundBurst("towel RUB.mp3", 0.8f);
     if (hit.consumed) {
@@ -447,7 +449,9 @@ void Phase_1_legView::paintMask(eng::Touch* touch) {
     const eng::Rect brush = m_eraser->getBoundingBox();
     for (eng::Sprite* c : m_checks) {
         // the brush rests at the stroke's last stamp, by the previous point: its way runs forward
-        if (c->getPosition() == kParkingPoint || !treatment::sweptHit(brush, -m_sweep, c->getBoundingBox())) continue;
+        if (c->getPosition() == kParkingPoint ||
+            !treatment::sweptHit(brush, -m_sweep, c->getBoundingBox(), fingerWindowHere()))
+            continue;
         rubSoundBurst("spreading mask.mp3", 0.97f);
         c->setPosition(kParkingPoint);
         ++m_maskPoints;

@@ -29,8 +29,9 @@ using treatment::withNumber;
 
 namespace {
 
-constexpr float kHome[UnderArm::kTools + 1][2] = {{0, 0},     {79, 100}, {285, 88},  {494, 80},
-                                                  {707, 116}, {118, 96}, {376, 106}, {636, 108}};
+// Each row of the tray stands evenly spaced across the screen, every icon wholly on it.
+constexpr float kHome[UnderArm::kTools + 1][2] = {{0, 0},     {96, 100}, {288, 88},  {480, 80},
+                                                  {672, 116}, {128, 96}, {384, 106}, {640, 108}};
 
 constexpr float kRazorTable[2][UnderArm::kRazorPoints][2] = {
     {{203.37f, 445.22f}, {205.32f, 435.06f}, {206.40f, 425.12f}, {207.37f, 413.23f}},
@@ -272,7 +273,7 @@ void UnderArm::ShowToolPickHint(int tool) {
         break;
     case 2:
         if (m_wipeCount <= 15) {
-            m_hints[0]->hint_fade(P(211, 526), 0);
+            m_hints[0]->hint_point(P(252.33f, 466.18f));  // at the drop on the left arm
             m_hints[1]->hint_fade(P(534, 500), 0);
             m_hints[2]->hint_fade(P(378.11f, 447.16f), 0);
         }

@@ -78,6 +78,7 @@ void UnderArm::pickTool(int tool, Vec2 p) {
     TapSound();
     icon->stopAllActions();
     m_selectedTool = tool;
+    if (tool == 6) treatment::PaintReveal::showWhatIsLeft(m_armCanvas);
     ShowToolHint(tool);
     ShowToolPickHint(tool);
     if (tool <= 6) {
@@ -271,7 +272,11 @@ void UnderArm::shave(Vec2 p) {
         const int progress = left ? m_razorLeftProgress : m_razorRightProgress;
         const auto& line = left ? m_razorLeft : m_razorRight;
         for (int i = 0; i < kRazorPoints; ++i) {
-            if (progress != i || !blade.intersectsRect(line[size_t(i)]->getBoundingBox())) continue;
+            // a fingertip's worth about each point, where the blade is now: the points lie closer
+            // together than a fingertip, so the way here would pass the next ones out of turn
+            if (progress != i ||
+                !treatment::sweptHit(blade, Vec2(), line[size_t(i)]->getBoundingBox(), fingerWindowHere()))
+                continue;
             passRazorPoint(left, i);
             return;
         }

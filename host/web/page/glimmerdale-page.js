@@ -105,6 +105,7 @@
     bytesBeforeFirstFrame: null,  // bytes the network carried until then (as sent, compressed)
     frames: 0,               // frames run
     frameMsTotal: 0,         // time spent inside the game's frames
+    threads: null,           // how many threads draw a large frame (1 where the page is not cross-origin isolated)
     autoplayResult: null,    // 'done' or 'failed'
     downloads: [],           // files offered for download: {name, bytes}
     packsIn: [],             // packs in the game's files, in order
@@ -558,6 +559,9 @@
         time: ctx ? ctx.currentTime : 0,
         music: m ? { path: m.path, playing: !!m.source, paused: m.paused, position: audio.position(m) } : null,
         effects: audio.effects.size,
+        // each kind of sound's level in the mix, as the engine hands it over
+        effectLevels: Array.from(audio.effects.values(), (e) => e.level),
+        musicLevel: audio.gains.music ? audio.gains.music.gain.value : null,
       };
     },
     position(sound) {
@@ -582,11 +586,11 @@
     },
     preload(path) { if (audio.ensureContext()) audio.buffer(path); },
     // A sound keeps where it is, so pausing and resuming it picks up from there.
-    startSource(sound, gain) {
+    startSource(sound, output) {
       const source = audio.context.createBufferSource();
       source.buffer = sound.buffer;
       source.loop = sound.loop;
-      source.connect(audio.gains[gain]);
+      source.connect(output);
       const offset = sound.loop ? (sound.offset || 0) % sound.buffer.duration : (sound.offset || 0);
       if (!sound.loop && offset >= sound.buffer.duration) return null;
       source.start(0, offset);
@@ -601,14 +605,26 @@
       sound.source = null;
       try { source.stop(); } catch (e) { /* already ended */ }
     },
+    // An effect plays through its own level in the mix (a voice line's or another sound's),
+    // then the effects volume.
     startEffect(effect) {
-      const source = audio.startSource(effect, 'effects');
-      if (!source) { audio.effects.delete(effect.id); return; }
-      source.onended = () => { if (effect.source === source && !effect.loop) audio.effects.delete(effect.id); };
+      if (!effect.gain) {
+        effect.gain = audio.context.createGain();
+        effect.gain.gain.value = effect.level;
+        effect.gain.connect(audio.gains.effects);
+      }
+      const source = audio.startSource(effect, effect.gain);
+      if (!source) { audio.forget(effect); return; }
+      source.onended = () => { if (effect.source === source && !effect.loop) audio.forget(effect); };
     },
-    playEffect(id, path, loop) {
+    forget(effect) {
+      if (audio.effects.get(effect.id) === effect) audio.effects.delete(effect.id);
+      if (effect.gain) { effect.gain.disconnect(); effect.gain = null; }
+    },
+    playEffect(id, path, loop, level) {
       if (!audio.running()) return;
-      const effect = { id, loop, offset: 0, source: null, paused: false, buffer: null };
+      level = Number.isFinite(level) ? Math.min(1, Math.max(0, level)) : 1;
+      const effect = { id, loop, level, gain: null, offset: 0, source: null, paused: false, buffer: null };
       audio.effects.set(id, effect);
       audio.buffer(path).then((buffer) => {
         if (!buffer || audio.effects.get(id) !== effect) return;
@@ -621,7 +637,7 @@
       const all = what.endsWith('All');
       const targets = all ? Array.from(audio.effects.values()) : [audio.effects.get(id)].filter(Boolean);
       for (const effect of targets) {
-        if (what.startsWith('stop')) { audio.stopSource(effect); audio.effects.delete(effect.id); }
+        if (what.startsWith('stop')) { audio.stopSource(effect); audio.forget(effect); }
         else if (what.startsWith('pause')) { effect.paused = true; audio.stopSource(effect); }
         else if (what.startsWith('resume') && effect.paused) {
           effect.paused = false;
@@ -640,7 +656,7 @@
       audio.buffer(music.path).then((buffer) => {
         if (!buffer || audio.music !== music || music.source || music.paused) return;
         music.buffer = buffer;
-        audio.startSource(music, 'music');
+        audio.startSource(music, audio.gains.music);
       });
     },
     musicCall(what) {
@@ -699,13 +715,26 @@
   }
 
   // ---- frames to the canvas
-  function present(pointer, width, height, x, y, w, h) {
+  let presentRows = null;  // the changed rectangle, out of the threaded engine's shared memory
+  function present(heap, pointer, width, height, x, y, w, h) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
-    const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, pointer, width * height * 4);
-    context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
+    const shared = typeof SharedArrayBuffer !== 'undefined' && heap.buffer instanceof SharedArrayBuffer;
+    if (!shared) {
+      const pixels = new Uint8ClampedArray(heap.buffer, pointer, width * height * 4);
+      context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
+    } else if (w > 0 && h > 0) {
+      // A canvas takes no shared memory: the rectangle's rows are copied out first.
+      if (!presentRows || presentRows.length < w * h * 4) presentRows = new Uint8ClampedArray(w * h * 4);
+      const rows = new Uint8ClampedArray(presentRows.buffer, 0, w * h * 4);
+      for (let r = 0; r < h; ++r) {
+        const from = pointer + ((y + r) * width + x) * 4;
+        rows.set(heap.subarray(from, from + w * 4), r * w * 4);
+      }
+      context.putImageData(new ImageData(rows, w, h), x, y);
+    }
     if (page.firstFrameMs === null) firstFrame();
   }
 
@@ -825,11 +854,25 @@
   }
 
   // ---- the engine: its script and wasm, counted on the bar, the wasm compiled as it streams
+  // The threaded engine's workers start from a script of their own (checked the same way) and
+  // then load the engine's script, which they are handed as the blob the page runs.
   function loadEngineScript(engine, onBytes) {
-    return fetchChecked(engine.js, { bytes: engine.jsBytes, sha256: engine.jsSha256 }, onBytes).then((bytes) =>
+    const worker = engine.worker
+      ? fetchChecked(engine.worker, { bytes: engine.workerBytes, sha256: engine.workerSha256 }, onBytes)
+      : Promise.resolve(null);
+    worker.catch(() => {});
+    return fetchChecked(engine.js, { bytes: engine.jsBytes, sha256: engine.jsSha256 }, onBytes).then(async (bytes) => {
+      const workerBytes = await worker;
+      if (workerBytes) {
+        engine.workerUrl = URL.createObjectURL(new Blob([workerBytes], { type: 'text/javascript' }));
+      }
+      return bytes;
+    }).then((bytes) =>
       new Promise((resolve, reject) => {
         const script = document.createElement('script');
-        script.src = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
+        const blob = new Blob([bytes], { type: 'text/javascript' });
+        Module.mainScriptUrlOrBlob = blob;
+        script.src = URL.createObjectURL(blob);
         script.onload = () => resolve();
         script.onerror = () => reject(new LoadError(engine.js + ': the engine\u2019s script would not run'));
         document.body.appendChild(script);
@@ -925,8 +968,11 @@
     if (settings.autoplay) first.push('title', ...(settings.autoplay === 'all' ? LEVELS : [settings.autoplay]));
     const firstPacks = new Set();
     for (const g of first) for (const p of content.packsOf(g)) firstPacks.add(p);
-    const engine = manifest.engine;
-    bar.show(engine.jsBytes + engine.wasmBytes + [...firstPacks].reduce((sum, p) => sum + p.bytes, 0));
+    // Frames drawn on several threads where the page may share memory with workers (it is
+    // cross-origin isolated), else on one.
+    const engine = (window.crossOriginIsolated && manifest.engineThreads) || manifest.engine;
+    bar.show(engine.jsBytes + engine.wasmBytes + (engine.workerBytes || 0) +
+             [...firstPacks].reduce((sum, p) => sum + p.bytes, 0));
     const onBytes = (n) => bar.add(n);
 
     let runtimeReady;
@@ -942,7 +988,7 @@
         else if (/^warning: /.test(line)) console.warn(line);
         else console.debug(line);
       },
-      locateFile: (path) => (path.endsWith('.wasm') ? engine.wasm : path),
+      locateFile: (path) => (path.endsWith('.wasm') ? engine.wasm : path.endsWith('.worker.js') ? engine.workerUrl : path),
       instantiateWasm: (imports, receive) => {
         instantiateEngine(engine, imports, onBytes).then(({ instance, module }) => {
           wasmIn = true;
@@ -995,6 +1041,7 @@
     const code = Module.ccall('gd_launch', 'number', ['number', 'number', 'number', 'string', 'number'],
                               [w, h, settings.seed, settings.autoplay, settings.traceToConsole ? 1 : 0]);
     page.started = true;
+    page.threads = Module._gd_threads();
     if (code !== 0) {
       const message = 'There is no autoplay for "' + settings.autoplay + '".';
       loadingText.textContent = message;

@@ -123,14 +123,19 @@ void dropPath(cairo_t* cr, double cx, double cy, double w, double h) {
   cairo_close_path(cr);
 }
 
-void sparkle(cairo_t* cr, double cx, double cy, double r, Col c) {
+void sparklePath(cairo_t* cr, double cx, double cy, double r, double waist) {
+  const double k = r * waist;
   cairo_new_sub_path(cr);
   cairo_move_to(cr, cx, cy - r);
-  cairo_curve_to(cr, cx + r * 0.12, cy - r * 0.12, cx + r * 0.12, cy - r * 0.12, cx + r, cy);
-  cairo_curve_to(cr, cx + r * 0.12, cy + r * 0.12, cx + r * 0.12, cy + r * 0.12, cx, cy + r);
-  cairo_curve_to(cr, cx - r * 0.12, cy + r * 0.12, cx - r * 0.12, cy + r * 0.12, cx - r, cy);
-  cairo_curve_to(cr, cx - r * 0.12, cy - r * 0.12, cx - r * 0.12, cy - r * 0.12, cx, cy - r);
+  cairo_curve_to(cr, cx + k, cy - k, cx + k, cy - k, cx + r, cy);
+  cairo_curve_to(cr, cx + k, cy + k, cx + k, cy + k, cx, cy + r);
+  cairo_curve_to(cr, cx - k, cy + k, cx - k, cy + k, cx - r, cy);
+  cairo_curve_to(cr, cx - k, cy - k, cx - k, cy - k, cx, cy - r);
   cairo_close_path(cr);
+}
+
+void sparkle(cairo_t* cr, double cx, double cy, double r, Col c) {
+  sparklePath(cr, cx, cy, r, 0.12);
   src(cr, c);
   cairo_fill(cr);
 }

@@ -36,6 +36,8 @@ void gloss(cairo_t* cr, double cx, double cy, double rx, double ry, double a = 0
 void starPath(cairo_t* cr, double cx, double cy, double r1, double r2, int points, double rotDeg = -90);
 void heartPath(cairo_t* cr, double cx, double cy, double s);
 void dropPath(cairo_t* cr, double cx, double cy, double w, double h);  // tip at the top
+// A four-pointed sparkle of radius r; waist is how far its sides curve in (0.12 is slim).
+void sparklePath(cairo_t* cr, double cx, double cy, double r, double waist);
 void sparkle(cairo_t* cr, double cx, double cy, double r, Col c);
 void bubbleCluster(cairo_t* cr, double cx, double cy, double r, int seed);
 

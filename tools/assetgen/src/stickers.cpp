@@ -79,13 +79,7 @@ void star(const Art& a) {
 void sparkles(const Art& a) {
   cairo_t* cr = a.cr;
   auto one = [&](double x, double y, double r) {
-    cairo_new_sub_path(cr);
-    cairo_move_to(cr, x, y - r);
-    cairo_curve_to(cr, x + r * 0.15, y - r * 0.15, x + r * 0.15, y - r * 0.15, x + r, y);
-    cairo_curve_to(cr, x + r * 0.15, y + r * 0.15, x + r * 0.15, y + r * 0.15, x, y + r);
-    cairo_curve_to(cr, x - r * 0.15, y + r * 0.15, x - r * 0.15, y + r * 0.15, x - r, y);
-    cairo_curve_to(cr, x - r * 0.15, y - r * 0.15, x - r * 0.15, y - r * 0.15, x, y - r);
-    cairo_close_path(cr);
+    sparklePath(cr, x, y, r, 0.15);
     gradStroke(cr, y - r, y + r, hexc("#fff6b8"), hexc("#ffbf3a"), pal::ink, a.lw);
     sparkle(cr, x - r * 0.08, y - r * 0.1, r * 0.35, alpha(pal::white, 0.9));
   };
@@ -708,27 +702,33 @@ void flame(const Art& a) {
   gradStroke(cr, -a.u * 0.2, a.u, hexc("#fff3a0"), hexc("#ffc21f"), pal::ink, 0);
 }
 
-// A cartoon hand, index finger pointing left with its tip at x = -1, the cuff at the right.
+// A cartoon hand in a white glove (it must show on skin as well as on the tiles), index finger
+// pointing left with its tip at x = -1, a pink cuff at the right.
 void pointingHand(const Art& a) {
   cairo_t* cr = a.cr;
-  const Col skin = pal::skin, shade = pal::skinShade;
+  const Col glove = pal::white, shade = hexc("#e4daf2");
   const double lw = a.lw;
   for (int k = 2; k >= 0; --k) {  // the three folded fingers under the palm
     double y = 0.0 + k * 0.24;
     rrect(cr, a.X(-0.26), a.X(y), a.X(0.62), a.X(0.3), a.X(0.15));
-    gradStroke(cr, a.X(y), a.X(y + 0.3), skin, shade, pal::ink, lw);
+    gradStroke(cr, a.X(y), a.X(y + 0.3), glove, shade, pal::ink, lw);
   }
   rrect(cr, a.X(-0.05), a.X(-0.62), a.X(0.85), a.X(1.4), a.X(0.32));  // the back of the hand
-  gradStroke(cr, a.X(-0.62), a.X(0.78), pal::skinLight, shade, pal::ink, lw);
+  gradStroke(cr, a.X(-0.62), a.X(0.78), glove, shade, pal::ink, lw);
+  for (int i = 0; i < 3; ++i) {  // the glove's stitching
+    cairo_move_to(cr, a.X(0.28 + i * 0.14), a.X(-0.05));
+    cairo_line_to(cr, a.X(0.28 + i * 0.14), a.X(0.4));
+    line(cr, alpha(pal::ink, 0.35), lw * 0.6);
+  }
   rrect(cr, a.X(-0.42), a.X(-0.7), a.X(0.75), a.X(0.36), a.X(0.18));  // the thumb, above the finger
-  gradStroke(cr, a.X(-0.7), a.X(-0.34), pal::skinLight, skin, pal::ink, lw);
+  gradStroke(cr, a.X(-0.7), a.X(-0.34), glove, shade, pal::ink, lw);
   rrect(cr, a.X(-0.98), a.X(-0.38), a.X(1.2), a.X(0.32), a.X(0.16));  // the index finger
-  gradStroke(cr, a.X(-0.38), a.X(-0.06), pal::skinLight, skin, pal::ink, lw);
-  ell(cr, a.X(-0.82), a.X(-0.22), a.X(0.08), a.X(0.09));  // its nail
-  fillOnly(cr, alpha(pal::white, 0.7));
+  gradStroke(cr, a.X(-0.38), a.X(-0.06), glove, shade, pal::ink, lw);
   rrect(cr, a.X(0.7), a.X(-0.78), a.X(0.28), a.X(1.58), a.X(0.12));  // the cuff
-  gradStroke(cr, a.X(-0.78), a.X(0.8), pal::white, hexc("#ffd1e4"), pal::ink, lw);
-  gloss(cr, a.X(0.42), a.X(-0.1), a.X(0.16), a.X(0.07), 0.5);
+  gradStroke(cr, a.X(-0.78), a.X(0.8), hexc("#ffb3d1"), pal::pink, pal::ink, lw);
+  rrect(cr, a.X(0.76), a.X(-0.66), a.X(0.07), a.X(1.2), a.X(0.035));
+  fillOnly(cr, alpha(pal::white, 0.6));
+  gloss(cr, a.X(-0.7), a.X(-0.3), a.X(0.16), a.X(0.05), 0.9);
 }
 
 void palette(const Art& a) {

@@ -12,9 +12,13 @@ import java.nio.ByteBuffer;
  * {@link #nativeHttpResponse}, which any thread may call. The game calls back on the GL thread.
  */
 public final class Bridge {
-    /** The sound output. Ids are the game's; a file comes with its full path in the asset folder. */
+    /**
+     * The sound output. Ids are the game's; a file comes with its full path in the asset folder.
+     * An effect comes with its own level in the mix (0 to 1), played at that times the effects
+     * volume; the music's volume is its level as it should be heard.
+     */
     public interface Sound {
-        void playEffect(String file, String path, int id, boolean loop);
+        void playEffect(String file, String path, int id, boolean loop, float level);
         void stopEffect(int id);
         void pauseEffect(int id);
         void resumeEffect(int id);
@@ -60,9 +64,9 @@ public final class Bridge {
         else n.get(url, tag, id, connectSeconds, totalSeconds);
     }
 
-    public static void soundPlayEffect(String file, String path, int id, boolean loop) {
+    public static void soundPlayEffect(String file, String path, int id, boolean loop, float level) {
         Sound s = sound;
-        if (s != null) s.playEffect(file, path, id, loop);
+        if (s != null) s.playEffect(file, path, id, loop, level);
     }
     public static void soundStopEffect(int id) { Sound s = sound; if (s != null) s.stopEffect(id); }
     public static void soundPauseEffect(int id) { Sound s = sound; if (s != null) s.pauseEffect(id); }

@@ -14,7 +14,7 @@ import java.util.Map;
  * player's setLooping seeks back to the start and leaves a small gap at every seam.
  * The game's effect ids map to SoundPool streams; an effect asked for before its sample has
  * loaded starts when the load completes (unless it was stopped meanwhile). Volumes are the
- * game's, 0 to 1. Called on the GL thread; the load listener may run on another, hence the lock.
+ * game's, 0 to 1: an effect sounds at its own level times the effects volume. Called on the GL thread; the load listener may run on another, hence the lock.
  */
 public final class SoundAdapter implements Bridge.Sound {
     private static final int MAX_STREAMS = 8;
@@ -27,6 +27,7 @@ public final class SoundAdapter implements Bridge.Sound {
     private final Map<Integer, Boolean> loaded = new HashMap<>();   // sample id -> ready
     private final Map<Integer, Integer> streams = new HashMap<>();  // game id -> stream id
     private final Map<Integer, int[]> waiting = new HashMap<>();    // game id -> {sample, loop}
+    private final Map<Integer, Float> levels = new HashMap<>();     // game id -> its level in the mix
     private float effectsVolume = 1f, musicVolume = 1f;
 
     public SoundAdapter() {
@@ -35,8 +36,9 @@ public final class SoundAdapter implements Bridge.Sound {
     }
 
     @Override
-    public synchronized void playEffect(String file, String path, int id, boolean loop) {
+    public synchronized void playEffect(String file, String path, int id, boolean loop, float level) {
         if (path == null || path.isEmpty()) return;  // the game has already said the file is missing
+        levels.put(id, level);
         Integer sample = samples.get(path);
         if (sample == null) {
             sample = pool.load(path, 1);
@@ -51,18 +53,27 @@ public final class SoundAdapter implements Bridge.Sound {
         waiting.entrySet().removeIf(e -> {
             if (e.getValue()[0] != sample) return false;
             if (ok) start(e.getKey(), sample, e.getValue()[1] == 1);
+            else levels.remove(e.getKey());
             return true;
         });
     }
 
     private void start(int id, int sample, boolean loop) {
-        int stream = pool.play(sample, effectsVolume, effectsVolume, 1, loop ? -1 : 0, 1f);
+        float volume = effectsVolume * levelOf(id);
+        int stream = pool.play(sample, volume, volume, 1, loop ? -1 : 0, 1f);
         if (stream != 0) streams.put(id, stream);
+        else levels.remove(id);
+    }
+
+    private float levelOf(int id) {
+        Float level = levels.get(id);
+        return level == null ? 1f : level;
     }
 
     @Override
     public synchronized void stopEffect(int id) {
         waiting.remove(id);
+        levels.remove(id);
         Integer stream = streams.remove(id);
         if (stream != null) pool.stop(stream);
     }
@@ -84,6 +95,7 @@ public final class SoundAdapter implements Bridge.Sound {
         waiting.clear();
         for (int stream : streams.values()) pool.stop(stream);
         streams.clear();
+        levels.clear();
     }
 
     @Override
@@ -95,7 +107,10 @@ public final class SoundAdapter implements Bridge.Sound {
     @Override
     public synchronized void effectsVolume(float volume) {
         effectsVolume = volume;
-        for (int stream : streams.values()) pool.setVolume(stream, volume, volume);
+        for (Map.Entry<Integer, Integer> e : streams.entrySet()) {
+            float v = volume * levelOf(e.getKey());
+            pool.setVolume(e.getValue(), v, v);
+        }
     }
 
     @Override

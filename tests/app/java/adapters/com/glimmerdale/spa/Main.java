@@ -25,24 +25,28 @@ public final class Main {
         SoundAdapter adapter = new SoundAdapter();
         SoundPool pool = SoundPool.last;  // the stand-in keeps the pool the adapter built
         SoundPool.calls.clear();
-        // Asked for before its sample has loaded: the effect starts when the load completes.
-        adapter.playEffect("Shower.mp3", "/a/Shower.mp3", 7, true);
-        adapter.playEffect("Tap.mp3", "/a/Tap.mp3", 8, false);
+        // Asked for before its sample has loaded: the effect starts when the load completes, at
+        // its own level in the mix.
+        adapter.playEffect("Shower.mp3", "/a/Shower.mp3", 7, true, 0.3f);
+        adapter.playEffect("Tap.mp3", "/a/Tap.mp3", 8, false, 0.3f);
         adapter.stopEffect(8);  // stopped before it could start: it never starts
         Calls.checkEq(List.of("load /a/Shower.mp3 1 -> 1", "load /a/Tap.mp3 1 -> 2"), List.copyOf(SoundPool.calls),
                       "loads first, nothing plays yet");
         SoundPool.calls.clear();
         pool.completeLoads();
-        Calls.checkEq(List.of("play 1 1.0 -1 -> 100"), List.copyOf(SoundPool.calls), "the looping shower starts once loaded");
+        Calls.checkEq(List.of("play 1 0.3 -1 -> 100"), List.copyOf(SoundPool.calls), "the looping shower starts once loaded");
         SoundPool.calls.clear();
-        adapter.playEffect("Shower.mp3", "/a/Shower.mp3", 9, false);  // loaded: plays at once, no second load
-        adapter.effectsVolume(0.5f);
+        adapter.playEffect("Shower.mp3", "/a/Shower.mp3", 9, false, 0.58f);  // loaded: plays at once, no second load
+        adapter.effectsVolume(0.5f);  // each stream keeps its own level under the new volume
         adapter.stopEffect(7);
         adapter.stopAll();
-        Calls.checkEq(List.of("play 1 1.0 0 -> 101", "volume 100 0.5", "volume 101 0.5", "stop 100", "stop 101"),
+        Calls.checkEq(List.of("play 1 0.58 0 -> 101", "volume 100 0.15", "volume 101 0.29", "stop 100", "stop 101"),
                       List.copyOf(SoundPool.calls), "play, volume, stop by id, stop all");
         SoundPool.calls.clear();
-        adapter.playEffect("Gone.mp3", "", 10, false);  // the game found no file: nothing to load
+        adapter.playEffect("Shower.mp3", "/a/Shower.mp3", 11, false, 0.58f);  // after the change: at it at once
+        Calls.checkEq(List.of("play 1 0.29 0 -> 102"), List.copyOf(SoundPool.calls), "a new effect at level times volume");
+        SoundPool.calls.clear();
+        adapter.playEffect("Gone.mp3", "", 10, false, 0.3f);  // the game found no file: nothing to load
         Calls.checkEq(List.of(), List.copyOf(SoundPool.calls), "a missing file is not loaded");
 
         MediaPlayer.calls.clear();

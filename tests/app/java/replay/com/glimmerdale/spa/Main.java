@@ -105,7 +105,9 @@ public final class Main {
     // The desktop trace's sound events and requests, written as the recorder writes them.
     static void readTrace(Path trace, List<String> sound, List<String> requests) throws Exception {
         Pattern ev = Pattern.compile("\"ev\":\"([a-z_]+)\"");
-        // The host hears the music's volume times its level under the voice (`music_level`).
+        // The host hears the music's volume times its place in the mix times its level under
+        // the voice (`music_level`), told again as each track starts.
+        final float musicGain = 0.4f;
         float musicVolume = 1, musicLevel = 1;
         for (String line : Files.readAllLines(trace)) {
             Matcher m = ev.matcher(line);
@@ -116,19 +118,22 @@ public final class Main {
                 case "stop_all_effects": sound.add("stop_all"); break;
                 case "pause_all": sound.add("pause_all"); break;
                 case "resume_all": sound.add("resume_all"); break;
-                case "music": sound.add("music " + field(line, "file") + " " + field(line, "loop")); break;
+                case "music":
+                    sound.add("volume music " + (musicVolume * musicGain * musicLevel));
+                    sound.add("music " + field(line, "file") + " " + field(line, "loop"));
+                    break;
                 case "volume": {
                     float v = Float.parseFloat(field(line, "value"));
                     if (field(line, "which").equals("music")) {
                         musicVolume = v;
-                        v *= musicLevel;
+                        v = v * musicGain * musicLevel;
                     }
                     sound.add("volume " + field(line, "which") + " " + v);
                     break;
                 }
                 case "music_level":
                     musicLevel = Float.parseFloat(field(line, "value"));
-                    sound.add("volume music " + (musicVolume * musicLevel));
+                    sound.add("volume music " + (musicVolume * musicGain * musicLevel));
                     break;
                 case "http": requests.add(field(line, "url")); break;
                 default: break;
@@ -147,8 +152,10 @@ public final class Main {
     static final class Recorder implements Bridge.Sound {
         final List<String> out;
         Recorder(List<String> out) { this.out = out; }
-        public void playEffect(String file, String path, int id, boolean loop) {
+        public void playEffect(String file, String path, int id, boolean loop, float level) {
             out.add("effect " + file + " " + Integer.toUnsignedString(id) + " " + loop);
+            // A voice line's level or another effect's, as the desktop's mixer plays them.
+            Calls.check(level == 0.58f || level == 0.3f, "an effect's level in the mix: " + level);
             if (!path.isEmpty()) Calls.check(path.endsWith("/" + file), "the host is given the file's path: " + path);
         }
         public void stopEffect(int id) { out.add("stop " + Integer.toUnsignedString(id)); }
