@@ -480,14 +480,17 @@ protected:
     }
 
     // Every shown hint arrow (the scene's and the re-prompt's), with its tip in world space.
-    static std::vector<std::pair<const HintAnimation*, Vec2>> arrows(TreatmentLayer* layer) {
-        std::vector<const HintAnimation*> all;
+    static std::vector<std::pair<const eng::Sprite*, Vec2>> arrows(TreatmentLayer* layer) {
+        std::vector<const eng::Sprite*> all;
         for (int i = 0; i < 10; ++i)
-            if (layer->hintHand(i)) all.push_back(layer->hintHand(i));
-        if (layer->reprompt() && layer->reprompt()->arrow()) all.push_back(layer->reprompt()->arrow());
-        std::vector<std::pair<const HintAnimation*, Vec2>> out;
-        for (const HintAnimation* hint : all) {
-            const eng::Sprite* arrow = hint->getArrow();
+            if (layer->hintHand(i)) all.push_back(layer->hintHand(i)->getArrow());
+        if (layer->reprompt() && layer->reprompt()->arrow()) all.push_back(layer->reprompt()->arrow()->getArrow());
+        if (auto* back = dynamic_cast<phase_2*>(layer)) {  // the back's own: to the plate, to rub the oil
+            all.push_back(back->plateArrow());
+            all.push_back(back->massageArrow());
+        }
+        std::vector<std::pair<const eng::Sprite*, Vec2>> out;
+        for (const eng::Sprite* arrow : all) {
             if (!arrow || !shown(arrow) || arrow->getOpacity() < 128) continue;
             const Size unit = screenUnit(arrow);
             if (unit.width < 0.05f || unit.height < 0.05f) continue;  // shrunk away
@@ -495,7 +498,7 @@ protected:
             if (std::abs(at.x) >= 5000 || std::abs(at.y) >= 5000) continue;  // parked
             // the picture points down, its tip at the middle of its bottom edge
             const Vec2 tip = arrow->getNodeToWorldTransform().apply(Vec2(arrow->getContentSize().width / 2, 0));
-            out.emplace_back(hint, tip);
+            out.emplace_back(arrow, tip);
         }
         return out;
     }
@@ -568,13 +571,26 @@ protected:
                     touchmap::collect(layer, live);
                     for (const auto& r : live)
                         if (r.touch) areas.push_back(r.area);
+                    if (auto* back = dynamic_cast<phase_2*>(layer)) {
+                        // where the stones go on the plate (between two, the plate waits for the
+                        // next), and the oil's rubbing spot
+                        const bool plate = back->plateStone() >= 1 && back->plateStone() <= phase_2::kStones;
+                        for (int k = 0; plate && k < phase_2::kStones; ++k)
+                            areas.push_back(touchmap::worldRect(layer, Rect(back->platePoint(k), Size(70, 70))));
+                        areas.push_back(touchmap::worldRect(layer, Rect(376, 404, 70, 70)));
+                    }
                     for (const Group& g : groups()) {
                         if (g.level != level || (measuredTool && g.tool != held)) continue;
                         const Rect part = g.reach(layer);
                         for (const Target& t : g.targets(layer)) {
+                            // with no tool in the hand, a target done with is gone from sight (or
+                            // parked): nothing to point at (a held tool's own may show only as
+                            // they are reached)
+                            bool inSight = held || (t.drawn && shown(t.drawn) && t.drawn->getOpacity() > 0);
+                            for (const eng::Sprite* s : t.also) inSight |= shown(s) && s->getOpacity() > 0;
                             const Rect a = touchmap::worldRect(
                                 layer, treatment::fingerReach(t.box, part, layer->fingerWindowHere()));
-                            if (a.intersectsRect(screen)) areas.push_back(a);
+                            if (inSight && a.intersectsRect(screen)) areas.push_back(a);
                         }
                     }
                     for (const auto& [hint, tip] : shownArrows) {

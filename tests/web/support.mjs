@@ -107,6 +107,9 @@ export async function launchBrowser(extra = []) {
   // Chromium's sandbox cannot start as root; anyone else keeps it.
   if (process.geteuid && process.geteuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, pipe: true });
+  // A message sent while the browser shuts (a page's workers going away as it closes) finds its
+  // pipe shut: the run is over then, and a pipe that breaks earlier fails the calls waiting on it.
+  for (const stream of browser.process()?.stdio.slice(3) || []) stream?.on('error', () => {});
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();

@@ -73,6 +73,7 @@ public:
     eng::Sprite* redArea() const { return m_redArea; }
     eng::Sprite* oilFilm() const { return m_oilFilm; }
     eng::Sprite* massageArrow() const { return m_massageArrow; }
+    eng::Sprite* plateArrow() const { return m_plateArrow; }
     eng::Sprite* relaxedPicture() const { return m_relaxed; }
     eng::ParticleSystem* showerParticles() const { return m_showerParticles; }
     const treatment::RubTargets& foamTargets() const { return m_foam; }
