@@ -90,12 +90,6 @@ std::optional<std::string> languageOfLocale(const std::string& locale) {
     return std::nullopt;
 }
 
-std::optional<int> hostLanguageIndex(const std::string& code) {
-    for (const LanguageRow& row : kLanguages)
-        if (code == row.code) return row.hostIndex;
-    return std::nullopt;
-}
-
 std::optional<std::string> languageOfHostIndex(int index) {
     for (const LanguageRow& row : kLanguages)
         if (row.hostIndex == index) return row.code;

@@ -16,8 +16,7 @@
 const std::vector<std::string>& shippedLanguages();
 // The shipped language of a locale or code ("es_ES.UTF-8", "pt-BR", "hi_IN", "fr"), if any.
 std::optional<std::string> languageOfLocale(const std::string& locale);
-// The host's language index of a code, where the host's list gives one, and back.
-std::optional<int> hostLanguageIndex(const std::string& code);
+// The code of the host's language index, where the host's list gives one.
 std::optional<std::string> languageOfHostIndex(int index);
 
 // Hosts call this with the device's locale (the desktop's LANG / LC_MESSAGES, the browser's

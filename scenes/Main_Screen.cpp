@@ -50,6 +50,14 @@ Main_Screen::~Main_Screen() {
     if (parOBJ == m_particles) parOBJ = nullptr;
 }
 
+Sprite* Main_Screen::placeSprite(const char* file, Vec2 at) {
+    Sprite* s = Sprite::create(file);
+    s->setPosition(at);
+    s->setScale(POSX, 0.8f * POSY);
+    addChild(s);
+    return s;
+}
+
 bool Main_Screen::init() {
     if (!Layer::init()) return false;
     AudioEngine& audio = AudioEngine::getInstance();
@@ -68,46 +76,55 @@ bool Main_Screen::init() {
     m_background->setPosition(384 * POSX, 512 * POSY);
     m_background->setScale(POSX, POSY);
     addChild(m_background);
+    createButtons();
 
-    auto button = [this](const char* file, Vec2 at) {
-        Sprite* s = Sprite::create(file);
-        s->setPosition(at);
-        s->setScale(POSX, 0.8f * POSY);
-        addChild(s);
-        return s;
-    };
+    audio.setBackgroundMusicVolume(music ? 1.0f : 0.0f);
+    createCharacterAndTitle();
 
-    m_playButton = button("main_play.png", Vec2(-515 * POSX, 429 * POSY));
+    m_title->setOpacity(kTitleBusy);
+    scheduleOnce(SEL0(title_sound), 5.0f);
+
+    Character_Eyelink();
+    scheduleOnce(SEL0(Start_Bg_Sound), 1.5f);
+    scheduleOnce(SEL0(ShowCustPopup), 1.0f);
+    return true;
+}
+
+// Play, the switches, share, the grown-ups' corner and the gallery, each sliding in and then
+// moving now and then.
+void Main_Screen::createButtons() {
+    m_playButton = placeSprite("main_play.png", Vec2(-515 * POSX, 429 * POSY));
     slideInThenLoop(m_playButton, 0.5f, Vec2(153 * POSX, 429 * POSY),
                     Sequence::create(DelayTime::create(3.0f), pulse()));
 
-    m_musicButton = button(music ? "Setting_3_1.png" : "Setting_3_2.png", Vec2(707 * POSX, 1500 * POSY));
+    m_musicButton = placeSprite(music ? "Setting_3_1.png" : "Setting_3_2.png", Vec2(707 * POSX, 1500 * POSY));
     slideInThenLoop(m_musicButton, 0.4f, Vec2(707 * POSX, 741 * POSY),
                     Sequence::create(DelayTime::create(4.0f), RotateBy::create(0.5f, 360.0f)));
 
-    m_shareButton = button("Setting_5_1.png", Vec2(707 * POSX, 15000 * POSY));
+    m_shareButton = placeSprite("Setting_5_1.png", Vec2(707 * POSX, 15000 * POSY));
     slideInThenLoop(m_shareButton, 0.6f, Vec2(707 * POSX, 852 * POSY),
                     Sequence::create(DelayTime::create(2.5f), pulse()));
 
-    m_soundButton = button(effects ? "Setting_4_1.png" : "Setting_4_2.png", Vec2(707 * POSX, 1500 * POSY));
+    m_soundButton = placeSprite(effects ? "Setting_4_1.png" : "Setting_4_2.png", Vec2(707 * POSX, 1500 * POSY));
     slideInThenLoop(m_soundButton, 0.8f, Vec2(707 * POSX, 962 * POSY),
                     Sequence::create(DelayTime::create(4.0f), pulse()));
 
     // The grown-ups' corner: more games, behind the gate. Top left, clear of the title.
-    m_parentsButton = button("main_parents.png", Vec2(61 * POSX, 1500 * POSY));
+    m_parentsButton = placeSprite("main_parents.png", Vec2(61 * POSX, 1500 * POSY));
     slideInThenLoop(m_parentsButton, 0.7f, Vec2(61 * POSX, 962 * POSY), DelayTime::create(5.0f));
 
     // The gallery of the child's saved pictures, under the switches on the right.
-    m_galleryButton = button("main_gallery.png", Vec2(707 * POSX, 1500 * POSY));
+    m_galleryButton = placeSprite("main_gallery.png", Vec2(707 * POSX, 1500 * POSY));
     slideInThenLoop(m_galleryButton, 1.0f, Vec2(707 * POSX, 630 * POSY),
                     Sequence::create(DelayTime::create(3.5f), pulse()));
+}
 
-    audio.setBackgroundMusicVolume(music ? 1.0f : 0.0f);
+// The princess, her hair and the shower, the title with its idle loop and the two stars.
+void Main_Screen::createCharacterAndTitle() {
+    m_character = placeSprite("MainScreen_Character.png", Vec2(384 * POSX, 284 * POSY));
+    m_hair = placeSprite("mainscreen_hair.png", Vec2(454 * POSX, 340.8f * POSY));
 
-    m_character = button("MainScreen_Character.png", Vec2(384 * POSX, 284 * POSY));
-    m_hair = button("mainscreen_hair.png", Vec2(454 * POSX, 340.8f * POSY));
-
-    m_shower = button("MainScreen_Character_Shover.png", Vec2(195 * POSX, -103 * POSY));
+    m_shower = placeSprite("MainScreen_Character_Shover.png", Vec2(195 * POSX, -103 * POSY));
     m_shower->runAction(RepeatForever::create(Sequence::create(
         MoveBy::create(2.5f, Vec2(80 * POSX, 80 * POSY)), MoveBy::create(1.0f, Vec2(10 * POSX, -10 * POSY)),
         MoveBy::create(1.0f, Vec2(-10 * POSX, 10 * POSY)), MoveTo::create(1.0f, Vec2(195 * POSX, -103 * POSY)))));
@@ -139,14 +156,6 @@ bool Main_Screen::init() {
         addChild(m_stars[i], 10);
         m_stars[i]->runAction(RepeatForever::create(RotateBy::create(5.0f, 300.0f)));
     }
-
-    m_title->setOpacity(kTitleBusy);
-    scheduleOnce(SEL0(title_sound), 5.0f);
-
-    Character_Eyelink();
-    scheduleOnce(SEL0(Start_Bg_Sound), 1.5f);
-    scheduleOnce(SEL0(ShowCustPopup), 1.0f);
-    return true;
 }
 
 void Main_Screen::play() {
@@ -191,8 +200,6 @@ void Main_Screen::openGate(const char* why, void (Main_Screen::*then)()) {
 void Main_Screen::title_sound() {
     if (m_title) m_title->setOpacity(kTitleReady);
 }
-
-void Main_Screen::EnabledKeyBack() { setKeypadEnabled(true); }
 
 void Main_Screen::Character_Eyelink() {
     Animation* blink = Animation::create();

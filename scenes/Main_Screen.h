@@ -30,7 +30,6 @@ public:
     void Start_Bg_Sound();
     void ShowCustPopup();
     void title_sound();
-    void EnabledKeyBack();
     void Character_Eyelink();
 
     void onTouchesBegan(const eng::TouchSet& touches) override;
@@ -55,6 +54,10 @@ public:
 
 protected:
     Main_Screen() = default;
+    // A picture added at `at`, at the screen's scale squeezed to 0.8 of the height.
+    eng::Sprite* placeSprite(const char* file, eng::Vec2 at);
+    void createButtons();
+    void createCharacterAndTitle();
     void shareScreen();
     void openGate(const char* why, void (Main_Screen::*then)());
     void openPromotions();

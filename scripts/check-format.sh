@@ -6,20 +6,9 @@
 #   scripts/check-format.sh --fix    rewrite them in place
 set -euo pipefail
 cd "$(dirname "$0")/.."
-WANT_MAJOR=14
-FORMAT=""
-for candidate in clang-format-$WANT_MAJOR clang-format; do
-  if command -v "$candidate" >/dev/null 2>&1; then FORMAT=$candidate; break; fi
-done
-if [ -z "$FORMAT" ]; then
-  echo "check-format: clang-format is not installed (scripts/setup-deps.sh installs it)" >&2
-  exit 1
-fi
-major=$("$FORMAT" --version | sed -n 's/.*version \([0-9]*\).*/\1/p')
-if [ "$major" != "$WANT_MAJOR" ]; then
-  echo "check-format: $FORMAT is version $major; the house style is kept with $WANT_MAJOR: skipped" >&2
-  exit 77
-fi
+. ./scripts/clang-tool.sh
+find_clang_tool clang-format 14 required
+FORMAT=$TOOL
 # The files git knows, or every C++ file where the tree is not a git checkout.
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t files < <(git ls-files -- '*.cpp' '*.h' '*.hpp' '*.cc' '*.c')

@@ -67,8 +67,6 @@ void notePhotoShown(const std::string& scene, const std::string& file) {
     trace::milestone("photo_shown", scene, trace::Fields{{"file", file}});
 }
 
-const std::array<Color3B, Design_Portrait::kColours>& Design_Portrait::colours() { return kColourTable; }
-
 Color3B Design_Portrait::colourFor(int index) {
     if (index < 1 || index > kColours) return Color3B::WHITE;
     return kColourTable[size_t(index - 1)];
@@ -101,7 +99,30 @@ bool Design_Portrait::init() {
     m_rainbowPhase = 1;
 
     createTopMenu();
+    if (!createCornerButtons()) return false;
+    if (!createCanvases()) return false;
 
+    Create_PaintView();
+    Create_StickerView();
+    if (!m_paintPanel || !m_stickerPanel) return false;
+
+    // Open for drawing only once everything it draws with exists.
+    ispaintpopupopen = true;
+    m_ownsPopupFlag = true;
+
+    Button_Animation(2);
+    if (m_sliderKnob) m_sliderKnob->setPositionX(366 * m_scaleX);
+    m_brush->setScale(0.45f * m_avgScale);
+
+    m_settingPanel = SettingPanel::create();
+    if (m_settingPanel) addChild(m_settingPanel, 100);
+
+    startTopPulse(m_topButtons[0]);
+    return true;
+}
+
+// Back, undo and the album; false when the pictures are missing.
+bool Design_Portrait::createCornerButtons() {
     m_backButton = Sprite::create("paint_Back.png");
     if (!m_backButton) return false;
     m_backButton->setPosition(56 * POSX, 264 + 961 * POSY);
@@ -120,7 +141,12 @@ bool Design_Portrait::init() {
     m_galleryButton->setPosition(buttonX * POSX, 264 + (undoY - 120) * POSY);
     m_galleryButton->setScale(POSX, 0.8f * POSY);
     addChild(m_galleryButton, 4);
+    return true;
+}
 
+// The two canvases, the halo and the brushes, and the undo history watching the canvases;
+// false when one cannot be made.
+bool Design_Portrait::createCanvases() {
     // The under canvas takes the two-colour pen's halo and the eraser; the main canvas, added
     // after it, lies above and takes every other stroke and the stickers.
     m_underCanvas = RenderTexture::create(768, 1024);
@@ -156,23 +182,6 @@ bool Design_Portrait::init() {
     addChild(m_eraserBrush, -1);
 
     m_history.watch({RefPtr<Texture>(m_underCanvas->getTexture()), RefPtr<Texture>(m_mainCanvas->getTexture())});
-
-    Create_PaintView();
-    Create_StickerView();
-    if (!m_paintPanel || !m_stickerPanel) return false;
-
-    // Open for drawing only once everything it draws with exists.
-    ispaintpopupopen = true;
-    m_ownsPopupFlag = true;
-
-    Button_Animation(2);
-    if (m_sliderKnob) m_sliderKnob->setPositionX(366 * m_scaleX);
-    m_brush->setScale(0.45f * m_avgScale);
-
-    m_settingPanel = SettingPanel::create();
-    if (m_settingPanel) addChild(m_settingPanel, 100);
-
-    startTopPulse(m_topButtons[0]);
     return true;
 }
 

@@ -45,8 +45,6 @@ public:
     // Where idle brushes wait, out of sight.
     static inline const eng::Vec2 kBrushPark{5454.0f, 456645.0f};
 
-    // The 24 colours every palette offers; entry i (1..24) is colours()[i - 1].
-    static const std::array<eng::Color3B, kColours>& colours();
     static eng::Color3B colourFor(int index);  // 1..24; anything else gives white
 
     static Design_Portrait* create();
@@ -141,6 +139,9 @@ protected:
     ~Design_Portrait() override;
 
     void createTopMenu();
+    // Steps of init; false when a picture or canvas cannot be made.
+    bool createCornerButtons();
+    bool createCanvases();
     void stamp(eng::Sprite* sprite, eng::Vec2 point, eng::RenderTexture* canvas);
     // Draws `sprite` once into the current canvas. Brushes are drawn from a copy of their
     // picture already at their scale, so each stamp is a plain unscaled blend.

@@ -227,8 +227,6 @@ void Director::step(float dt, bool draw) {
     AutoreleasePool::instance().drain();
 }
 
-Renderer* Director::getRenderer() const { return m_impl->painter->renderer(getViewport()); }
-
 Texture* Director::getFramebuffer() const { return m_impl->painter->framebuffer(); }
 
 const FrameDamage& Director::drawFrame() {
@@ -332,86 +330,92 @@ bool Director::holdTouchToFrame(InputEvent& e) const {
 void Director::dispatchInput() {
     std::vector<InputEvent> events;
     events.swap(m_impl->input);
-    for (InputEvent& e : events) {
-        if (e.kind == InputEvent::Kind::Call) {
-            if (e.call) e.call();
-            continue;
-        }
-        Scene* scene = m_runningScene.get();
-        if (!scene || isInTransition()) {
-            if (e.kind == InputEvent::Kind::Touch) m_impl->touches.erase(e.id);
-            continue;
-        }
-        RefPtr<Scene> keepScene(scene);
-        std::vector<RefPtr<Node>> nodes;
-        collectFrontToBack(scene, nodes);
+    for (InputEvent& e : events) dispatchEvent(e);
+}
 
-        if (e.kind == InputEvent::Kind::Back) {
-            for (auto& n : nodes) {
-                auto* layer = dynamic_cast<Layer*>(n.get());
-                if (layer && layer->isRunning() && layer->isKeypadEnabled() && m_runningScene.get() == scene)
-                    layer->keyBackClicked();
-            }
-            continue;
-        }
-        if (e.kind == InputEvent::Kind::Accel) {
-            for (auto& n : nodes) {
-                auto* layer = dynamic_cast<Layer*>(n.get());
-                if (layer && layer->isRunning() && layer->isAccelerometerEnabled() && m_runningScene.get() == scene)
-                    layer->onAcceleration(e.acc);
-            }
-            continue;
-        }
+void Director::dispatchEvent(InputEvent& e) {
+    if (e.kind == InputEvent::Kind::Call) {
+        if (e.call) e.call();
+        return;
+    }
+    Scene* scene = m_runningScene.get();
+    if (!scene || isInTransition()) {
+        if (e.kind == InputEvent::Kind::Touch) m_impl->touches.erase(e.id);
+        return;
+    }
+    RefPtr<Scene> keepScene(scene);
+    std::vector<RefPtr<Node>> nodes;
+    collectFrontToBack(scene, nodes);
 
-        // Touches.
-        if (!holdTouchToFrame(e)) continue;
-        auto& touches = m_impl->touches;
-        if (e.phase == Touch::Phase::Began) {
-            Impl::TouchState& st = touches[e.id];
-            st.touch.set(e.id, e.gl, e.gl, e.gl, e.view);
-            st.menu = nullptr;
-        } else {
-            auto it = touches.find(e.id);
-            if (it == touches.end()) continue;  // never began here
-            Touch& t = it->second.touch;
-            t.set(e.id, e.gl, t.getLocation(), t.getStartLocation(), e.view);
-        }
-        // A copy for this event: handlers may end the touch's record (a scene change).
-        Impl::TouchState state = touches[e.id];
-        Touch* touch = &state.touch;
-        const bool ends = e.phase == Touch::Phase::Ended || e.phase == Touch::Phase::Cancelled;
-        if (ends) touches.erase(e.id);
-
-        if (e.phase == Touch::Phase::Began) {
-            for (auto& n : nodes) {
-                auto* menu = dynamic_cast<Menu*>(n.get());
-                if (menu && menu->touchBegan(touch)) {
-                    auto it = touches.find(e.id);
-                    if (it != touches.end()) it->second.menu = menu;
-                    state.menu = menu;
-                    break;
-                }
-            }
-            if (state.menu) continue;
-        } else if (state.menu) {
-            switch (e.phase) {
-            case Touch::Phase::Moved: state.menu->touchMoved(touch); break;
-            case Touch::Phase::Ended: state.menu->touchEnded(touch); break;
-            default: state.menu->touchCancelled(touch); break;
-            }
-            continue;
-        }
-        TouchSet set{touch};
+    if (e.kind == InputEvent::Kind::Back) {
         for (auto& n : nodes) {
-            if (m_runningScene.get() != scene) break;
             auto* layer = dynamic_cast<Layer*>(n.get());
-            if (!layer || !layer->isRunning() || !layer->isTouchEnabled()) continue;
-            switch (e.phase) {
-            case Touch::Phase::Began: layer->onTouchesBegan(set); break;
-            case Touch::Phase::Moved: layer->onTouchesMoved(set); break;
-            case Touch::Phase::Ended: layer->onTouchesEnded(set); break;
-            case Touch::Phase::Cancelled: layer->onTouchesCancelled(set); break;
+            if (layer && layer->isRunning() && layer->isKeypadEnabled() && m_runningScene.get() == scene)
+                layer->keyBackClicked();
+        }
+        return;
+    }
+    if (e.kind == InputEvent::Kind::Accel) {
+        for (auto& n : nodes) {
+            auto* layer = dynamic_cast<Layer*>(n.get());
+            if (layer && layer->isRunning() && layer->isAccelerometerEnabled() && m_runningScene.get() == scene)
+                layer->onAcceleration(e.acc);
+        }
+        return;
+    }
+    dispatchTouch(e, scene, nodes);
+}
+
+// A touch goes to the menu that took its start, else to every touch-enabled layer, front to
+// back, while the scene stays.
+void Director::dispatchTouch(InputEvent& e, Scene* scene, const std::vector<RefPtr<Node>>& nodes) {
+    if (!holdTouchToFrame(e)) return;
+    auto& touches = m_impl->touches;
+    if (e.phase == Touch::Phase::Began) {
+        Impl::TouchState& st = touches[e.id];
+        st.touch.set(e.id, e.gl, e.gl, e.gl, e.view);
+        st.menu = nullptr;
+    } else {
+        auto it = touches.find(e.id);
+        if (it == touches.end()) return;  // never began here
+        Touch& t = it->second.touch;
+        t.set(e.id, e.gl, t.getLocation(), t.getStartLocation(), e.view);
+    }
+    // A copy for this event: handlers may end the touch's record (a scene change).
+    Impl::TouchState state = touches[e.id];
+    Touch* touch = &state.touch;
+    const bool ends = e.phase == Touch::Phase::Ended || e.phase == Touch::Phase::Cancelled;
+    if (ends) touches.erase(e.id);
+
+    if (e.phase == Touch::Phase::Began) {
+        for (auto& n : nodes) {
+            auto* menu = dynamic_cast<Menu*>(n.get());
+            if (menu && menu->touchBegan(touch)) {
+                auto it = touches.find(e.id);
+                if (it != touches.end()) it->second.menu = menu;
+                state.menu = menu;
+                break;
             }
+        }
+        if (state.menu) return;
+    } else if (state.menu) {
+        switch (e.phase) {
+        case Touch::Phase::Moved: state.menu->touchMoved(touch); break;
+        case Touch::Phase::Ended: state.menu->touchEnded(touch); break;
+        default: state.menu->touchCancelled(touch); break;
+        }
+        return;
+    }
+    TouchSet set{touch};
+    for (auto& n : nodes) {
+        if (m_runningScene.get() != scene) break;
+        auto* layer = dynamic_cast<Layer*>(n.get());
+        if (!layer || !layer->isRunning() || !layer->isTouchEnabled()) continue;
+        switch (e.phase) {
+        case Touch::Phase::Began: layer->onTouchesBegan(set); break;
+        case Touch::Phase::Moved: layer->onTouchesMoved(set); break;
+        case Touch::Phase::Ended: layer->onTouchesEnded(set); break;
+        case Touch::Phase::Cancelled: layer->onTouchesCancelled(set); break;
         }
     }
 }

@@ -104,14 +104,13 @@ public:
     // ---- threads: post a function to run on the main thread at the next step (thread-safe)
     void performInMainThread(std::function<void()> fn);
 
-    // The node tree visits with this renderer when drawing the frame.
-    Renderer* getRenderer() const;
-
 private:
     struct InputEvent;
     Director();
     ~Director();
     void dispatchInput();
+    void dispatchEvent(InputEvent& e);
+    void dispatchTouch(InputEvent& e, Scene* scene, const std::vector<RefPtr<Node>>& nodes);
     bool holdTouchToFrame(InputEvent& e) const;
     void applyPendingScene();
     void setRunningScene(Scene* scene, bool cleanupOld);

@@ -342,11 +342,6 @@ void FramePainter::makeTarget(const Viewport& viewport) {
     m_fullRedraw = true;
 }
 
-Renderer* FramePainter::renderer(const Viewport& viewport) {
-    if (!m_renderer) makeTarget(viewport);
-    return m_renderer.get();
-}
-
 void FramePainter::record(Node* root, const Viewport& viewport, std::vector<Command>& out) {
     out.clear();
     Recorder recorder(m_framebuffer.get(), viewport.frameWidth(), viewport.frameHeight(), out);
@@ -396,8 +391,6 @@ void FramePainter::markChanged(std::vector<bool>& tiles, int cols, const PixelRe
 }
 
 void FramePainter::findDamage(const Viewport& viewport) {
-    const std::vector<Command>& prev = m_previous;
-    const std::vector<Command>& cur = m_current;
     const PixelRect frame = viewport.frameRect();
     if (m_fullRedraw) {
         m_damage.rects.push_back(frame);
@@ -405,7 +398,17 @@ void FramePainter::findDamage(const Viewport& viewport) {
     }
     const int cols = (frame.w + kTile - 1) / kTile, rows = (frame.h + kTile - 1) / kTile;
     std::vector<bool> tiles(size_t(cols) * size_t(rows), false);
+    markChangedTiles(tiles, cols, frame);
+    tilesToRects(tiles, cols, rows, frame, m_damage.rects);
 
+    long long area = 0;
+    for (const PixelRect& r : m_damage.rects) area += r.area();
+    if (double(area) > kFullRedrawShare * double(frame.area())) m_damage.rects.assign(1, frame);
+}
+
+void FramePainter::markChangedTiles(std::vector<bool>& tiles, int cols, const PixelRect& frame) const {
+    const std::vector<Command>& prev = m_previous;
+    const std::vector<Command>& cur = m_current;
     // The same commands at both ends need no look; in between, each command of this frame is
     // matched to the earliest equal command of the last frame after the previous match (a
     // common subsequence), and the unmatched ones on both sides are damage.
@@ -461,7 +464,10 @@ void FramePainter::findDamage(const Viewport& viewport) {
     }
     for (size_t i = head; i < prevEnd; ++i)
         if (!prevMatched[i - head] && !prev[i].blank) markChanged(tiles, cols, prev[i].bounds);
+}
 
+void FramePainter::tilesToRects(const std::vector<bool>& tiles, int cols, int rows, const PixelRect& frame,
+                                std::vector<PixelRect>& out) {
     // Tiles to rectangles: runs along each row of tiles, grown downwards while the next row has
     // the same run.
     std::vector<PixelRect> open;  // runs of the row above, still growing
@@ -490,13 +496,9 @@ void FramePainter::findDamage(const Viewport& viewport) {
             }
             stillOpen.push_back(r);
         }
-        for (const PixelRect& o : open) m_damage.rects.push_back(o.intersection(frame));
+        for (const PixelRect& o : open) out.push_back(o.intersection(frame));
         open = std::move(stillOpen);
     }
-
-    long long area = 0;
-    for (const PixelRect& r : m_damage.rects) area += r.area();
-    if (double(area) > kFullRedrawShare * double(frame.area())) m_damage.rects.assign(1, frame);
 }
 
 void FramePainter::redraw(Renderer& renderer, const PixelRect& r) {

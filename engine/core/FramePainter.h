@@ -48,8 +48,6 @@ public:
     // default as many as the machine has, up to 4). The pixels are the same for any number.
     static void setThreads(int threads);
     static int threads();
-    // The framebuffer's renderer (made for `viewport` if there is none yet).
-    Renderer* renderer(const Viewport& viewport);
 
 private:
     struct Command;
@@ -59,6 +57,11 @@ private:
     void findDamage(const Viewport& viewport);
     static PixelRect framePixelsOf(const Command& c, const PixelRect& changed, const PixelRect& frame);
     void markChanged(std::vector<bool>& tiles, int cols, const PixelRect& r) const;
+    // The tiles the commands changed between the last frame and this one.
+    void markChangedTiles(std::vector<bool>& tiles, int cols, const PixelRect& frame) const;
+    // The changed tiles as few rectangles (clipped to `frame`), added to `out`.
+    static void tilesToRects(const std::vector<bool>& tiles, int cols, int rows, const PixelRect& frame,
+                             std::vector<PixelRect>& out);
     void redraw(Renderer& renderer, const PixelRect& r);
     void clearAround(Renderer& renderer, size_t index, const PixelRect& r);
 

@@ -15,12 +15,6 @@ int NotificationCenter::addObserver(const std::string& name, std::function<void(
     return id;
 }
 
-void NotificationCenter::removeObserver(int id) {
-    m_observers.erase(
-        std::remove_if(m_observers.begin(), m_observers.end(), [id](const Observer& o) { return o.id == id; }),
-        m_observers.end());
-}
-
 void NotificationCenter::post(const std::string& name) {
     // Observers may add or remove observers while being told; tell the ones present now.
     std::vector<Observer> current = m_observers;

@@ -9,9 +9,8 @@ namespace eng {
 class NotificationCenter final {
 public:
     static NotificationCenter& instance();
-    // Returns an id for removeObserver.
+    // Returns the observer's id.
     int addObserver(const std::string& name, std::function<void()> fn);
-    void removeObserver(int id);
     void post(const std::string& name);
     void clear();
 

@@ -43,7 +43,7 @@ Texture* defaultDot() {
                 float dx = (x + 0.5f - kSide / 2.0f) / (kSide / 2.0f), dy = (y + 0.5f - kSide / 2.0f) / (kSide / 2.0f);
                 float a = clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
                 uint32_t v = uint32_t(std::lround(a * 255));
-                px[size_t(y * kSide + x)] = (v << 24) | (v << 16) | (v << 8) | v;
+                px[size_t(y) * kSide + size_t(x)] = (v << 24) | (v << 16) | (v << 8) | v;
             }
         Texture* t = Texture::createWithPixels(kSide, kSide, std::move(px));
         t->setFileName("<particle dot>");
@@ -128,6 +128,17 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         trace::missing(plistFile);
         return false;
     }
+    applySettings(d);
+    loadPicture(plistFile, d.count("textureFileName") ? d["textureFileName"] : std::string());
+    m_loaded = true;
+    m_elapsed = 0;
+    m_emitCounter = 0;
+    m_active = true;
+    scheduleUpdate();
+    return true;
+}
+
+void ParticleSystem::applySettings(const std::map<std::string, std::string>& d) {
     auto num = [&](const char* key, float fallback = 0) {
         auto it = d.find(key);
         if (it == d.end()) return fallback;
@@ -186,9 +197,11 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     }
     if (d.count("sourcePositionx") || d.count("sourcePositiony"))
         setPosition(Vec2(num("sourcePositionx"), num("sourcePositiony")));
+}
 
+void ParticleSystem::loadPicture(const std::string& plistFile, std::string tex) {
     // The picture: beside the plist first, then as named; never outside the asset folders.
-    std::string tex = d.count("textureFileName") ? d["textureFileName"] : std::string();
+    FileUtils& files = FileUtils::instance();
     if (!tex.empty() && !FileUtils::isConfinedAssetName(tex)) {
         logWarning("particle file %s: picture \"%s\" refused: it must name a file inside the asset folders",
                    plistFile.c_str(), tex.c_str());
@@ -201,12 +214,6 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     } else {
         m_texture = defaultDot();
     }
-    m_loaded = true;
-    m_elapsed = 0;
-    m_emitCounter = 0;
-    m_active = true;
-    scheduleUpdate();
-    return true;
 }
 
 void ParticleSystem::onEnter() {

@@ -4,6 +4,7 @@
 // Particles are drawn in the system's parent space (free movement): moving the emitter does
 // not drag particles already emitted.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ public:
 protected:
     ParticleSystem() = default;
     void addParticle();
+    // The emitter's settings from the plist's keys (missing or unreadable numbers read as their
+    // defaults), and its picture.
+    void applySettings(const std::map<std::string, std::string>& d);
+    void loadPicture(const std::string& plistFile, std::string tex);
 
     std::string m_file;
     bool m_loaded = false, m_active = false, m_autoRemove = false;

@@ -111,7 +111,6 @@ void SkeletonAnimation::scheduleTakeOver(std::vector<TrackEntry>& entries) const
 }
 
 void SkeletonAnimation::clearTracks() { m_tracks.clear(); }
-void SkeletonAnimation::clearTrack(int track) { m_tracks.erase(track); }
 
 std::string SkeletonAnimation::getCurrentAnimation(int track) const {
     auto it = m_tracks.find(track);

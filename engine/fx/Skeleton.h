@@ -37,7 +37,6 @@ public:
     // (for a looping entry: after its current loop).
     bool addAnimation(int track, const std::string& name, bool loop, float delay = 0);
     void clearTracks();
-    void clearTrack(int track);
     // Name of what the track plays now, or empty. A non-looping entry with nothing queued after
     // it leaves the track when it ends, so the tracks below show through again.
     std::string getCurrentAnimation(int track) const;

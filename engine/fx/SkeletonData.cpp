@@ -185,6 +185,106 @@ bool parseSkeletonAtlas(const std::string& input, SkeletonAtlas& out, std::strin
     return ok;
 }
 
+namespace {
+
+// The parts of a skeleton file, in the order they refer to each other; each throws BadData on
+// anything it cannot take.
+void readBones(const json& root, float scale, SkeletonData& data) {
+    for (const json& b : arrayAt(root, "bones")) {
+        if (!b.is_object()) throw BadData{};
+        SkeletonBone bone;
+        bone.name = text(b, "name", "");
+        if (bone.name.empty() || data.findBone(bone.name) >= 0) throw BadData{};
+        std::string parent = text(b, "parent", "");
+        if (!parent.empty()) {
+            bone.parent = data.findBone(parent);
+            if (bone.parent < 0) throw BadData{};
+        }
+        bone.x = number(b, "x", 0) * scale;
+        bone.y = number(b, "y", 0) * scale;
+        bone.rotation = number(b, "rotation", 0);
+        bone.scaleX = number(b, "scaleX", 1);
+        bone.scaleY = number(b, "scaleY", 1);
+        data.bones.push_back(bone);
+    }
+    if (data.bones.empty()) throw BadData{};
+}
+
+void readSlots(const json& root, SkeletonData& data) {
+    for (const json& s : arrayAt(root, "slots")) {
+        if (!s.is_object()) throw BadData{};
+        SkeletonSlot slot;
+        slot.name = text(s, "name", "");
+        slot.bone = data.findBone(text(s, "bone", ""));
+        slot.attachment = text(s, "attachment", "");
+        if (slot.name.empty() || slot.bone < 0) throw BadData{};
+        for (const auto& other : data.slots)
+            if (other.name == slot.name) throw BadData{};
+        data.slots.push_back(slot);
+    }
+}
+
+void readSkins(const json& root, const SkeletonAtlas& atlas, float scale, SkeletonData& data) {
+    for (const auto& [skinName, skin] : objectAt(root, "skins").items()) {
+        if (!skin.is_object()) throw BadData{};
+        auto& skinOut = data.skins[skinName];
+        for (const auto& slotItem : skin.items()) {
+            const std::string& slotName = slotItem.key();
+            const json& attachments = slotItem.value();
+            bool known = std::any_of(data.slots.begin(), data.slots.end(),
+                                     [&](const SkeletonSlot& s) { return s.name == slotName; });
+            if (!known || !attachments.is_object()) throw BadData{};
+            auto& slotOut = skinOut[slotName];
+            for (const auto& [attachmentName, a] : attachments.items()) {
+                if (!a.is_object()) throw BadData{};
+                SkeletonAttachment att;
+                att.region = text(a, "region", attachmentName);
+                const SkeletonRegion* region = atlas.find(att.region);
+                if (!region) throw BadData{};
+                att.regionIndex = static_cast<int>(region - atlas.regions.data());
+                att.x = number(a, "x", 0) * scale;
+                att.y = number(a, "y", 0) * scale;
+                att.rotation = number(a, "rotation", 0);
+                att.width = number(a, "width", static_cast<float>(region->width)) * scale;
+                att.height = number(a, "height", static_cast<float>(region->height)) * scale;
+                slotOut[attachmentName] = att;
+            }
+        }
+    }
+}
+
+void readAnimations(const json& root, float scale, SkeletonData& data) {
+    for (const auto& [animName, anim] : objectAt(root, "animations").items()) {
+        if (!anim.is_object()) throw BadData{};
+        SkeletonAnimationData out;
+        float lastKey = 0;
+        for (const auto& item : objectAt(anim, "bones").items()) {
+            const std::string& boneName = item.key();
+            const json& timelines = item.value();
+            if (!timelines.is_object()) throw BadData{};
+            SkeletonBoneTimeline t;
+            t.bone = data.findBone(boneName);
+            if (t.bone < 0) throw BadData{};
+            static const json none = json::array();
+            auto get = [&](const char* key) -> const json& {
+                auto it = timelines.find(key);
+                return it == timelines.end() || it->is_null() ? none : *it;
+            };
+            t.rotate = readKeys(get("rotate"), "angle", nullptr, 0, 1);
+            t.translate = readKeys(get("translate"), "x", "y", 0, scale);
+            t.scale = readKeys(get("scale"), "x", "y", 1, 1);
+            for (const auto* keys : {&t.rotate, &t.translate, &t.scale})
+                if (!keys->empty()) lastKey = std::max(lastKey, keys->back().time);
+            out.bones.push_back(std::move(t));
+        }
+        out.duration = number(anim, "duration", lastKey);
+        if (out.duration < 0) throw BadData{};
+        data.animations[animName] = std::move(out);
+    }
+}
+
+}  // namespace
+
 std::shared_ptr<SkeletonData> parseSkeletonJson(const std::string& input, const SkeletonAtlas& atlas, float scale,
                                                 std::string& error) {
     json root;
@@ -203,91 +303,10 @@ std::shared_ptr<SkeletonData> parseSkeletonJson(const std::string& input, const 
         data->width = number(skel, "width", 0) * scale;
         data->height = number(skel, "height", 0) * scale;
 
-        for (const json& b : arrayAt(root, "bones")) {
-            if (!b.is_object()) throw BadData{};
-            SkeletonBone bone;
-            bone.name = text(b, "name", "");
-            if (bone.name.empty() || data->findBone(bone.name) >= 0) throw BadData{};
-            std::string parent = text(b, "parent", "");
-            if (!parent.empty()) {
-                bone.parent = data->findBone(parent);
-                if (bone.parent < 0) throw BadData{};
-            }
-            bone.x = number(b, "x", 0) * scale;
-            bone.y = number(b, "y", 0) * scale;
-            bone.rotation = number(b, "rotation", 0);
-            bone.scaleX = number(b, "scaleX", 1);
-            bone.scaleY = number(b, "scaleY", 1);
-            data->bones.push_back(bone);
-        }
-        if (data->bones.empty()) throw BadData{};
-
-        for (const json& s : arrayAt(root, "slots")) {
-            if (!s.is_object()) throw BadData{};
-            SkeletonSlot slot;
-            slot.name = text(s, "name", "");
-            slot.bone = data->findBone(text(s, "bone", ""));
-            slot.attachment = text(s, "attachment", "");
-            if (slot.name.empty() || slot.bone < 0) throw BadData{};
-            for (const auto& other : data->slots)
-                if (other.name == slot.name) throw BadData{};
-            data->slots.push_back(slot);
-        }
-
-        for (const auto& [skinName, skin] : objectAt(root, "skins").items()) {
-            if (!skin.is_object()) throw BadData{};
-            auto& skinOut = data->skins[skinName];
-            for (const auto& slotItem : skin.items()) {
-                const std::string& slotName = slotItem.key();
-                const json& attachments = slotItem.value();
-                bool known = std::any_of(data->slots.begin(), data->slots.end(),
-                                         [&](const SkeletonSlot& s) { return s.name == slotName; });
-                if (!known || !attachments.is_object()) throw BadData{};
-                auto& slotOut = skinOut[slotName];
-                for (const auto& [attachmentName, a] : attachments.items()) {
-                    if (!a.is_object()) throw BadData{};
-                    SkeletonAttachment att;
-                    att.region = text(a, "region", attachmentName);
-                    const SkeletonRegion* region = atlas.find(att.region);
-                    if (!region) throw BadData{};
-                    att.regionIndex = static_cast<int>(region - atlas.regions.data());
-                    att.x = number(a, "x", 0) * scale;
-                    att.y = number(a, "y", 0) * scale;
-                    att.rotation = number(a, "rotation", 0);
-                    att.width = number(a, "width", static_cast<float>(region->width)) * scale;
-                    att.height = number(a, "height", static_cast<float>(region->height)) * scale;
-                    slotOut[attachmentName] = att;
-                }
-            }
-        }
-
-        for (const auto& [animName, anim] : objectAt(root, "animations").items()) {
-            if (!anim.is_object()) throw BadData{};
-            SkeletonAnimationData out;
-            float lastKey = 0;
-            for (const auto& item : objectAt(anim, "bones").items()) {
-                const std::string& boneName = item.key();
-                const json& timelines = item.value();
-                if (!timelines.is_object()) throw BadData{};
-                SkeletonBoneTimeline t;
-                t.bone = data->findBone(boneName);
-                if (t.bone < 0) throw BadData{};
-                static const json none = json::array();
-                auto get = [&](const char* key) -> const json& {
-                    auto it = timelines.find(key);
-                    return it == timelines.end() || it->is_null() ? none : *it;
-                };
-                t.rotate = readKeys(get("rotate"), "angle", nullptr, 0, 1);
-                t.translate = readKeys(get("translate"), "x", "y", 0, scale);
-                t.scale = readKeys(get("scale"), "x", "y", 1, 1);
-                for (const auto* keys : {&t.rotate, &t.translate, &t.scale})
-                    if (!keys->empty()) lastKey = std::max(lastKey, keys->back().time);
-                out.bones.push_back(std::move(t));
-            }
-            out.duration = number(anim, "duration", lastKey);
-            if (out.duration < 0) throw BadData{};
-            data->animations[animName] = std::move(out);
-        }
+        readBones(root, scale, *data);
+        readSlots(root, *data);
+        readSkins(root, atlas, scale, *data);
+        readAnimations(root, scale, *data);
     } catch (const BadData&) {
         error = kBadSkeleton;
         return nullptr;

@@ -125,7 +125,6 @@ void HttpClient::send(HttpRequest* request) {
     m_impl->transportNow().start(transfer);
 }
 
-void HttpClient::setTimeoutForConnect(int seconds) { m_impl->connectTimeout = seconds > 0 ? seconds : 1; }
 void HttpClient::setTimeoutForRead(int seconds) { m_impl->totalTimeout = seconds > 0 ? seconds : 1; }
 
 }  // namespace eng

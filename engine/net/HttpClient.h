@@ -76,7 +76,6 @@ public:
     static HttpClient& getInstance();
     static void destroyInstance();  // stops the worker (returns within a second)
     void send(HttpRequest* request);
-    void setTimeoutForConnect(int seconds);
     void setTimeoutForRead(int seconds);  // total time of a request
     ~HttpClient();
 

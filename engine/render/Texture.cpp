@@ -40,7 +40,7 @@ Texture* Texture::createPlaceholder() {
     std::vector<uint32_t> px(kSide * kSide);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
-            px[size_t(y * kSide + x)] = ((x / kCheck + y / kCheck) % 2) ? 0xFFFF00FFu : 0xFF202020u;
+            px[size_t(y) * kSide + size_t(x)] = ((x / kCheck + y / kCheck) % 2) ? 0xFFFF00FFu : 0xFF202020u;
     Texture* t = createWithPixels(kSide, kSide, std::move(px));
     t->m_placeholder = true;
     t->m_fileName = "<placeholder>";
@@ -184,17 +184,6 @@ Size TextureCache::imageSizeFromHeader(const std::string& fullPath) {
     int w = 0, h = 0;
     if (!image::readSize(fullPath, w, h)) return Size::ZERO;
     return Size(float(w), float(h));
-}
-
-void TextureCache::removeTexture(Texture* texture) {
-    for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (it->second.texture == texture) {
-            it->second.texture->release();
-            it = m_textures.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 void TextureCache::removeTextureForKey(const std::string& file) {

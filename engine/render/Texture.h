@@ -88,7 +88,6 @@ public:
     std::string pathForKey(const std::string& file) const;
     // The pixel size of an image file read from its header only (0x0 if unreadable).
     static Size imageSizeFromHeader(const std::string& fullPath);
-    void removeTexture(Texture* texture);
     void removeTextureForKey(const std::string& file);
     void removeAllTextures();
     void removeUnusedTextures();  // textures only the cache holds

@@ -304,12 +304,6 @@ void Label::setTextColor(const Color4B& color) {
     rebuild();
 }
 
-void Label::setDimensions(const Size& dimensions) {
-    if (dimensions == m_dimensions) return;
-    m_dimensions = dimensions;
-    rebuild();
-}
-
 void Label::rebuild() {
     Face* face = fonts().find(m_fontName);
     m_missingGlyphs = 0;

@@ -23,7 +23,6 @@ public:
     float getFontSize() const { return m_fontSize; }
     const std::string& getFontName() const { return m_fontName; }
     void setTextColor(const Color4B& color);
-    void setDimensions(const Size& dimensions);
     // Characters drawn as the missing-glyph box because no installed font has them.
     int getMissingGlyphCount() const { return m_missingGlyphs; }
 

@@ -229,8 +229,6 @@ void Menu::removeChild(Node* child, bool cleanup) {
     Node::removeChild(child, cleanup);
 }
 
-void Menu::alignItemsHorizontally() { alignItemsHorizontallyWithPadding(5.0f); }
-
 void Menu::alignItemsHorizontallyWithPadding(float padding) {
     const std::vector<Node*>& items = getChildren();
     float width = -padding;
@@ -242,8 +240,6 @@ void Menu::alignItemsHorizontallyWithPadding(float padding) {
         x += w + padding;
     }
 }
-
-void Menu::alignItemsVertically() { alignItemsVerticallyWithPadding(5.0f); }
 
 void Menu::alignItemsVerticallyWithPadding(float padding) {
     const std::vector<Node*>& items = getChildren();

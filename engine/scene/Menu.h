@@ -68,8 +68,6 @@ public:
                                  const MenuCallback& callback);
     static MenuItemImage* create(const std::string& normalFile, const std::string& selectedFile,
                                  const std::string& disabledFile, const MenuCallback& callback);
-    void setNormalImageFile(const std::string& file);
-    void setSelectedImageFile(const std::string& file);
 
 protected:
     MenuItemImage() = default;
@@ -108,9 +106,7 @@ public:
 
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool isEnabled() const { return m_enabled; }
-    void alignItemsHorizontally();
     void alignItemsHorizontallyWithPadding(float padding);
-    void alignItemsVertically();
     void alignItemsVerticallyWithPadding(float padding);
     uint8_t displayedOpacityFrom(uint8_t parentOpacity) const override;
     void setOpacity(uint8_t opacity) override;  // passed on to the items

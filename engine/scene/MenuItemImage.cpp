@@ -22,8 +22,4 @@ MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::s
     return nullptr;
 }
 
-void MenuItemImage::setNormalImageFile(const std::string& file) { setNormalImage(Sprite::create(file)); }
-
-void MenuItemImage::setSelectedImageFile(const std::string& file) { setSelectedImage(Sprite::create(file)); }
-
 }  // namespace eng

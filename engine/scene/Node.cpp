@@ -109,27 +109,10 @@ void Node::removeChild(Node* child, bool cleanup) {
     child->release();
 }
 
-void Node::removeChildByTag(int tag, bool cleanup) {
-    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
-}
-
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
-
-void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    std::vector<Node*> children = m_children;
-    for (Node* child : children) removeChild(child, cleanup);
-}
-
 void Node::removeFromParent() { removeFromParentAndCleanup(true); }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (m_parent) m_parent->removeChild(this, cleanup);
-}
-
-Node* Node::getChildByTag(int tag) const {
-    for (Node* child : getChildren())
-        if (child->m_tag == tag) return child;
-    return nullptr;
 }
 
 void Node::sortChildrenIfNeeded() const {

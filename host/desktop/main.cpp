@@ -46,24 +46,10 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Options options;
+// Checks what the command line asks for (a refusal said on stderr), sets the log and the
+// language, and reads --replay into `replay`: the exit code when the run cannot go on, else -1.
+int setUpRun(const Options& options, std::vector<ReplayEvent>& replay) {
     std::string error;
-    const std::string defaultAssets = defaultAssetsFolder();
-    if (!parseOptions(argc, argv, defaultAssets, options, error)) {
-        std::fprintf(stderr, "glimmerdale: %s (glimmerdale --help lists the options)\n", error.c_str());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(usageText(defaultAssets).c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("glimmerdale %s\n", GD_VERSION);
-        return 0;
-    }
     // Replays, screenshots, a run length and a chosen clock belong to the virtual clock; the
     // window plays in real time, by hand or by the autoplay. Saying so beats opening a window
     // that ignores them.
@@ -99,7 +85,6 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::vector<ReplayEvent> replay;
     if (!options.replay.empty()) {
         std::string text;
         if (!readFile(options.replay, text)) {
@@ -125,29 +110,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glimmerdale: the assets folder %s does not exist\n", options.assets.c_str());
         return 2;
     }
+    return -1;
+}
 
-    // A headless run (a test, a look without a display) keeps its settings and photos in a
-    // fresh folder of its own, gone at exit, unless --writable names one: the player's own
-    // files are never read or changed by it.
-    ScratchFolder scratch;
-    if (options.headless && options.writable.empty()) {
-        if (!scratch.make(error)) {
-            std::fprintf(stderr, "glimmerdale: no folder for the headless run's files: %s\n", error.c_str());
-            return 2;
-        }
-        options.writable = scratch.path();
-        // Ctrl-C ends the run the way its end does, so the folder goes too; a second one kills.
-        for (int sig : {SIGINT, SIGTERM})
-            std::signal(sig, [](int) {
-                std::signal(SIGINT, SIG_DFL);
-                std::signal(SIGTERM, SIG_DFL);
-                requestQuit();
-            });
-    }
-
+// The trace, the host, the game and the first frame, as the options say; false when the trace
+// cannot be written.
+bool startGame(const Options& options) {
     eng::Director& director = eng::Director::getInstance();
-    eng::trace::setClock([&director] { return director.getTotalTime(); });
-    if (!options.trace.empty() && !eng::trace::open(options.trace)) return 2;
+    eng::trace::setClock([] { return eng::Director::getInstance().getTotalTime(); });
+    if (!options.trace.empty() && !eng::trace::open(options.trace)) return false;
     eng::random::seed(options.seed);
 
     installDesktopHost(options);
@@ -172,6 +143,50 @@ int main(int argc, char** argv) {
             "Another copy is playing");
     else if (!options.headless && !files.writableNotice().empty())
         eng::MessageBox("The game's folder cannot be used, so nothing is kept after it closes.", "Nothing is kept");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    const std::string defaultAssets = defaultAssetsFolder();
+    if (!parseOptions(argc, argv, defaultAssets, options, error)) {
+        std::fprintf(stderr, "glimmerdale: %s (glimmerdale --help lists the options)\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usageText(defaultAssets).c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("glimmerdale %s\n", GD_VERSION);
+        return 0;
+    }
+    std::vector<ReplayEvent> replay;
+    if (const int refused = setUpRun(options, replay); refused >= 0) return refused;
+
+    // A headless run (a test, a look without a display) keeps its settings and photos in a
+    // fresh folder of its own, gone at exit, unless --writable names one: the player's own
+    // files are never read or changed by it.
+    ScratchFolder scratch;
+    if (options.headless && options.writable.empty()) {
+        if (!scratch.make(error)) {
+            std::fprintf(stderr, "glimmerdale: no folder for the headless run's files: %s\n", error.c_str());
+            return 2;
+        }
+        options.writable = scratch.path();
+        // Ctrl-C ends the run the way its end does, so the folder goes too; a second one kills.
+        for (int sig : {SIGINT, SIGTERM})
+            std::signal(sig, [](int) {
+                std::signal(SIGINT, SIG_DFL);
+                std::signal(SIGTERM, SIG_DFL);
+                requestQuit();
+            });
+    }
+
+    if (!startGame(options)) return 2;
 
     int code = 0;
     if (options.headless) {

@@ -228,9 +228,11 @@ TEST_F(FeetTest, TheDropsComeDownWithTheLegsAndTheTowelsBoardWaitsForThem) {
     EXPECT_EQ(boardWithoutLegs, 0) << "frames of the towel's board without the legs";
     h.stepSeconds(0.6);
     EXPECT_NEAR(feet->hintBoard()->getRotation(), 0, 1) << "with the legs down, the towel's board";
-    for (int m = 0; m < Leg_Spa::kDrops; ++m)
-        if (feet->dropFlag(m) == 0)
+    for (int m = 0; m < Leg_Spa::kDrops; ++m) {
+        if (feet->dropFlag(m) == 0) {
             EXPECT_EQ(feet->drop(m)->getPosition() - feet->leg(0)->getPosition(), onLeg[size_t(m)]);
+        }
+    }
 }
 
 // The flower bath reacts over its whole bowl as drawn, not only over its middle.

@@ -221,9 +221,11 @@ TEST_F(HandsTest, WhatLiesOnTheHandsGoesWithThemThroughTheBath) {
     EXPECT_FALSE(hands->handsAway());
     h.stepSeconds(0.6);
     EXPECT_NEAR(hands->hintBoard()->getRotation(), 0, 1) << "with the hands back, the towel's board";
-    for (const Piece& p : pieces)
-        if (p.name.rfind("drop", 0) != 0)
+    for (const Piece& p : pieces) {
+        if (p.name.rfind("drop", 0) != 0) {
             EXPECT_EQ(p.sprite->getPosition() - hands->hand()->getPosition(), p.onHand) << p.name << " where it lay";
+        }
+    }
 }
 
 TEST_F(HandsTest, TheFourthCutLocksTouchesAndTheShelfSwitchesAtTheNextFourSecondTick) {

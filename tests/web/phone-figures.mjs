@@ -8,24 +8,14 @@
 // Usage: node tests/web/phone-figures.mjs [en hi ...]
 import { spawn } from 'node:child_process';
 import { resolve } from 'node:path';
-import { launchBrowser, WEB_DIR, waitFor } from './support.mjs';
+import { launchBrowser, WEB_DIR, tapDesign, waitFor } from './support.mjs';
 
-const DESIGN_W = 768, DESIGN_H = 1024;
 const PORT = 8400 + Math.floor(Math.random() * 500);
 const server = spawn('python3', [resolve('host/web/serve.py'), '--directory', WEB_DIR, '--port', String(PORT)],
                      { stdio: 'ignore' });
 await new Promise((ok) => setTimeout(ok, 800));
 const url = `http://127.0.0.1:${PORT}/`;
 const browser = await launchBrowser();
-
-async function tapDesign(page, x, y) {
-  const box = await (await page.$('canvas')).boundingBox();
-  const px = box.x + (x / DESIGN_W) * box.width, py = box.y + (1 - y / DESIGN_H) * box.height;
-  await page.mouse.move(px, py);
-  await page.mouse.down();
-  await new Promise((ok) => setTimeout(ok, 60));
-  await page.mouse.up();
-}
 
 try {
   for (const lang of process.argv.slice(2).length ? process.argv.slice(2) : ['en', 'hi']) {

@@ -11,6 +11,7 @@ import puppeteer from 'puppeteer-core';
 
 export const WEB_DIR = resolve(process.env.GD_WEB_DIR || 'build-web/web');
 export const DESKTOP = resolve(process.env.GD_DESKTOP || 'build/host/desktop/glimmerdale');
+const DESIGN_W = 768, DESIGN_H = 1024;
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -175,4 +176,14 @@ export function serveAndBrowse(use) {
     await browser?.close();
     await server?.close();
   });
+}
+
+// A finger tap on the canvas at a point in design units (origin bottom-left, y up).
+export async function tapDesign(page, x, y) {
+  const box = await (await page.$('canvas')).boundingBox();
+  const px = box.x + (x / DESIGN_W) * box.width, py = box.y + (1 - y / DESIGN_H) * box.height;
+  await page.mouse.move(px, py);
+  await page.mouse.down();
+  await new Promise((ok) => setTimeout(ok, 60));
+  await page.mouse.up();
 }

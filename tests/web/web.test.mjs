@@ -7,9 +7,8 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { DESKTOP, WEB_DIR, desktopTrace, openPage, pageTrace, serve, serveAndBrowse, waitFor } from './support.mjs';
+import { DESKTOP, WEB_DIR, desktopTrace, openPage, pageTrace, serve, serveAndBrowse, tapDesign, waitFor } from './support.mjs';
 
-const DESIGN_W = 768, DESIGN_H = 1024;
 let server, browser;
 
 serveAndBrowse((s, b) => {
@@ -20,16 +19,6 @@ serveAndBrowse((s, b) => {
 // Events of one kind from trace lines.
 function events(lines, kind) {
   return lines.filter((l) => l.startsWith('{"t":')).map((l) => JSON.parse(l)).filter((e) => e.ev === kind);
-}
-
-// A finger tap on the canvas at a point in design units (origin bottom-left, y up).
-async function tapDesign(page, x, y) {
-  const box = await (await page.$('canvas')).boundingBox();
-  const px = box.x + (x / DESIGN_W) * box.width, py = box.y + (1 - y / DESIGN_H) * box.height;
-  await page.mouse.move(px, py);
-  await page.mouse.down();
-  await new Promise((ok) => setTimeout(ok, 60));
-  await page.mouse.up();
 }
 
 // The canvas (or a PNG) boiled down to 24 x 32 mean colours, in the page.

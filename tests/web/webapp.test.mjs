@@ -11,9 +11,8 @@ import { readFileSync } from 'node:fs';
 import { get } from 'node:http';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { WEB_DIR, openPage, serve, serveAndBrowse, waitFor } from './support.mjs';
+import { WEB_DIR, openPage, serve, serveAndBrowse, tapDesign, waitFor } from './support.mjs';
 
-const DESIGN_W = 768, DESIGN_H = 1024;
 const TIMINGS = { stallMs: 1500, storageMs: 1500, backoffMs: 100 };
 const manifest = JSON.parse(readFileSync(join(WEB_DIR, 'assets', 'manifest.json'), 'utf8'));
 const pack = (name) => manifest.packs.find((p) => p.name === name).file;
@@ -51,15 +50,6 @@ const state = (page) => page.evaluate(() => {
            storage: g.storage, frames: g.frames || 0, settingsError: g.settingsError || null, threads: g.threads,
            loading: document.getElementById('loading-text').textContent };
 }).catch(() => ({}));
-
-async function tapDesign(page, x, y) {
-  const box = await (await page.$('canvas')).boundingBox();
-  const px = box.x + (x / DESIGN_W) * box.width, py = box.y + (1 - y / DESIGN_H) * box.height;
-  await page.mouse.move(px, py);
-  await page.mouse.down();
-  await new Promise((ok) => setTimeout(ok, 60));
-  await page.mouse.up();
-}
 
 const sceneSeen = (lines, name) => lines.some((l) => l.includes(`"ev":"scene","name":"${name}"`));
 

@@ -93,7 +93,6 @@ bool phase_2::init() {
 }
 
 void phase_2::create_tool() {
-    const float avg = avgScale();
     for (int k = 1; k <= kTools; ++k) {
         m_slot[size_t(k)] = P(kSlots[k][0], kSlots[k][1]);
         const Vec2 at = m_slot[size_t(k)] + Vec2(k >= 6 ? 1000 * POSX : 0, 0);
@@ -108,7 +107,15 @@ void phase_2::create_tool() {
     // The presser's tip and the laser's light are drawn where they work (toolReach).
     m_use[5]->setAnchorPoint(eng::Vec2(0.5f, 0.4f));
     m_use[6]->setAnchorPoint(eng::Vec2(0.15f, 0.5f));
+    createBackMarks();
+    createFoamAndShower();
+    createWaxAndProbes();
+    createStones();
+    createOilAndMassage();
+}
 
+// The red skin, the soap line, the dirt, the hairs and the pimples on the back.
+void phase_2::createBackMarks() {
     m_redArea = createSprite(this, "ph2_Red_Part.png", P(378, 496), 2);
     m_whiteLine = createSprite(this, "ph2_char_white_shadow_line.png", P(381, 520), 2);
     m_dirt = createSprite(this, "ph2_soap_Dust.png", P(375, 513), 2);
@@ -117,7 +124,11 @@ void phase_2::create_tool() {
             createSprite(this, withNumber("ph2_hair_%d.png", k + 1), P(kHairAt[k][0], kHairAt[k][1]), 2);
     for (int k = 0; k < kPimples; ++k)
         m_pimples[size_t(k)] = createSprite(this, "ph2_Pimple.png", P(kPimpleAt[k][0], kPimpleAt[k][1]), 2);
+}
 
+// The foam bubbles and the drops they leave, the shower's water and its jet.
+void phase_2::createFoamAndShower() {
+    const float avg = avgScale();
     for (int k = 0; k < kBubbles; ++k) {
         const Vec2 at = P(kFoam[k][0], kFoam[k][1]);
         m_foam.add(at);
@@ -139,7 +150,10 @@ void phase_2::create_tool() {
     m_waterArea->setVisible(false);
     m_showerParticles = createparticle(this, isIphone5 ? "ShowerI5.plist" : "shower_view1_particle.plist", 10, 10, 10);
     m_showerParticles->stopSystem();
+}
 
+// The wax strips, the presser's and the laser's probes and the laser's spots.
+void phase_2::createWaxAndProbes() {
     for (int k = 0; k < kWax; ++k) {
         m_waxPoints[size_t(k)] = P(kWaxAt[k][0], kWaxAt[k][1]);
         eng::Sprite* s = createSprite(this, "ph2_ani_hair_remove_1.png", m_waxPoints[size_t(k)], 49);
@@ -160,7 +174,10 @@ void phase_2::create_tool() {
         m_laserSpots[size_t(k)] = createSprite(this, "dummy_white.png", spots[k], 20);
         m_laserSpots[size_t(k)]->setVisible(false);
     }
+}
 
+// The stone layer: the plate, the marks along the spine and the stones.
+void phase_2::createStones() {
     m_stoneLayer = eng::Layer::create();
     addChild(m_stoneLayer, 50);
     m_plate = createSprite(m_stoneLayer, "ph2_Plate.png", P(1200, 399), 50);
@@ -176,7 +193,10 @@ void phase_2::create_tool() {
         s->setOpacity(treatment::opacity::HeldBackWax);
         m_stones[size_t(k)] = s;
     }
+}
 
+// The oil, the relaxed look, the massage probe and the two hint arrows.
+void phase_2::createOilAndMassage() {
     m_oilDrop = createSprite(this, "ph2_Oil-Drop.png", P(346, 469), 20);
     m_oilDrop->setVisible(false);
     m_oilFilm = createSprite(this, "ph2_use_Oil.png", P(376, 419), 20);
@@ -218,10 +238,10 @@ void phase_2::ShowToolPickHint(int tool) {
     auto hand = [this](int k) { return m_hints[size_t(k - 1)]; };
     switch (tool) {
     // the wax points' areas reach 50 x 50 up and right of each point
-    case 1:
+    case Tool::Sponge:
         for (int k = 1; k <= 4; ++k) hand(k)->hint_point(m_waxPoints[size_t(k - 1)] + P(25, 25));
         break;
-    case 4:
+    case Tool::Wax:
         for (int k = 1; k <= 4; ++k) {
             if (m_waxPoints[size_t(k - 1)] == kParkingPoint) continue;  // that strip is done
             hand(k)->setScale(1);
@@ -230,7 +250,7 @@ void phase_2::ShowToolPickHint(int tool) {
             hand(k)->hint_point(eng::Vec2(hair.getMidX(), hair.getMidY()));
         }
         break;
-    case 5:
+    case Tool::Presser:
         for (int k = 1; k <= kPimples; ++k) {
             eng::Sprite* pimple = m_pimples[size_t(k - 1)];
             if (pimple->getOpacity() != 255) continue;
@@ -240,11 +260,11 @@ void phase_2::ShowToolPickHint(int tool) {
         }
         break;
     // Hand 1 may have been shrunk away by an earlier step: it is brought back for these.
-    case 6:
+    case Tool::Laser:
         hand(1)->setScale(avgScale());
         hand(1)->hint_fade(m_laserSpots[0]->getPosition(), 0);
         break;
-    case 8:
+    case Tool::Oil:
         hand(1)->setScale(avgScale());
         hand(1)->hint_point(P(242, 397) + P(35, 35));  // the middle of where the oil is taken
         break;

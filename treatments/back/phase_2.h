@@ -20,6 +20,10 @@ public:
     bool init() override;
 
     static constexpr int kTools = 8;
+    // The tools by the numbers the scene gives them (panel icons, use sprites, hints).
+    struct Tool {
+        enum : int { Sponge = 1, Shower, Towel, Wax, Presser, Laser, Stones, Oil };
+    };
     static constexpr int kBubbles = 19;
     static constexpr int kWax = 4;
     static constexpr int kPimples = 6;
@@ -99,6 +103,12 @@ protected:
     phase_2();
 
 private:
+    // The steps of create_tool, in order.
+    void createBackMarks();
+    void createFoamAndShower();
+    void createWaxAndProbes();
+    void createStones();
+    void createOilAndMassage();
     void sayAfter(float delay, const char* line, float length);
     void enableAfter(float delay, int tool);
     void burstHere();

@@ -157,14 +157,14 @@ void phase_2::onTouchMovedStep(const eng::TouchSet& touches) {
             use->setLocalZOrder(100);
         }
         switch (m_tool) {
-        case 1: sponge(); break;
-        case 2: shower(p); break;
-        case 3: towel(); break;
-        case 4: wax(); break;
-        case 5: presser(p); break;
-        case 6: laser(p); break;
-        case 7: stonesOnBack(); break;
-        case 8: oil(); break;
+        case Tool::Sponge: sponge(); break;
+        case Tool::Shower: shower(p); break;
+        case Tool::Towel: towel(); break;
+        case Tool::Wax: wax(); break;
+        case Tool::Presser: presser(p); break;
+        case Tool::Laser: laser(p); break;
+        case Tool::Stones: stonesOnBack(); break;
+        case Tool::Oil: oil(); break;
         default: break;
         }
     }
@@ -232,14 +232,15 @@ eng::Rect phase_2::useRect(int tool) const { return Rect(centreOf(m_use[size_t(t
 
 eng::Rect phase_2::toolReach(int tool) const {
     switch (tool) {
-    case 1:
-    case 8: return m_use[size_t(tool)]->getBoundingBox();
-    case 2: return treatment::rinseUnderHead(m_waterArea->getBoundingBox(), m_showerParticles->getPosition().x);
-    case 3:
-    case 4:
-    case 7: return useRect(tool);
-    case 5: return m_pimpleProbe->getBoundingBox();
-    case 6: return m_laserProbe->getBoundingBox();
+    case Tool::Sponge:
+    case Tool::Oil: return m_use[size_t(tool)]->getBoundingBox();
+    case Tool::Shower:
+        return treatment::rinseUnderHead(m_waterArea->getBoundingBox(), m_showerParticles->getPosition().x);
+    case Tool::Towel:
+    case Tool::Wax:
+    case Tool::Stones: return useRect(tool);
+    case Tool::Presser: return m_pimpleProbe->getBoundingBox();
+    case Tool::Laser: return m_laserProbe->getBoundingBox();
     default: return Rect();
     }
 }

@@ -99,13 +99,6 @@ const SceneInfo kUnderArmScene{6,
                                132,
                                opacity::Locked};
 
-const SceneInfo* sceneInfoForLevel(int level) {
-    static const SceneInfo* const rows[] = {&kLegsScene, &kBackScene,  &kFaceScene,
-                                            &kFeetScene, &kHandsScene, &kUnderArmScene};
-    if (level < 1 || level > 6) return nullptr;
-    return rows[level - 1];
-}
-
 Integer* Integer::create(int value) {
     auto* i = new Integer(value);
     i->autorelease();
@@ -614,6 +607,17 @@ eng::Sprite* TreatmentFamilyA::characterPart(eng::Node* layer, const std::string
     eng::Sprite* s = createSprite(layer, file, at, z);
     s->setScale(treatment::avgScale());
     return s;
+}
+
+void TreatmentFamilyA::openPanelTool(const std::vector<eng::Sprite*>& icons, int tool, int tools, bool showerOnScreen,
+                                     eng::Node* showerHead) {
+    if (showerOnScreen) {
+        openTool(icons, tool, 0.8f, 1.0f, showerHead);
+        announceToolAvailable(0);
+    } else {
+        openTool(icons, tool, 0.8f, 1.0f);
+        if (tool >= 1 && tool <= tools) announceToolAvailable(tool);
+    }
 }
 
 eng::Sprite* TreatmentFamilyA::createPanelPicture(eng::Node* panel, const char* picture) {

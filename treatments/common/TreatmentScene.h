@@ -61,8 +61,6 @@ struct SceneInfo {
     uint8_t lockedOpacity;      // 150 or 155
 };
 extern const SceneInfo kLegsScene, kBackScene, kFaceScene, kFeetScene, kHandsScene, kUnderArmScene;
-// The table row of level 1..6, or null.
-const SceneInfo* sceneInfoForLevel(int level);
 
 // The tool number handed to family-B enableTool, as the engine's integer object.
 class Integer : public eng::Ref {
@@ -325,6 +323,10 @@ protected:
     eng::Sprite* createPanelPicture(eng::Node* panel, const char* picture);
     // Icon n of the panel (`format`, %d = n) at `home`, locked, tagged 1000 + n.
     eng::Sprite* createPanelIcon(eng::Node* panel, const char* format, int n, eng::Vec2 home, bool visible);
+    // Opens tool `tool` of `tools` (openTool, pulsing between 0.8 and 1) and announces it; while
+    // the shower is on screen its head pulses instead, and the shower (0) is announced.
+    void openPanelTool(const std::vector<eng::Sprite*>& icons, int tool, int tools, bool showerOnScreen,
+                       eng::Node* showerHead);
 };
 
 // Family B: legs, back, hands.

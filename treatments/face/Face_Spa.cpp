@@ -135,18 +135,12 @@ bool Face_Spa::init() {
 }
 
 void Face_Spa::CreateCharacter() {
-    const float avg = avgScale();
     const int n = Selected_character;
     m_characterLayer = eng::Layer::create();
     addChild(m_characterLayer, 2);
     eng::Layer* L = m_characterLayer;
 
     auto part = [&](const std::string& file, Vec2 at, int z) { return characterPart(L, file, at, z); };
-    auto partXY = [&](const std::string& file, Vec2 at, int z) {
-        eng::Sprite* s = createSprite(L, file, at, z);
-        s->setScale(POSX, POSY);
-        return s;
-    };
     m_body = part(withNumber("ph3_Character%d.png", n), P(389, 248), 2);
     m_headTowel = part(withNumber("ph3_charTowel%d.png", n), P(381.03f, 714.73f), 25);
     m_eyeWhiteLeft = part(withNumber("ph3_charEye_Whote_Part - Left%d.png", n), P(293, 508), 0);
@@ -161,7 +155,21 @@ void Face_Spa::CreateCharacter() {
     m_eyesClosed->setVisible(false);
     m_lips = part(withNumber("ph3_charLips%d.png", n), P(389, 347), 20);
     m_brows = part(withNumber("ph3_charEye_Bro%d.png", n), P(381, 568), 20);
+    createFaceMarks();
+    createWaterAndFoam();
+}
 
+// What the tools take off the face (pimples, marks, dust, blackheads, dark circles), the
+// mask, and the canvas the face is painted into.
+void Face_Spa::createFaceMarks() {
+    const float avg = avgScale();
+    eng::Layer* L = m_characterLayer;
+    auto part = [&](const std::string& file, Vec2 at, int z) { return characterPart(L, file, at, z); };
+    auto partXY = [&](const std::string& file, Vec2 at, int z) {
+        eng::Sprite* s = createSprite(L, file, at, z);
+        s->setScale(POSX, POSY);
+        return s;
+    };
     const Vec2 pimpleAt[4] = {P(317, 313), P(435, 291), P(290, 592), P(500, 384)};
     for (int k = 0; k < 4; ++k)
         m_pimples[size_t(k)] = part(withNumber("ph3_charPimple (%d).png", k + 1), pimpleAt[k], 30);
@@ -188,7 +196,13 @@ void Face_Spa::CreateCharacter() {
         m_faceCanvas->setPosition(win.width / 2, win.height / 2);
         L->addChild(m_faceCanvas, 11);
     }
+}
 
+// The point tables, the running drops, the coverage markers, the foam, the spray's box and
+// the eraser; the face drawn into its canvas once, and the blinking started.
+void Face_Spa::createWaterAndFoam() {
+    const float avg = avgScale();
+    eng::Layer* L = m_characterLayer;
     // point tables
     for (int i = 0; i < kMarkers; ++i)
         m_markerPoints[size_t(i)] = P(kMarkerTable[i][0], kMarkerTable[i][1]) - Vec2(0, 125);
@@ -257,15 +271,7 @@ void Face_Spa::CreateBottomPanel() {
 
 void Face_Spa::PanelEntryEffect() { panelEntry(m_panelSprite, m_icons, 1, 5); }
 
-void Face_Spa::enabletool(int tool) {
-    if (m_showerOnScreen) {
-        openTool(m_icons, tool, 0.8f, 1.0f, m_showerHead);
-        announceToolAvailable(0);
-    } else {
-        openTool(m_icons, tool, 0.8f, 1.0f);
-        if (tool >= 1 && tool <= kTools) announceToolAvailable(tool);
-    }
-}
+void Face_Spa::enabletool(int tool) { openPanelTool(m_icons, tool, kTools, m_showerOnScreen, m_showerHead); }
 
 void Face_Spa::NextPanelItemCome() {
     eng::AudioEngine::getInstance().playEffect("REMOVE THE BLACK HEADS .mp3", false);
@@ -326,7 +332,7 @@ void Face_Spa::StopEyeRotation() {
 
 void Face_Spa::ShowToolPickHint(int tool) {
     switch (tool) {
-    case 1:
+    case Tool::FaceWash:
         // foam group g washes dust spot s; spot s has hand s - 1
         for (int s = 0; s < 4; ++s) {
             static constexpr int groupOfSpot[4] = {2, 1, 4, 3};
@@ -335,27 +341,27 @@ void Face_Spa::ShowToolPickHint(int tool) {
             m_hints[size_t(s)]->hint_fade(Vec2(at.x + 60 * POSX, at.y), 90);
         }
         break;
-    case 3:
+    case Tool::PimpleRemover:
         for (int k = 0; k < 4; ++k)
             if (m_pimples[size_t(k)]->isVisible())
                 m_hints[size_t(k)]->hint_fade(m_pimples[size_t(k)]->getPosition() + Vec2(0, 40 * POSY), 0);
         break;
-    case 4:
+    case Tool::MarkRemover:
         for (int k = 0; k < 4; ++k)
             if (m_marks[size_t(k)]->isVisible())
                 m_hints[size_t(k)]->hint_fade(m_marks[size_t(k)]->getPosition() + Vec2(0, 40 * POSY), 0);
         break;
-    case 5:
+    case Tool::DarkCircleRemover:
         if (m_darkLeft->isVisible()) m_hints[0]->hint_fade(m_darkLeft->getPosition() - Vec2(0, 50 * POSY), 180);
         if (m_darkRight->isVisible()) m_hints[1]->hint_fade(m_darkRight->getPosition() - Vec2(0, 50 * POSY), 180);
         break;
-    case 6: m_hints[0]->hint_fade(P(381, 480), 0); break;
-    case 9:
+    case Tool::NoseStrip: m_hints[0]->hint_fade(P(381, 480), 0); break;
+    case Tool::Cream:
         for (int k = 0; k < 5; ++k)
             if (!m_dabPut[size_t(k)])
                 m_hints[size_t(k)]->hint_fade(m_dabs[size_t(k)]->getPosition() + Vec2(0, 40 * POSY), 0);
         break;
-    case 10: m_hints[0]->hint_fade(P(478, 375), 0); break;
+    case Tool::Perfume: m_hints[0]->hint_fade(P(478, 375), 0); break;
     default: break;
     }
 }

@@ -20,6 +20,23 @@ public:
     bool init() override;
 
     static constexpr int kTools = 10;
+    // The tools by the numbers the scene gives them (panel icons, use sprites, hints).
+    // 0 is the shower head, which is no panel icon.
+    struct Tool {
+        enum : int {
+            Shower = 0,
+            FaceWash,
+            Towel,
+            PimpleRemover,
+            MarkRemover,
+            DarkCircleRemover,
+            NoseStrip,
+            GreenMask,
+            YellowMask,
+            Cream,
+            Perfume
+        };
+    };
     static constexpr int kBubbles = 19;
     static constexpr int kDrops = 16;
     static constexpr int kMarkers = 34;
@@ -30,6 +47,9 @@ public:
 
     // ---- building
     void CreateCharacter();
+    // The steps of CreateCharacter after the princess herself.
+    void createFaceMarks();
+    void createWaterAndFoam();
     void CreateBottomPanel();
     void PanelEntryEffect();
     void enabletool(int tool);

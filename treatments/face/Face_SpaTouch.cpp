@@ -82,17 +82,17 @@ Rect Face_Spa::showerHeadArea() const {
 
 Rect Face_Spa::toolReach(int tool, Vec2 p) const {
     switch (tool) {
-    case 0:
-    case 1: return m_sprayBox->getBoundingBox();  // the shower's water, the face wash's spray
-    case 2: return box(p + Vec2(0, 100 * POSY), 5, 5);
-    case 3: return box(p + Vec2(0, 150 * POSY), 2, 2);
-    case 4: return box(p + Vec2(0, 130 * POSY), 5, 5);
-    case 5: return box(p + Vec2(0, 150 * POSY), 5, 5);
-    case 6: return box(p + Vec2(0, 50 * POSY + 44), 10, 10);
-    case 7:
-    case 8: return box(p + Vec2(-120 * POSX, 110 * POSY), 30, 30);
-    case 9: return box(p + Vec2(-120 * POSX, 70 * POSY), 5, 5);
-    case 10: return box(p + Vec2(0, 50 * POSY), 10, 10);
+    case Tool::Shower:
+    case Tool::FaceWash: return m_sprayBox->getBoundingBox();  // the shower's water, the face wash's spray
+    case Tool::Towel: return box(p + Vec2(0, 100 * POSY), 5, 5);
+    case Tool::PimpleRemover: return box(p + Vec2(0, 150 * POSY), 2, 2);
+    case Tool::MarkRemover: return box(p + Vec2(0, 130 * POSY), 5, 5);
+    case Tool::DarkCircleRemover: return box(p + Vec2(0, 150 * POSY), 5, 5);
+    case Tool::NoseStrip: return box(p + Vec2(0, 50 * POSY + 44), 10, 10);
+    case Tool::GreenMask:
+    case Tool::YellowMask: return box(p + Vec2(-120 * POSX, 110 * POSY), 30, 30);
+    case Tool::Cream: return box(p + Vec2(-120 * POSX, 70 * POSY), 5, 5);
+    case Tool::Perfume: return box(p + Vec2(0, 50 * POSY), 10, 10);
     default: return Rect();
     }
 }
@@ -119,12 +119,12 @@ void Face_Spa::pickTool(int tool, Vec2 p) {
     ShowToolHint(tool);
     ShowToolPickHint(tool);
     switch (tool) {
-    case 7:
+    case Tool::GreenMask:
         Stop_Eyeblink();
         treatment::PaintReveal::showWhatIsLeft(m_faceCanvas);
         m_greenBrush->setPosition(p + Vec2(-60 * POSX, 50 * POSY));
         break;
-    case 8:
+    case Tool::YellowMask:
         Stop_Eyeblink();
         if (m_yellowPrepared == 0) {
             m_yellowPrepared = 1;
@@ -133,11 +133,11 @@ void Face_Spa::pickTool(int tool, Vec2 p) {
         treatment::PaintReveal::showWhatIsLeft(m_faceCanvas);
         m_yellowBrush->setPosition(p + Vec2(-60 * POSX, 50 * POSY));
         break;
-    case 9:
+    case Tool::Cream:
         icon->setPosition(kParkingPoint);
         m_creamTube->setPosition(p + Vec2(-60 * POSX, 30 * POSY));
         break;
-    case 10:
+    case Tool::Perfume:
         m_perfumeParticles->resetSystem();
         if (m_perfumeLoop == 0) {
             m_perfumeLoop = 1;
@@ -191,23 +191,23 @@ void Face_Spa::onTouchMovedStep(const eng::TouchSet& touches) {
 void Face_Spa::moveHeldTool(Vec2 p) {
     eng::Sprite* icon = m_icons[size_t(m_selectedTool)];
     switch (m_selectedTool) {
-    case 1:
+    case Tool::FaceWash:
         // the bottle is drawn over the spot its spray foams (the spray box)
         icon->setFlippedX(true);
         icon->setPosition(iconPositionFor(p + Vec2(40 * POSX, 180 * POSY)));
         m_sprayBox->setPosition(p + Vec2(50 * POSX, 200 * POSY));
         break;
-    case 2:
+    case Tool::Towel:
         icon->setPosition(kParkingPoint);
         m_towelUse->setPosition(p + Vec2(0, 70 * POSY));
         break;
-    case 6: m_noseStripUse->setPosition(p + Vec2(0, 70 * POSY + 44)); break;
-    case 7: m_greenBrush->setPosition(p + Vec2(-60 * POSX, 50 * POSY)); break;
-    case 8: m_yellowBrush->setPosition(p + Vec2(-60 * POSX, 50 * POSY)); break;
-    case 9: m_creamTube->setPosition(p + Vec2(-60 * POSX, 30 * POSY)); break;
+    case Tool::NoseStrip: m_noseStripUse->setPosition(p + Vec2(0, 70 * POSY + 44)); break;
+    case Tool::GreenMask: m_greenBrush->setPosition(p + Vec2(-60 * POSX, 50 * POSY)); break;
+    case Tool::YellowMask: m_yellowBrush->setPosition(p + Vec2(-60 * POSX, 50 * POSY)); break;
+    case Tool::Cream: m_creamTube->setPosition(p + Vec2(-60 * POSX, 30 * POSY)); break;
     // the pimple and dark-circle removers work 150 above the finger: their tips are drawn there
-    case 3:
-    case 5: icon->setPosition(iconPositionFor(p + Vec2(0, 100 * POSY))); break;
+    case Tool::PimpleRemover:
+    case Tool::DarkCircleRemover: icon->setPosition(iconPositionFor(p + Vec2(0, 100 * POSY))); break;
     default: icon->setPosition(iconPositionFor(p + Vec2(0, 70 * POSY))); break;
     }
 }

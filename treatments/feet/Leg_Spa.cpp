@@ -30,6 +30,17 @@ using treatment::withNumber;
 
 namespace {
 
+eng::Sprite* sprite(eng::Node* parent, const std::string& file, Vec2 at, int z, float scale) {
+    eng::Sprite* s = createSprite(parent, file, at, z);
+    s->setScale(scale);
+    return s;
+}
+eng::Sprite* spriteXY(eng::Node* parent, const std::string& file, Vec2 at, int z) {
+    eng::Sprite* s = createSprite(parent, file, at, z);
+    s->setScale(POSX, POSY);
+    return s;
+}
+
 // Every icon of the tray wholly on screen.
 constexpr float kSlotTable[Leg_Spa::kTools + 1][2] = {{0, 0},     {103, 74}, {341, 74}, {630, 74},
                                                       {236, 101}, {519, 78}, {412, 76}};
@@ -89,17 +100,29 @@ bool Leg_Spa::init() {
                                     SoundAction::create("USE THE SOAP .mp3", 1.41f)));
 
     // 4. the scene objects, back to front
+    createFeetAndBaths();
+    createFootMarks();
+    createGrabsClockAndDrops();
+
+    createDoneAndPaintButtons(66 * POSY + 44, 938 * POSY + m_info.paintButtonLift);
+
+    // 5. panel, 6. squeeze
+    CreateBottomPanel();
+    squeezeWithPanel(m_icons, m_panel, -kPanelDrop);
+
+    // 7. the bath icons
+    bowl1_move();
+    bowl2_move();
+
+    // 8. analytics, Back key
+    endSetUp(3.0f);
+    return true;
+}
+
+// The background, the baths' backs, the hint board, the legs and their dirt, the baths'
+// fish, flowers, water and waves.
+void Leg_Spa::createFeetAndBaths() {
     const float avg = avgScale();
-    auto sprite = [&](eng::Node* parent, const std::string& file, Vec2 at, int z, float scale) {
-        eng::Sprite* s = createSprite(parent, file, at, z);
-        s->setScale(scale);
-        return s;
-    };
-    auto spriteXY = [&](const std::string& file, Vec2 at, int z) {
-        eng::Sprite* s = createSprite(this, file, at, z);
-        s->setScale(POSX, POSY);
-        return s;
-    };
     createBackground(0);
     m_fishBack = sprite(this, "ph4_bowl2use.png", P(411, 532), 0, avg);
     m_fishBack->setVisible(false);
@@ -107,10 +130,10 @@ bool Leg_Spa::init() {
     m_flowerBack->setVisible(false);
     createHintBoard(110, 25);
 
-    m_legLeft = spriteXY(withNumber("ph4_legleft%d.png", Selected_character), P(184, 726), 0);
-    m_legRight = spriteXY(withNumber("ph4_legright%d.png", Selected_character), P(582, 726), 0);
-    m_dirtLeft = spriteXY("ph4leg-dust_left.png", P(213, 646), 0);
-    m_dirtRight = spriteXY("ph4leg-dust_right.png", P(550, 643), 0);
+    m_legLeft = spriteXY(this, withNumber("ph4_legleft%d.png", Selected_character), P(184, 726), 0);
+    m_legRight = spriteXY(this, withNumber("ph4_legright%d.png", Selected_character), P(582, 726), 0);
+    m_dirtLeft = spriteXY(this, "ph4leg-dust_left.png", P(213, 646), 0);
+    m_dirtRight = spriteXY(this, "ph4leg-dust_right.png", P(550, 643), 0);
 
     // fish and flowers of the baths, the water and its waves; every one of them, and every fish
     // all along its swim, stays within its bowl as drawn
@@ -136,7 +159,11 @@ bool Leg_Spa::init() {
     m_waves = createparticle(this, "WaterWaves.plist", 388 * POSX, 526 * POSY, 6);
     m_waves->setScale(POSX, 2 * POSY);
     m_waves->stopSystem();
+}
 
+// What the tools work on: foam, painted and long nails, dirt specks, soap spots, the clipper.
+void Leg_Spa::createFootMarks() {
+    const float avg = avgScale();
     // foam bubbles, clear until the soap shows them
     for (int i = 0; i < kBubbles; ++i) {
         eng::Sprite* b = sprite(this, "Img_SprayBubbles.png", P(kBubbleTable[i][0], kBubbleTable[i][1]), 0, avg);
@@ -156,7 +183,7 @@ bool Leg_Spa::init() {
     const char* longNailFiles[4] = {"ph4_leftlegextra-nail_1.png", "ph4_leftlegextra--nail_2.png",
                                     "ph4_rightlegnail1.png", "ph4_rightlegnail2.png"};
     const Vec2 longAt[4] = {P(238.3f, 246.4f), P(149.5f, 300.4f), P(524.8f, 246.4f), P(615.6f, 301.3f)};
-    for (int k = 0; k < 4; ++k) m_longNails[size_t(k)] = spriteXY(longNailFiles[k], longAt[k], 0);
+    for (int k = 0; k < 4; ++k) m_longNails[size_t(k)] = spriteXY(this, longNailFiles[k], longAt[k], 0);
     // dirt specks
     const Vec2 speckAt[4] = {P(134, 349), P(275, 274), P(549, 316), P(498.8f, 274.5f)};
     for (int k = 0; k < 4; ++k) m_specks[size_t(k)] = sprite(this, "ph4_dust.png", speckAt[k], 0, avg);
@@ -165,7 +192,11 @@ bool Leg_Spa::init() {
         m_soapSpots[size_t(k)] = sprite(this, "Setting_1_1.png", P(kSpotTable[k].x, kSpotTable[k].y), -10, avg * 0.5f);
     // the clipper that plays the cut
     m_cutterAction = sprite(this, "ph4_nailcutteruse1.png", kParkingPoint, 5, avg);
+}
 
+// The bath icons' grab areas, the soak clock, the water drops and their markers.
+void Leg_Spa::createGrabsClockAndDrops() {
+    const float avg = avgScale();
     // grab areas of the bath icons and the clock
     m_fishGrab = sprite(this, "ph4_waterbowl2.png", P(kGrabAt.x, kGrabAt.y), 28, avg);
     m_fishGrab->setVisible(false);
@@ -189,19 +220,6 @@ bool Leg_Spa::init() {
         m_dropMarkers[size_t(m)] =
             sprite(this, "Setting_1_1.png", P(kDropTable[m][2], kDropTable[m][3]), -10, avg * 0.5f);
     }
-    createDoneAndPaintButtons(66 * POSY + 44, 938 * POSY + m_info.paintButtonLift);
-
-    // 5. panel, 6. squeeze
-    CreateBottomPanel();
-    squeezeWithPanel(m_icons, m_panel, -kPanelDrop);
-
-    // 7. the bath icons
-    bowl1_move();
-    bowl2_move();
-
-    // 8. analytics, Back key
-    endSetUp(3.0f);
-    return true;
 }
 
 void Leg_Spa::CreateBottomPanel() {
@@ -249,18 +267,18 @@ void Leg_Spa::enabletool(int n) {
 
 void Leg_Spa::ShowToolPickHint(int tool) {
     switch (tool) {
-    case 1:
+    case Tool::Soap:
         for (int k = 0; k < kSpots; ++k)
             if (!m_spotFlags[size_t(k)])
                 m_hints[size_t(k)]->hint_fade(m_soapSpots[size_t(k)]->getPosition() + Vec2(0, 50 * POSY), 0);
         break;
-    case 3: {
+    case Tool::Cutter: {
         const Vec2 at[4] = {P(238.3f, 276.4f), P(149.5f, 350.4f), P(524.8f, 296.4f), P(615.6f, 351.3f)};
         for (int k = 0; k < 4; ++k)
             if (!m_nailCut[size_t(k)]) m_hints[size_t(k)]->hint_fade(at[k], 0);
         break;
     }
-    case 4: {
+    case Tool::PolishRemover: {
         const Vec2 right[3] = {P(448, 286), P(521, 318), P(655, 411)};
         const Vec2 left[3] = {P(318, 309), P(201, 343), P(114, 414)};
         for (int k = 0; k < 3; ++k) {
@@ -269,7 +287,7 @@ void Leg_Spa::ShowToolPickHint(int tool) {
         }
         break;
     }
-    case 5: {
+    case Tool::Tweezer: {
         const Vec2 at[4] = {P(134, 399), P(275, 324), P(549, 354.5f), P(498.8f, 324.5f)};
         for (int k = 0; k < 4; ++k)
             if (!m_speck[size_t(k)]) m_hints[size_t(k)]->hint_fade(at[k], 0);

@@ -20,6 +20,11 @@ public:
     bool init() override;
 
     static constexpr int kTools = 6;
+    // The tools by the numbers the scene gives them (panel icons, use sprites, hints).
+    // 7 and 8 are the baths, offered beside the panel.
+    struct Tool {
+        enum : int { Soap = 1, Shower, Cutter, PolishRemover, Tweezer, Towel, FishBath, FlowerBath };
+    };
     static constexpr int kSpots = 10;
     static constexpr int kBubbles = 25;
     static constexpr int kDrops = 8;
@@ -28,6 +33,10 @@ public:
     static constexpr float kPanelDrop = 126.28f;
 
     // ---- building
+    // The steps of init that build the scene's objects, back to front.
+    void createFeetAndBaths();
+    void createFootMarks();
+    void createGrabsClockAndDrops();
     void CreateBottomPanel();
     void PanelEntryEffect();
     void enabletool(int n);

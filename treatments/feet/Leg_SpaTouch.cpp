@@ -35,12 +35,13 @@ constexpr float kCutPoints[4][2] = {{230.3f, 139.6f}, {140.5f, 193.6f}, {521.8f,
 
 Rect Leg_Spa::toolReach(int tool, Vec2 p) const {
     switch (tool) {
-    case 1: return hitRect(p, 0, 50, 15, 15);
-    case 2: return treatment::rinseUnderHead(m_showerMarker->getBoundingBox(), m_showerParticles->getPosition().x);
-    case 3: return hitRect(p, -150, 70, 10, 10);
-    case 4: return hitRect(p, 0, 70, 5, 5);
-    case 5: return hitRect(p, 0, 180, 5, 5);
-    case 6: return hitRect(p, 0, 100, 50, 50);
+    case Tool::Soap: return hitRect(p, 0, 50, 15, 15);
+    case Tool::Shower:
+        return treatment::rinseUnderHead(m_showerMarker->getBoundingBox(), m_showerParticles->getPosition().x);
+    case Tool::Cutter: return hitRect(p, -150, 70, 10, 10);
+    case Tool::PolishRemover: return hitRect(p, 0, 70, 5, 5);
+    case Tool::Tweezer: return hitRect(p, 0, 180, 5, 5);
+    case Tool::Towel: return hitRect(p, 0, 100, 50, 50);
     default: return Rect();
     }
 }

@@ -166,7 +166,14 @@ void phase_5_handSpa::buildTargets() {
         d->setOpacity(0);
         m_drops[size_t(i)] = d;
     }
+    buildNailTargets();
+    buildCreamTargets();
+}
 
+// The milk bath, the cut nails, the paint on both sides, the old polish and the cotton.
+void phase_5_handSpa::buildNailTargets() {
+    const float avg = avgScale();
+    eng::Layer* L = m_handLayer;
     // the milk bath
     m_milkMarker = createSprite(L, "dummy_white.png", P(780, 371), 52);
     m_milkMarker->setScale(2 * avg);
@@ -202,7 +209,12 @@ void phase_5_handSpa::buildTargets() {
     m_cottonMarker = createSprite(L, "dummy_white.png", P(196, 149), 10);
     m_cottonMarker->setScale(2);
     m_cottonMarker->setVisible(false);
+}
 
+// The cream's drops, its spread, rub markers and arrows, and the pointer that shows where
+// the bowl goes.
+void phase_5_handSpa::buildCreamTargets() {
+    eng::Layer* L = m_handLayer;
     // cream
     const Vec2 dropAt[2] = {P(206, 577), P(564, 575)};
     const Vec2 spreadAt[2] = {P(194, 550), P(571, 550)};
@@ -286,30 +298,30 @@ void phase_5_handSpa::ShowToolPickHint(int tool) {
         if (hint[k]) hint[k]->hint_fade(at, 0);
     };
     switch (tool) {
-    case 1: pointAtDirt(); break;
-    case 4:
+    case Tool::Sponge: pointAtDirt(); break;
+    case Tool::Cutter:
         for (int k = 0; k < 4; ++k) {
             if (hint[k + 1]) hint[k + 1]->setScale(avg);
             show(k + 1, m_longNails[size_t(k)]->getPosition() + Vec2(0, 40 * POSY));
         }
         break;
-    case 5:
+    case Tool::PolishRemover:
         for (int k = 0; k < 4; ++k) {
             if (hint[k + 1]) hint[k + 1]->setScale(avg);
             show(k + 1, m_oldPolish[size_t(k)]->getPosition() + Vec2(0, 40 * POSY));
         }
         break;
-    case 6:
+    case Tool::Tweezer:
         for (int k = 0; k < 4; ++k)
             if (!m_skinFlag[size_t(k)]) show(k + 1, m_deadSkin[size_t(k)]->getPosition() + Vec2(0, 45 * POSY));
         break;
-    case 7:
+    case Tool::Polish:
         for (int k = 0; k < 5; ++k) {
             if (!m_leftFlag[size_t(k)]) show(k + 1, m_leftPaint[size_t(k)]->getPosition() + Vec2(0, 50 * POSY));
             if (!m_rightFlag[size_t(k)]) show(k + 6, m_rightPaint[size_t(k)]->getPosition() + Vec2(0, 50 * POSY));
         }
         break;
-    case 8:
+    case Tool::Cream:
         // at the middle of where each tube's cream goes (50 x 50 up and right of these)
         if (!m_firstRubDone && hint[1]) hint[1]->hint_point(P(290, 451) + P(25, 25));
         if (!m_secondRubDone && m_secondTubeAllowed && hint[2]) hint[2]->hint_point(P(581, 451) + P(25, 25));

@@ -32,6 +32,10 @@ public:
     ~phase_5_handSpa() override;
 
     static constexpr int kTools = 8;
+    // The tools by the numbers the scene gives them (panel icons, use sprites, hints).
+    struct Tool {
+        enum : int { Sponge = 1, Shower, Towel, Cutter, PolishRemover, Tweezer, Polish, Cream };
+    };
     static constexpr int kSpots = 13;  // foam spots, drops
 
     // ---- steps named by the game
@@ -112,6 +116,9 @@ private:
     void buildHand();
     void buildPanel();
     void buildTargets();
+    // The steps of buildTargets after the dust, skin, nails, foam and drops.
+    void buildNailTargets();
+    void buildCreamTargets();
     void sayAfter(float delay, const char* line, float length);
     void enableAfter(float delay, int tool);
     void touchOffFor(float seconds);

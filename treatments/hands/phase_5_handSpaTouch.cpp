@@ -56,14 +56,15 @@ Rect phase_5_handSpa::toolReach(int tool, Vec2 p) const {
     switch (tool) {
     // The sponge's tip and the cutter's jaws sit just past the picture's top-right corner;
     // the sponge and the cutter as drawn work too.
-    case 1: return useBox.unionWithRect(box(Vec2(useBox.getMaxX(), useBox.getMaxY()), 20, 20));
-    case 2: return treatment::rinseUnderHead(m_showerMarker->getBoundingBox(), m_showerParticles->getPosition().x);
-    case 3: return box(centreOf(useBox), 50, 50);
-    case 4: return useBox.unionWithRect(box(Vec2(useBox.getMaxX() - 20 * POSX, useBox.getMaxY()), 50, 50));
-    case 5: return m_cottonMarker->getBoundingBox();
-    case 6: return box(p + P(0, 170), 10, 10);
-    case 7: return box(p + P(0, 190), 5, 5);
-    case 8: return useBox;
+    case Tool::Sponge: return useBox.unionWithRect(box(Vec2(useBox.getMaxX(), useBox.getMaxY()), 20, 20));
+    case Tool::Shower:
+        return treatment::rinseUnderHead(m_showerMarker->getBoundingBox(), m_showerParticles->getPosition().x);
+    case Tool::Towel: return box(centreOf(useBox), 50, 50);
+    case Tool::Cutter: return useBox.unionWithRect(box(Vec2(useBox.getMaxX() - 20 * POSX, useBox.getMaxY()), 50, 50));
+    case Tool::PolishRemover: return m_cottonMarker->getBoundingBox();
+    case Tool::Tweezer: return box(p + P(0, 170), 10, 10);
+    case Tool::Polish: return box(p + P(0, 190), 5, 5);
+    case Tool::Cream: return useBox;
     default: return Rect();
     }
 }
@@ -131,14 +132,14 @@ void phase_5_handSpa::onTouchMovedStep(const eng::TouchSet& touches) {
         use->setLocalZOrder(2000);
         if (m_currentTool != 2) use->setPosition(p + P(0, 60));
         switch (m_currentTool) {
-        case 1: spongeStep(); break;
-        case 2: showerStep(p); break;
-        case 3: towelStep(); break;
-        case 4: cutterStep(); break;
-        case 5: removerStep(p); break;
-        case 6: tweezerStep(p); break;
-        case 7: polishStep(p); break;
-        case 8: tubeStep(); break;
+        case Tool::Sponge: spongeStep(); break;
+        case Tool::Shower: showerStep(p); break;
+        case Tool::Towel: towelStep(); break;
+        case Tool::Cutter: cutterStep(); break;
+        case Tool::PolishRemover: removerStep(p); break;
+        case Tool::Tweezer: tweezerStep(p); break;
+        case Tool::Polish: polishStep(p); break;
+        case Tool::Cream: tubeStep(); break;
         default: break;
         }
     }

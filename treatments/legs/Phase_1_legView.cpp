@@ -102,7 +102,6 @@ bool Phase_1_legView::init() {
 }
 
 void Phase_1_legView::createScene() {
-    const float avg = avgScale();
     createBackground(0);
     createHintBoard(123.2f, 1);
 
@@ -154,7 +153,14 @@ void Phase_1_legView::createScene() {
     m_sprayParticles = createparticle(m_use[8], "spray.plist", 35, 135, 0);
     m_sprayParticles->setScaleX(-1);
     m_sprayParticles->setDuration(eng::ParticleSystem::DURATION_INFINITY);
+    createLegTargets();
+}
 
+// What the tools work on: wounds, hairs, wax strips, grazes and bandages, cuts, foam, drops,
+// the spray's spots and the mask's coverage checks.
+void Phase_1_legView::createLegTargets() {
+    const float avg = avgScale();
+    eng::Layer* L = m_content;
     for (int i = 0; i < 4; ++i)
         m_soapWounds[size_t(i)] =
             createSprite(L, withNumber("p1_soap_injury_%d.png", i + 1), P(kSoapWounds[i][0], kSoapWounds[i][1]), 25);
@@ -195,7 +201,8 @@ void Phase_1_legView::createScene() {
     for (int i = 0; i < kDrops; ++i) {
         Vec2 at = P(kDropTable[i][0], kDropTable[i][1]);
         m_dropPoints.add(at);
-        m_drops[size_t(i)] = xy(createSprite(L, "p1_Drop.png", at, 25));
+        m_drops[size_t(i)] = createSprite(L, "p1_Drop.png", at, 25);
+        m_drops[size_t(i)]->setScale(POSX, POSY);
         m_drops[size_t(i)]->setOpacity(0);
     }
     for (int i = 0; i < 4; ++i) {
@@ -221,17 +228,17 @@ void Phase_1_legView::ShowToolPickHint(int tool) {
     };
     const float avg = avgScale();
     switch (tool) {
-    case 1:
+    case Tool::Soap:
         for (int i = 0; i < 4; ++i)
             if (m_soapWounds[size_t(i)]->getPosition() != kParkingPoint)
                 show(i, m_soapWounds[size_t(i)]->getPosition() + P(0, 50), avg);
         break;
-    case 3:
+    case Tool::Plucker:
         for (int i = 0; i < 5; ++i)
             if (m_ingrown[size_t(i)]->getPosition() != kParkingPoint)
                 show(i, m_ingrown[size_t(i)]->getPosition() + P(0, 50), avg);
         break;
-    case 4: {
+    case Tool::Wax: {
         // Only at the strips still to come: at the middle of where each is laid.
         for (int i = 0; i < 4; ++i) {
             if (m_waxPoints[size_t(i)] == kParkingPoint || !hand(i)) continue;
@@ -240,18 +247,18 @@ void Phase_1_legView::ShowToolPickHint(int tool) {
         }
         break;
     }
-    case 5: {
+    case Tool::Ointment: {
         const float off[7][2] = {{-15, -10}, {-5, 15}, {-5, 53}, {15, 70}, {20, 40}, {40, 30}, {40, -10}};
         for (int i = 0; i < 7; ++i)
             if (m_cuts[size_t(i)]->getPosition() != kParkingPoint)
                 show(i, m_cuts[size_t(i)]->getPosition() + P(off[i][0], off[i][1]), 0.8f * avg);
         break;
     }
-    case 6:
+    case Tool::Bandage:
         for (int i = 0; i < 3; ++i)
             if (!m_bandages[size_t(i)]->isVisible()) show(i, m_grazes[size_t(i)]->getPosition() + P(0, 50), avg);
         break;
-    case 8:
+    case Tool::Spray:
         for (int i = 0; i < 4; ++i)
             if (m_spraySpots[size_t(i)]->getPosition() != kParkingPoint)
                 show(i, m_spraySpots[size_t(i)]->getPosition(), 1);

@@ -21,6 +21,10 @@ public:
     bool init() override;
 
     static constexpr int kTools = 8;
+    // The tools by the numbers the scene gives them (panel icons, use sprites, hints).
+    struct Tool {
+        enum : int { Soap = 1, Towel, Plucker, Wax, Ointment, Bandage, Mask, Spray };
+    };
     static constexpr int kFoam = 19;
     static constexpr int kDrops = 19;
     static constexpr int kChecks = 73;
@@ -96,6 +100,7 @@ protected:
 
 private:
     void createScene();
+    void createLegTargets();  // the last step of createScene
     void pickTool(int k);
     void takeShower();
     void releaseShower();

@@ -46,9 +46,9 @@ eng::Rect Phase_1_legView::toolReach(int k, Vec2 p) const {
     if (k < 1 || k > kTools) return eng::Rect();
     const eng::Rect box = m_use[size_t(k)]->getBoundingBox();
     switch (k) {
-    case 1: return box;
-    case 5: return eng::Rect(Vec2(box.getMinX(), box.getMidY()), rubSize());
-    case 7: {
+    case Tool::Soap: return box;
+    case Tool::Ointment: return eng::Rect(Vec2(box.getMinX(), box.getMidY()), rubSize());
+    case Tool::Mask: {
         // the eraser stamps along the finger, 210 right of and 80 above it
         const eng::Size brush = m_eraser->getBoundingBox().size;
         const Vec2 at = p + P(210, 80);
@@ -115,16 +115,16 @@ void Phase_1_legView::onTouchMovedStep(const eng::TouchSet& touches) {
     if (k == 7) m_maskBowl->setVisible(false);
 
     switch (k) {
-    case 1: rubSoap(); break;
-    case 2: rubTowel(); break;
-    case 3: touchHairs(); break;
-    case 4:
+    case Tool::Soap: rubSoap(); break;
+    case Tool::Towel: rubTowel(); break;
+    case Tool::Plucker: touchHairs(); break;
+    case Tool::Wax:
         if (!m_waxMode) placeStrip();
         break;
-    case 5: rubOintment(); break;
-    case 6: stickBandage(); break;
-    case 7: paintMask(firstTouch(touches)); break;
-    case 8: spray(); break;
+    case Tool::Ointment: rubOintment(); break;
+    case Tool::Bandage: stickBandage(); break;
+    case Tool::Mask: paintMask(firstTouch(touches)); break;
+    case Tool::Spray: spray(); break;
     default: break;
     }
 }

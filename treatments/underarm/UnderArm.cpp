@@ -236,15 +236,7 @@ void UnderArm::CreateBottomPanel() {
 
 void UnderArm::PanelEntryEffect() { panelEntry(m_panelSprite, m_icons, 1, 4); }
 
-void UnderArm::enabletool(int tool) {
-    if (m_showerOnScreen) {
-        openTool(m_icons, tool, 0.8f, 1.0f, m_showerHead);
-        announceToolAvailable(0);
-    } else {
-        openTool(m_icons, tool, 0.8f, 1.0f);
-        if (tool >= 1 && tool <= kTools) announceToolAvailable(tool);
-    }
-}
+void UnderArm::enabletool(int tool) { openPanelTool(m_icons, tool, kTools, m_showerOnScreen, m_showerHead); }
 
 void UnderArm::NextPanelCome() {
     eng::AudioEngine::getInstance().playEffect("USE THE SCRUBBER .mp3", false);
@@ -265,20 +257,20 @@ void UnderArm::NextPanelCome() {
 void UnderArm::ShowToolPickHint(int tool) {
     const float avg = avgScale();
     switch (tool) {
-    case 1:
+    case Tool::Soap:
         if (m_soapStage <= 14) {
             m_hints[0]->hint_fade(P(239, 433), 60);
             m_hints[1]->hint_fade(P(602, 443), 60);
         }
         break;
-    case 2:
+    case Tool::Towel:
         if (m_wipeCount <= 15) {
             m_hints[0]->hint_point(P(252.33f, 466.18f));  // at the drop on the left arm
             m_hints[1]->hint_fade(P(534, 500), 0);
             m_hints[2]->hint_fade(P(378.11f, 447.16f), 0);
         }
         break;
-    case 3: {
+    case Tool::Razor: {
         const float down = 30 * POSY;
         if (m_razorLeftProgress < 4) {
             Vec2 a = m_razorLeft[0]->getPosition(), b = m_razorLeft[3]->getPosition();
@@ -290,18 +282,18 @@ void UnderArm::ShowToolPickHint(int tool) {
         }
         break;
     }
-    case 4:
+    case Tool::PimpleRemover:
         for (int k = 0; k < 3; ++k) {
             eng::Sprite* pimple = m_pimples[size_t(k)];
             if (pimple->getScaleX() == avg)
                 m_hints[size_t(k)]->hint_fade(pimple->getPosition() + Vec2(0, 50 * POSY), 0);
         }
         break;
-    case 5:
+    case Tool::Scrubber:
         if (!m_spongeLeft) m_hints[0]->hint_fade(m_dust[0]->getPosition() + Vec2(0, 50 * POSY), 0);
         if (!m_spongeRight) m_hints[1]->hint_fade(m_dust[1]->getPosition() + Vec2(0, 50 * POSY), 0);
         break;
-    case 7:
+    case Tool::Spray:
         if (!m_sprayLeft) {
             m_hints[0]->hint_fade(P(199, 483), 0);
             m_hints[0]->setLocalZOrder(2);

@@ -20,6 +20,11 @@ public:
     bool init() override;
 
     static constexpr int kTools = 7;
+    // The tools by the numbers the scene gives them (panel icons, use sprites, hints).
+    // 0 is the shower head, which is no panel icon.
+    struct Tool {
+        enum : int { Shower = 0, Soap, Towel, Razor, PimpleRemover, Scrubber, Mask, Spray };
+    };
     static constexpr int kBubbles = 7;
     static constexpr int kDrops = 16;
     static constexpr int kMarkers = 61;

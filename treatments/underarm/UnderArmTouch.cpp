@@ -25,9 +25,9 @@ Vec2 UnderArm::maskBrushOffset() { return Vec2(100 * POSX, 128 * POSY); }
 
 Vec2 UnderArm::heldOffset(int tool) const {
     switch (tool) {
-    case 3: return Vec2(-40 * POSX, 0);
-    case 4: return Vec2(20 * POSX, 30 * POSY);
-    case 6: return Vec2(50 * POSX, 60 * POSY);
+    case Tool::Razor: return Vec2(-40 * POSX, 0);
+    case Tool::PimpleRemover: return Vec2(20 * POSX, 30 * POSY);
+    case Tool::Mask: return Vec2(50 * POSX, 60 * POSY);
     default: return Vec2(0, 70 * POSY);
     }
 }
@@ -36,14 +36,14 @@ Rect UnderArm::rinseArea() const { return m_waterBox->getBoundingBox(); }
 
 Rect UnderArm::toolReach(int tool, Vec2 p) const {
     switch (tool) {
-    case 0: return rinseArea();
-    case 1: return box(p + Vec2(0, 50 * POSY), 10, 10);
-    case 2: return box(p + Vec2(0, 140 * POSY), 50, 50);
-    case 3: return box(p + Vec2(-95 * POSX, 80 * POSY), 30, 30);
-    case 4: return box(p + Vec2(75 * POSX, 110 * POSY), 5, 5);
-    case 5: return box(p + Vec2(0, 50 * POSY), 10, 10);
-    case 6: return box(p + maskBrushOffset(), 30, 30);
-    case 7: return box(p + Vec2(0, 50 * POSY), 30, 30);
+    case Tool::Shower: return rinseArea();
+    case Tool::Soap: return box(p + Vec2(0, 50 * POSY), 10, 10);
+    case Tool::Towel: return box(p + Vec2(0, 140 * POSY), 50, 50);
+    case Tool::Razor: return box(p + Vec2(-95 * POSX, 80 * POSY), 30, 30);
+    case Tool::PimpleRemover: return box(p + Vec2(75 * POSX, 110 * POSY), 5, 5);
+    case Tool::Scrubber: return box(p + Vec2(0, 50 * POSY), 10, 10);
+    case Tool::Mask: return box(p + maskBrushOffset(), 30, 30);
+    case Tool::Spray: return box(p + Vec2(0, 50 * POSY), 30, 30);
     default: return Rect();
     }
 }
@@ -122,13 +122,13 @@ void UnderArm::onTouchMovedStep(const eng::TouchSet& touches) {
     else m_icons[7]->setPosition(toPanel(p + heldOffset(7)));
     // Each test is gated on its own tool and stage; a finished step may release the tool.
     switch (tool) {
-    case 1: soapBubbles(p); break;
-    case 2: towelDrops(p); break;
-    case 3: shave(p); break;
-    case 4: removePimples(p); break;
-    case 5: scrubDust(p); break;
-    case 6: paintMask(firstTouch(touches), p); break;
-    case 7: sprayUnderarms(p); break;
+    case Tool::Soap: soapBubbles(p); break;
+    case Tool::Towel: towelDrops(p); break;
+    case Tool::Razor: shave(p); break;
+    case Tool::PimpleRemover: removePimples(p); break;
+    case Tool::Scrubber: scrubDust(p); break;
+    case Tool::Mask: paintMask(firstTouch(touches), p); break;
+    case Tool::Spray: sprayUnderarms(p); break;
     default: break;
     }
 }
