@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <atomic>
 #include <condition_variable>
@@ -351,6 +352,23 @@ void FramePainter::record(Node* root, const Viewport& viewport, std::vector<Comm
     if (root) root->visit(recorder, viewport.designToTarget(), 255);
 }
 
+// A round fade's mask blackens every pixel of its clip outside its circle, whatever was drawn
+// there: what comes before it is drawn only around the circle.
+void FramePainter::findMask(const Viewport& viewport) {
+    m_maskAt = SIZE_MAX;
+    for (size_t i = m_current.size(); i-- > 0;) {
+        const Command& c = m_current[i];
+        if (c.kind != Command::Kind::Mask) continue;
+        m_maskAt = i;
+        const double r = std::max(0.0f, c.radius), cx = c.centre.x, cy = double(viewport.frameHeight()) - c.centre.y;
+        auto clampi = [](double v) { return int(std::clamp(v, -1e6, 1e6)); };
+        const int x0 = clampi(std::floor(cx - r)) - 1, x1 = clampi(std::ceil(cx + r)) + 1;
+        const int y0 = clampi(std::floor(cy - r)) - 1, y1 = clampi(std::ceil(cy + r)) + 1;
+        m_maskKeeps = r > 0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+        return;
+    }
+}
+
 void FramePainter::prepareAhead(Node* next, const Viewport& viewport) {
     if (!next || !m_renderer || !(viewport == m_viewport)) return;
     record(next, viewport, m_ahead);
@@ -510,7 +528,11 @@ void FramePainter::redraw(Renderer& renderer, const PixelRect& r) {
     for (size_t i = first; i < m_current.size(); ++i) {
         const Command& c = m_current[i];
         if (c.blank || !c.bounds.intersects(r)) continue;
-        if (const PixelRect want = r.intersection(c.clip); !(want == clip)) {
+        PixelRect want = r.intersection(c.clip);
+        if (m_maskAt < m_current.size() && i < m_maskAt && contains(m_current[m_maskAt].clip, c.clip))
+            want = want.intersection(m_maskKeeps);
+        if (want.empty()) continue;
+        if (!(want == clip)) {
             clip = want;
             renderer.setClip(&clip);
         }
@@ -554,6 +576,7 @@ const FrameDamage& FramePainter::paint(Node* root, const Viewport& viewport) {
     if (!m_renderer) return m_damage;
     detail::ScaledPictures::instance().nextFrame(size_t(viewport.frameWidth()) * size_t(viewport.frameHeight()) * 4);
     record(root, viewport, m_current);
+    findMask(viewport);
     findDamage(viewport);
     // The damage in bands; each is drawn once every choice of the frame is made (cached
     // copies included), so any number of threads gives the same pixels.

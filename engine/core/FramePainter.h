@@ -12,6 +12,7 @@
 // presenting. After the framebuffer is (re)made (first frame, new frame size or policy) the
 // whole frame is redrawn and reported; invalidate() asks for that too.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,7 @@ private:
     class Recorder;
     void makeTarget(const Viewport& viewport);
     void record(Node* root, const Viewport& viewport, std::vector<Command>& out);
+    void findMask(const Viewport& viewport);
     void findDamage(const Viewport& viewport);
     static PixelRect framePixelsOf(const Command& c, const PixelRect& changed, const PixelRect& frame);
     void markChanged(std::vector<bool>& tiles, int cols, const PixelRect& r) const;
@@ -67,6 +69,8 @@ private:
 
     std::vector<Command> m_previous, m_current;  // the draw calls of the last frame and this one
     std::vector<Command> m_ahead;                // those of the scene prepared ahead
+    size_t m_maskAt = SIZE_MAX;                  // this frame's last round-fade mask, if it has one
+    PixelRect m_maskKeeps;                       // the box around its circle: outside it, all black
     RefPtr<Texture> m_framebuffer;
     std::unique_ptr<Renderer> m_renderer;
     std::vector<std::unique_ptr<Renderer>> m_helpers;  // more renderers of the framebuffer, one a drawing thread

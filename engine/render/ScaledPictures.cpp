@@ -66,6 +66,9 @@ void ScaledPictures::forget(uint64_t generation) {
 
 bool ScaledPictures::makeRoom(size_t bytes) {
     if (bytes > m_budget) return false;
+    // Made ahead, a copy takes only free room: it pushes out nothing the scene on screen may
+    // draw again (a new scene's first whole frame has left only what it draws).
+    if (m_ahead) return m_bytes + bytes <= m_budget;
     // Oldest first; what this frame or the last one drew stays, or pictures a scene draws every
     // frame would push each other out in turn (past the budget the newcomer is drawn directly).
     for (auto it = m_lru.end(); m_bytes + bytes > m_budget && it != m_lru.begin();) {

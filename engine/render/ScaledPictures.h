@@ -70,7 +70,7 @@ public:
     // Scaling ahead (the next scene's pictures, in the frames of a transition that do not show
     // it yet): until endAhead(), a copy is made the first time it is asked for, of at most
     // `pixels` pixels in all (or one larger picture alone); past that, or where there is no
-    // room, none is. What is made or found ahead is kept as if drawn in the next frame.
+    // free room (nothing is pushed out for it), none is. What is made or found ahead is kept as if drawn in the next frame.
     void beginAhead(long long pixels) {
         m_ahead = true;
         m_aheadPixels = m_aheadAllowance = pixels;

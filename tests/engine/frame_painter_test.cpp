@@ -369,4 +369,32 @@ TEST_F(FramePainterTest, TheIncomingSceneIsScaledBeforeItShows) {
     EXPECT_EQ(cache.pictures(), 1u);
 }
 
+// A round fade draws the scene only around its circle, then blackens the rest: each frame is
+// the scene drawn whole and masked, to the pixel, the circle's edge included.
+TEST_F(FramePainterTest, ARoundFadeFrameEqualsTheSceneDrawnWholeThenMasked) {
+    std::vector<uint32_t> px(size_t(120) * 90);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    Scene* in = Scene::create();
+    in->addChild(LayerColor::create(Color4B{200, 180, 40, 255}));
+    Sprite* picture = Sprite::createWithTexture(Texture::createWithPixels(120, 90, std::move(px)));
+    picture->setPosition(384, 512);
+    picture->setScale(7.3f);  // wider than the screen: the circle's edge crosses it
+    picture->setRotation(12);
+    in->addChild(picture);
+    auto* fade = TransitionRoundFade::create(1.0f, in);
+    Director::getInstance().replaceScene(fade);
+    RefPtr<Texture> whole(solid(768, 1024, 0));
+    std::unique_ptr<Renderer> direct = createPixmanRenderer(whole.get());
+    for (int frame = 0; frame < 58; ++frame) {
+        h.step(1, true);
+        if (frame % 4 != 1) continue;
+        direct->clear(Color4F{0, 0, 0, 1});
+        fade->visit(*direct, Director::getInstance().getViewport().designToTarget(), 255);
+        Texture* fb = Director::getInstance().getFramebuffer();
+        int differ = 0;
+        for (int i = 0; i < 768 * 1024; ++i) differ += fb->data()[i] != whole->data()[i];
+        EXPECT_EQ(differ, 0) << "frame " << frame;
+    }
+}
+
 }  // namespace

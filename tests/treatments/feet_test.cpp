@@ -235,6 +235,28 @@ TEST_F(FeetTest, TheDropsComeDownWithTheLegsAndTheTowelsBoardWaitsForThem) {
     }
 }
 
+// Out of the fish bath the flower bath is offered at once; taken while the legs are still up, its
+// board waits for them.
+TEST_F(FeetTest, TheFlowerBathsBoardWaitsForTheLegs) {
+    ASSERT_TRUE(playUntil([&] { return feet->fishBowlState() == 2 && feet->flowerBathIcon()->isVisible(); }));
+    ASSERT_TRUE(feet->legsAway());
+    int boardWithoutLegs = 0;
+    bool taken = false;
+    for (int frame = 0; frame < 60 && feet->legsAway(); ++frame) {
+        plan.tick();  // the autoplay takes the flower bath as soon as it is offered
+        h.step(1);
+        taken = taken || feet->flowerBowlState() == 1;
+        if (feet->flowerBowlState() == 1 && feet->legsAway() && feet->hintBoard()->getRotation() < 80)
+            ++boardWithoutLegs;
+    }
+    ASSERT_TRUE(taken) << "the autoplay took the bath while the legs were up";
+    EXPECT_EQ(boardWithoutLegs, 0) << "frames of the flower bath's board without the legs";
+    if (feet->flowerBowlState() == 1) {
+        h.stepSeconds(0.6);
+        EXPECT_NEAR(feet->hintBoard()->getRotation(), 0, 1) << "with the legs down, the flower bath's board";
+    }
+}
+
 // The flower bath reacts over its whole bowl as drawn, not only over its middle.
 TEST_F(FeetTest, TheFlowerBathTakesTheFingerOnTheSideOfItsBowl) {
     ASSERT_TRUE(playUntil([&] {

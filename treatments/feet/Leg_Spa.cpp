@@ -387,7 +387,7 @@ bool Leg_Spa::grabBath(Vec2 p) {
         m_settingPanel->HideSettingPanel();
         TapSound();
         m_fishBowlState = 1;
-        ShowToolHint(7);
+        showBoardWithTheLegs(7);
         return true;
     }
     if (onBath(m_flowerGrab, m_flowerBowlPicture, p) && m_flowerIcon->isVisible() && m_fishBowlState == 2 &&
@@ -396,7 +396,7 @@ bool Leg_Spa::grabBath(Vec2 p) {
         m_settingPanel->HideSettingPanel();
         TapSound();
         m_flowerBowlState = 1;
-        ShowToolHint(8);
+        showBoardWithTheLegs(8);
         return true;
     }
     return false;
@@ -495,8 +495,18 @@ void Leg_Spa::legLift(bool startWaves) {
 
 void Leg_Spa::legsBack() {
     m_legsAway = false;
-    if (m_boardWaiting != 0 && m_currentTool == m_boardWaiting) ShowToolHint(m_boardWaiting);
+    // still in hand: a tool, or a bath (boards 7 and 8)
+    const bool held = m_boardWaiting == 7   ? m_fishBowlState == 1
+                      : m_boardWaiting == 8 ? m_flowerBowlState == 1
+                                            : m_currentTool == m_boardWaiting;
+    if (m_boardWaiting != 0 && held) ShowToolHint(m_boardWaiting);
     m_boardWaiting = 0;
+}
+
+// A board waits for the legs while they are still lifted out of a bath.
+void Leg_Spa::showBoardWithTheLegs(int k) {
+    if (m_legsAway) m_boardWaiting = k;
+    else ShowToolHint(k);
 }
 
 void Leg_Spa::Start_PAr() { m_waves->resetSystem(); }

@@ -128,6 +128,7 @@ private:
     void putBathBack();
     void legLift(bool startWaves);
     void legsBack();  // the legs are down again after a lift
+    void showBoardWithTheLegs(int k);
     void moveHeldTool(eng::Vec2 p);
     bool testSoap(eng::Vec2 p);
     bool testBubbles();

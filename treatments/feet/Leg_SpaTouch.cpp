@@ -74,9 +74,7 @@ void Leg_Spa::pickTool(int slot, Vec2 p) {
     TapSound();
     icon->stopAllActions();
     m_currentTool = slot;
-    // A board waits for the legs while they are still lifted out of a bath.
-    if (m_legsAway) m_boardWaiting = slot;
-    else ShowToolHint(slot);
+    showBoardWithTheLegs(slot);
     ShowToolPickHint(slot);
     if (slot == 4) m_cottonPad->setVisible(false);
     else icon->setPosition(kParkingPoint);

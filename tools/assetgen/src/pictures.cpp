@@ -759,7 +759,7 @@ void tiltPhonePic(Pic& pc) {
   fillStroke(cr, hexc("#4a3b55"));
   rrect(cr, -w * 0.17, -h * 0.3, w * 0.34, h * 0.58, 8);
   fillOnly(cr, pal::sky);
-  art(cr, "arrowup", 0, 0, w * 0.2);
+  art(cr, "arrowup", 0, 0, w * 0.27);
   cairo_restore(cr);
   cairo_new_sub_path(cr);
   cairo_arc(cr, w / 2, h * 0.55, w * 0.42, -2.6, -0.5);

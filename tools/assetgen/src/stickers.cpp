@@ -757,30 +757,41 @@ void palette(const Art& a) {
 
 void crayon(const Art& a) {
   cairo_t* cr = a.cr;
+  const Col c = hexc("#4fa8f0");          // blue, to show on the pink paint button
+  for (int pass = 0; pass < 2; ++pass) {  // the line it has just drawn
+    cairo_move_to(cr, a.X(-0.98), a.X(0.85));
+    cairo_curve_to(cr, a.X(-0.78), a.X(0.5), a.X(-0.62), a.X(1.05), a.X(-0.4), a.X(0.72));
+    line(cr, pass == 0 ? pal::ink : pal::yellow, a.X(0.16) + (pass == 0 ? a.lw : 0));
+  }
   cairo_save(cr);
-  cairo_rotate(cr, M_PI / 4);  // tip to the lower left, as a hand holds it
-  const Col c = hexc("#ff5f8f");
-  cairo_move_to(cr, a.X(-0.2), a.X(0.55));  // the sharpened tip
-  cairo_line_to(cr, 0, a.X(1.05));
-  cairo_line_to(cr, a.X(0.2), a.X(0.55));
+  cairo_translate(cr, a.X(0.12), a.X(-0.12));
+  cairo_rotate(cr, M_PI / 4);              // tip to the lower left, as a hand holds it
+  const double hw = 0.28;                  // half its width
+  cairo_move_to(cr, a.X(-hw), a.X(0.45));  // the sharpened tip
+  cairo_line_to(cr, a.X(-0.06), a.X(0.92));
+  cairo_line_to(cr, a.X(0.06), a.X(0.92));
+  cairo_line_to(cr, a.X(hw), a.X(0.45));
   cairo_close_path(cr);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   fillStroke(cr, darker(c, 0.1), pal::ink, a.lw);
-  rrect(cr, a.X(-0.22), a.X(-1.0), a.X(0.44), a.X(1.58), a.X(0.08));
-  cairo_pattern_t* g = cairo_pattern_create_linear(-a.X(0.22), 0, a.X(0.22), 0);
-  cairo_pattern_add_color_stop_rgba(g, 0, lighter(c, 0.4).r, lighter(c, 0.4).g, lighter(c, 0.4).b, 1);
-  cairo_pattern_add_color_stop_rgba(g, 1, darker(c, 0.15).r, darker(c, 0.15).g, darker(c, 0.15).b, 1);
+  rrect(cr, a.X(-hw), a.X(-0.95), a.X(2 * hw), a.X(1.42), a.X(0.1));
+  cairo_pattern_t* g = cairo_pattern_create_linear(-a.X(hw), 0, a.X(hw), 0);
+  const Col l = lighter(c, 0.4), d = darker(c, 0.15);
+  cairo_pattern_add_color_stop_rgba(g, 0, l.r, l.g, l.b, 1);
+  cairo_pattern_add_color_stop_rgba(g, 1, d.r, d.g, d.b, 1);
   cairo_set_source(cr, g);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(g);
   line(cr, pal::ink, a.lw);
-  rrect(cr, a.X(-0.22), a.X(-0.45), a.X(0.44), a.X(0.6), a.X(0.02));  // the paper wrap
+  rrect(cr, a.X(-hw), a.X(-0.45), a.X(2 * hw), a.X(0.62), a.X(0.02));  // the paper wrap
   fillStroke(cr, hexc("#fff3fa"), pal::ink, a.lw * 0.8);
-  for (double y : {-0.32, 0.02}) {
-    cairo_move_to(cr, a.X(-0.2), a.X(y));
-    cairo_line_to(cr, a.X(0.2), a.X(y));
-    line(cr, c, a.lw * 0.9);
+  for (double y : {-0.3, 0.02}) {
+    cairo_move_to(cr, a.X(-hw + 0.04), a.X(y));
+    cairo_line_to(cr, a.X(hw - 0.04), a.X(y));
+    line(cr, c, a.lw * 1.1);
   }
+  rrect(cr, a.X(-hw + 0.07), a.X(-0.88), a.X(0.1), a.X(0.36), a.X(0.05));
+  fillOnly(cr, alpha(pal::white, 0.6));
   cairo_restore(cr);
 }
 
