@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { get } from 'node:http';
+import { createServer, get } from 'node:http';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { WEB_DIR, openPage, serve, serveAndBrowse, tapDesign, waitFor } from './support.mjs';
@@ -353,13 +353,33 @@ describe('serving', () => {
     }).on('error', fail);
   });
 
-  test('play-web.sh\'s server sends the compressed copies with their types and cache rules', async () => {
+  // host/web/serve.py on a port the system says is free, once it answers; a server that stops
+  // first fails with what it said.
+  const startServePy = async (extra = []) => {
+    const port = await new Promise((ok) => {
+      const probe = createServer().listen(0, '127.0.0.1', () => { const p = probe.address().port; probe.close(() => ok(p)); });
+    });
     const source = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
-    const port = 20000 + Math.floor(Math.random() * 20000);
-    const child = spawn('python3', [join(source, 'host', 'web', 'serve.py'), '--directory', WEB_DIR, '--port', String(port)],
-                        { stdio: 'ignore' });
+    const child = spawn('python3', [join(source, 'host', 'web', 'serve.py'), '--directory', WEB_DIR, '--port', String(port),
+                                    ...extra], { stdio: ['ignore', 'ignore', 'pipe'] });
+    let said = '', ended = false;
+    child.stderr.on('data', (d) => { said += d; });
+    child.on('exit', () => { ended = true; });
     try {
-      await waitFor(() => headersOf(port, '/', null).then(() => true, () => false), 10000, 'the server');
+      await waitFor(() => {
+        if (ended) throw new Error('serve.py stopped: ' + said);
+        return headersOf(port, '/', null).then(() => true, () => false);
+      }, 30000, 'the server');
+    } catch (e) {
+      child.kill();
+      throw e;
+    }
+    return { port, child };
+  };
+
+  test('play-web.sh\'s server sends the compressed copies with their types and cache rules', async () => {
+    const { port, child } = await startServePy();
+    try {
       const wasm = '/' + manifest.engine.wasm;
       const br = await headersOf(port, wasm, 'gzip, deflate, br');
       assert.equal(br.headers['content-encoding'], 'br');
@@ -384,13 +404,9 @@ describe('serving', () => {
   });
 
   test('play-web.sh\'s server makes the page cross-origin isolated, unless told not to', async () => {
-    const source = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
     for (const [extra, opener, embedder] of [[[], 'same-origin', 'require-corp'], [['--no-isolation'], undefined, undefined]]) {
-      const port = 20000 + Math.floor(Math.random() * 20000);
-      const child = spawn('python3', [join(source, 'host', 'web', 'serve.py'), '--directory', WEB_DIR, '--port', String(port),
-                                      ...extra], { stdio: 'ignore' });
+      const { port, child } = await startServePy(extra);
       try {
-        await waitFor(() => headersOf(port, '/', null).then(() => true, () => false), 10000, 'the server');
         for (const path of ['/', '/' + threaded.worker, '/' + threaded.wasm]) {
           const { headers } = await headersOf(port, path, 'br');
           assert.equal(headers['cross-origin-opener-policy'], opener, `${path} ${extra}`);
