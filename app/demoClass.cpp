@@ -12,7 +12,7 @@
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/platform/MessageBox.h"
+#include "engine/core/MessageBox.h"
 #include "engine/scene/Scene.h"
 
 namespace {

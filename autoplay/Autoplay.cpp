@@ -8,7 +8,7 @@
 
 #include "app/Progress.h"
 #include "engine/core/Director.h"
-#include "engine/core/Touch.h"
+#include "engine/base/Touch.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"

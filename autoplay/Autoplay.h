@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "engine/base/Geometry.h"
-#include "engine/core/Touch.h"
+#include "engine/base/Touch.h"
 
 namespace eng {
 class Layer;

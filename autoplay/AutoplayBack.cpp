@@ -103,8 +103,8 @@ void rounds(Plan& plan, std::function<bool()> more, std::function<void(Plan&)> b
         count);
 }
 
-void backScript(Plan& plan) {
-    // ---- sponge: the sponge's box must meet each foam point in turn; the sponge hangs 60 above the finger
+// sponge: the sponge's box must meet each foam point in turn; the sponge hangs 60 above the finger
+void spongeFoam(Plan& plan) {
     rounds(
         plan,
         [] {
@@ -123,8 +123,10 @@ void backScript(Plan& plan) {
                     [](phase_2* b) { return b->foamTargets().finished(); });
         },
         8);
+}
 
-    // ---- shower: the water falls 200 above the finger and 50 to its left
+// shower: the water falls 200 above the finger and 50 to its left
+void rinseBack(Plan& plan) {
     rounds(
         plan,
         [] {
@@ -145,8 +147,10 @@ void backScript(Plan& plan) {
                     [](phase_2* b) { return b->bubblesRinsed() >= phase_2::kBubbles; });
         },
         8);
+}
 
-    // ---- towel over each drop
+// towel over each drop
+void dryBack(Plan& plan) {
     rounds(
         plan,
         [] {
@@ -165,8 +169,10 @@ void backScript(Plan& plan) {
                     [](phase_2* b) { return b->dropTargets().finished(); });
         },
         8);
+}
 
-    // ---- wax: lay a strip on a hair, lift the finger, then tap the strip to pull it
+// wax: lay a strip on a hair, lift the finger, then tap the strip to pull it
+void waxHairs(Plan& plan) {
     rounds(
         plan,
         [] {
@@ -192,8 +198,10 @@ void backScript(Plan& plan) {
             });
         },
         8);
+}
 
-    // ---- presser: its tip is 125 above the finger
+// presser: its tip is 125 above the finger
+void pressSpots(Plan& plan) {
     rounds(
         plan,
         [] {
@@ -211,8 +219,10 @@ void backScript(Plan& plan) {
                     [](phase_2* b) { return b->pimplesPressed() >= phase_2::kPimples; });
         },
         8);
+}
 
-    // ---- laser: its light lands 80 right of and 70 above the finger
+// laser: its light lands 80 right of and 70 above the finger
+void laserSpots(Plan& plan) {
     rounds(
         plan,
         [] {
@@ -224,8 +234,10 @@ void backScript(Plan& plan) {
                     [](phase_2* b) { return b->laserContacts() >= 5; });
         },
         4);
+}
 
-    // ---- stones on the spine: the stone rides 100 above the finger
+// stones on the spine: the stone rides 100 above the finger
+void stonesOnSpine(Plan& plan) {
     rounds(
         plan,
         [] {
@@ -241,8 +253,10 @@ void backScript(Plan& plan) {
                     [](phase_2*) { return false; });
         },
         12);
+}
 
-    // ---- each stone onto its place on the plate
+// each stone onto its place on the plate
+void stonesOntoPlate(Plan& plan) {
     rounds(
         plan,
         [] {
@@ -274,8 +288,10 @@ void backScript(Plan& plan) {
                 });
         },
         12);
+}
 
-    // ---- oil on the back, then the massage
+// oil on the back, then the massage
+void oilAndMassage(Plan& plan) {
     rounds(
         plan,
         [] {
@@ -311,6 +327,18 @@ void backScript(Plan& plan) {
             return !b || b->massageContacts() > phase_2::kMassageTotal;
         },
         phase_2::kMassageStroke);  // a child's pace
+}
+
+void backScript(Plan& plan) {
+    spongeFoam(plan);
+    rinseBack(plan);
+    dryBack(plan);
+    waxHairs(plan);
+    pressSpots(plan);
+    laserSpots(plan);
+    stonesOnSpine(plan);
+    stonesOntoPlate(plan);
+    oilAndMassage(plan);
 }
 
 }  // namespace backplay

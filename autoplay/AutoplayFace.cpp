@@ -106,8 +106,8 @@ const Vec2 kHeadAboveWater(-60, 60);
 // Foam groups by dust spot (0-based): the bubble whose box decides the hit.
 constexpr int kAnchorOfSpot[4] = {4, 0, 15, 6};
 
-void faceScript(Plan& plan) {
-    // ---- face wash: one stroke per dust spot
+// face wash: one stroke per dust spot
+void washFace(Plan& plan) {
     loopRounds(
         plan,
         [] {
@@ -124,8 +124,10 @@ void faceScript(Plan& plan) {
                    }),
                    [] { return !held(); });
         });
+}
 
-    // ---- shower: the jet over every bubble until the foam is gone
+// shower: the jet over every bubble until the foam is gone
+void showerFoam(Plan& plan) {
     auto rinseFoam = [](Plan& p) {
         p.wait(showerWaiting);
         p.drag(
@@ -158,8 +160,10 @@ void faceScript(Plan& plan) {
             return f && f->rinseCount() < 19;
         },
         rinseFoam, 4);
+}
 
-    // ---- towel: every drop
+// towel: every drop
+void dryFace(Plan& plan) {
     loopRounds(
         plan,
         [] {
@@ -176,8 +180,10 @@ void faceScript(Plan& plan) {
                    [] { return !held(); }, 12.0f, 3000);
         },
         6);
+}
 
-    // ---- pimples, one stroke
+// pimples, one stroke
+void squeezePimples(Plan& plan) {
     loopRounds(
         plan,
         [] {
@@ -194,8 +200,10 @@ void faceScript(Plan& plan) {
                    [] { return !held(); });
         },
         6);
+}
 
-    // ---- marks, one pick each
+// marks, one pick each
+void pickMarks(Plan& plan) {
     loopRounds(
         plan,
         [] {
@@ -213,8 +221,10 @@ void faceScript(Plan& plan) {
                    [] { return !held(); });
         },
         8);
+}
 
-    // ---- dark circles, left then right
+// dark circles, left then right
+void lightenDarkCircles(Plan& plan) {
     loopRounds(
         plan,
         [] {
@@ -231,8 +241,10 @@ void faceScript(Plan& plan) {
                    [] { return !held(); });
         },
         6);
+}
 
-    // ---- nose strip on, then off with a tap
+// nose strip on, then off with a tap
+void noseStrip(Plan& plan) {
     plan.wait([] { return pickable(6); });
     plan.drag([] { return iconTouch(6); }, onto([](Face_Spa* f) -> std::optional<Vec2> {
                   // the strip's middle over the blackheads
@@ -246,8 +258,10 @@ void faceScript(Plan& plan) {
         if (!ready(f) || f->noseStage() != 3) return std::nullopt;
         return worldCentre(f->noseStrip());
     });
+}
 
-    // ---- the two masks, each painted over every marker, then rinsed
+// the two masks, each painted over every marker, then rinsed
+void paintAndRinseMasks(Plan& plan) {
     auto paint = [](int tool) {
         return [tool](Plan& p) {
             p.wait([tool] { return pickable(tool); });
@@ -323,8 +337,10 @@ void faceScript(Plan& plan) {
             return f && f->yellowCoverage() < 35;
         },
         rinseMask(9), 4);
+}
 
-    // ---- cream: put a dab with the tube, spread it with a bare finger; five times
+// cream: put a dab with the tube, spread it with a bare finger; five times
+void spreadCream(Plan& plan) {
     auto spread = std::make_shared<std::array<bool, 5>>();
     spread->fill(false);
     loopRounds(
@@ -375,11 +391,26 @@ void faceScript(Plan& plan) {
                 });
         },
         8);
+}
 
-    // ---- perfume at the neck
+// perfume at the neck
+void sprayPerfume(Plan& plan) {
     plan.wait([] { return pickable(10); });
     plan.drag([] { return iconTouch(10); }, onto([](Face_Spa*) -> std::optional<Vec2> { return Vec2(488, 335); }),
               [] { return !held(); });
+}
+
+void faceScript(Plan& plan) {
+    washFace(plan);
+    showerFoam(plan);
+    dryFace(plan);
+    squeezePimples(plan);
+    pickMarks(plan);
+    lightenDarkCircles(plan);
+    noseStrip(plan);
+    paintAndRinseMasks(plan);
+    spreadCream(plan);
+    sprayPerfume(plan);
 }
 
 }  // namespace

@@ -117,8 +117,8 @@ void dragBath(Plan& plan, std::function<eng::Node*(Feet*)> icon, std::string bow
     plan.wait([] { return ready(feet()); });
 }
 
-void feetScript(Plan& plan) {
-    // ---- soap: the bar on each spot
+// soap: the bar on each spot
+void soapFeet(Plan& plan) {
     rounds(
         plan, 1, [](Feet* f) { return f->soapCount() >= 10; },
         toolOn(1, Part::Centre,
@@ -128,8 +128,10 @@ void feetScript(Plan& plan) {
                    return nullptr;
                }),
         toolDone, 14);
+}
 
-    // ---- shower: the head just above every bubble, each one until it is rinsed
+// shower: the head just above every bubble, each one until it is rinsed
+void rinseFeet(Plan& plan) {
     rounds(
         plan, 2, [](Feet* f) { return f->rinseCount() > 25; },
         toolOnto(
@@ -154,8 +156,10 @@ void feetScript(Plan& plan) {
             return !f || f->rinseCount() > 25 || f->currentTool() == 0;
         },
         4);
+}
 
-    // ---- nail cutter: the jaws (its left end) on each long nail
+// nail cutter: the jaws (its left end) on each long nail
+void cutNails(Plan& plan) {
     rounds(
         plan, 3, [](Feet* f) { return f->nailCut(0) == 2; },
         toolOn(3, Part::Left,
@@ -165,8 +169,10 @@ void feetScript(Plan& plan) {
                    return nullptr;
                }),
         toolDone, 8);
+}
 
-    // ---- nail-paint remover: the cotton on each painted nail
+// nail-paint remover: the cotton on each painted nail
+void removePaint(Plan& plan) {
     rounds(
         plan, 4, [](Feet* f) { return f->leftPaint(0) == 2; },
         toolOn(4, Part::Centre,
@@ -178,8 +184,10 @@ void feetScript(Plan& plan) {
                    return nullptr;
                }),
         toolDone, 10);
+}
 
-    // ---- tweezer: the tips (its top) on each speck
+// tweezer: the tips (its top) on each speck
+void tweezeSpecks(Plan& plan) {
     rounds(
         plan, 5, [](Feet* f) { return f->speckFlag(0) == 2; },
         toolOn(5, Part::Top,
@@ -189,8 +197,10 @@ void feetScript(Plan& plan) {
                    return nullptr;
                }),
         toolDone, 8);
+}
 
-    // ---- the fish bath, then the flower bath
+// the fish bath, then the flower bath
+void fishAndFlowerBaths(Plan& plan) {
     dragBath(
         plan, [](Feet* f) -> eng::Node* { return f->fishBathIcon(); }, "ph4_bowl2use.png",
         [](Feet* f) { return f->speckFlag(0) == 2 && f->fishBowlState() == 0; },
@@ -199,8 +209,10 @@ void feetScript(Plan& plan) {
         plan, [](Feet* f) -> eng::Node* { return f->flowerBathIcon(); }, "ph4_bowl1use.png",
         [](Feet* f) { return f->fishBowlState() == 2 && f->flowerBowlState() == 0; },
         [](Feet* f) { return f->flowerBowlState() >= 2; });
+}
 
-    // ---- towel: over every drop
+// towel: over every drop
+void dryFeet(Plan& plan) {
     rounds(
         plan, 6, [](Feet* f) { return f->towelCount() >= Feet::kDrops; },
         toolOn(6, Part::Centre,
@@ -214,6 +226,16 @@ void feetScript(Plan& plan) {
             return !f || f->towelCount() >= Feet::kDrops || f->currentTool() == 0;
         },
         4);
+}
+
+void feetScript(Plan& plan) {
+    soapFeet(plan);
+    rinseFeet(plan);
+    cutNails(plan);
+    removePaint(plan);
+    tweezeSpecks(plan);
+    fishAndFlowerBaths(plan);
+    dryFeet(plan);
 }
 
 }  // namespace feet_play

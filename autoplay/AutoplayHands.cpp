@@ -108,8 +108,8 @@ void rubAt(Plan& plan, std::function<bool(Hands*)> allowed, int k, std::function
         12.0f, 600);
 }
 
-void handsScript(Plan& plan) {
-    // ---- soap: the sponge over every foam spot
+// soap: the sponge over every foam spot
+void soapHands(Plan& plan) {
     rounds(
         plan, 1, [](Hands* h) { return h->foamCount() > Hands::kSpots; },
         toolOn(1, Part::Centre,
@@ -119,8 +119,10 @@ void handsScript(Plan& plan) {
                    return nullptr;
                }),
         notHeld, 6);
+}
 
-    // ---- shower: the head over every bubble, the water falling on it
+// shower: the head over every bubble, the water falling on it
+void rinseHands(Plan& plan) {
     rounds(
         plan, 2, [](Hands* h) { return h->rinseCount() > Hands::kSpots; },
         toolOn(
@@ -132,8 +134,10 @@ void handsScript(Plan& plan) {
             },
             Vec2(0, 30)),
         notHeld, 6);
+}
 
-    // ---- the bowl of warm milk onto the hands
+// the bowl of warm milk onto the hands
+void milkBowl(Plan& plan) {
     plan.loop(
         [] {
             Hands* h = hands();
@@ -170,8 +174,10 @@ void handsScript(Plan& plan) {
                 });
         },
         4);
+}
 
-    // ---- towel: every drop
+// towel: every drop
+void dryHands(Plan& plan) {
     rounds(
         plan, 3, [](Hands* h) { return h->dryCount() > Hands::kSpots; },
         toolOn(3, Part::Centre,
@@ -181,8 +187,10 @@ void handsScript(Plan& plan) {
                    return nullptr;
                }),
         notHeld, 6);
+}
 
-    // ---- nail cutter: the jaws (its top right) on each long nail
+// nail cutter: the jaws (its top right) on each long nail
+void cutNails(Plan& plan) {
     rounds(
         plan, 4, [](Hands* h) { return h->cutCount() >= 4; },
         toolOn(4, Part::TopRight,
@@ -192,8 +200,10 @@ void handsScript(Plan& plan) {
                    return nullptr;
                }),
         notHeld, 8);
+}
 
-    // ---- remover: the cotton on each old polish
+// remover: the cotton on each old polish
+void removePolish(Plan& plan) {
     rounds(
         plan, 5, [](Hands* h) { return h->wipedCount() >= 4; },
         toolOn(5, Part::Centre,
@@ -204,8 +214,10 @@ void handsScript(Plan& plan) {
                    return nullptr;
                }),
         blocked, 8);
+}
 
-    // ---- tweezer: the tips (its top) on each piece of dead skin
+// tweezer: the tips (its top) on each piece of dead skin
+void tweezeSkin(Plan& plan) {
     rounds(
         plan, 6,
         [](Hands* h) { return h->skinPlucked(0) && h->skinPlucked(1) && h->skinPlucked(2) && h->skinPlucked(3); },
@@ -216,8 +228,10 @@ void handsScript(Plan& plan) {
                    return nullptr;
                }),
         blocked, 8);
+}
 
-    // ---- nail polish: the brush's bristles (its top right) on every nail of both hands
+// nail polish: the brush's bristles (its top right) on every nail of both hands
+void paintNails(Plan& plan) {
     rounds(
         plan, 7, [](Hands* h) { return h->leftPaintCount() + h->rightPaintCount() >= 10; },
         toolOn(7, Part::TopRight,
@@ -229,8 +243,10 @@ void handsScript(Plan& plan) {
                    return nullptr;
                }),
         blocked, 14);
+}
 
-    // ---- cream: a tube on each hand, then rub each in
+// cream: a tube on each hand, then rub each in
+void creamHands(Plan& plan) {
     // the tube onto the back of each hand, where the hint hand points
     auto tubeOn = [](Vec2 spot) {
         return toolOnto(
@@ -257,6 +273,18 @@ void handsScript(Plan& plan) {
         plan, [](Hands* h) { return h->firstRubAllowed(); }, 0, [](Hands* h) { return h->firstRubDone(); });
     rubAt(
         plan, [](Hands* h) { return h->secondRubAllowed(); }, 1, [](Hands* h) { return h->secondRubDone(); });
+}
+
+void handsScript(Plan& plan) {
+    soapHands(plan);
+    rinseHands(plan);
+    milkBowl(plan);
+    dryHands(plan);
+    cutNails(plan);
+    removePolish(plan);
+    tweezeSkin(plan);
+    paintNails(plan);
+    creamHands(plan);
 }
 
 }  // namespace hands_play

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/core/Director.h"
-#include "engine/core/Touch.h"
+#include "engine/base/Touch.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "autoplay/Autoplay.h"
@@ -134,8 +134,8 @@ void rinse(Plan& plan) {
         4);
 }
 
-void legsScript(Plan& plan) {
-    // ---- soap: the bar over every foam point
+// soap: the bar over every foam point
+void soapLegs(Plan& plan) {
     plan.loop(
         [] {
             Phase_1_legView* l = legs();
@@ -155,8 +155,10 @@ void legsScript(Plan& plan) {
         6);
 
     rinse(plan);
+}
 
-    // ---- towel: every drop
+// towel: every drop
+void dryLegs(Plan& plan) {
     plan.loop(
         [] {
             Phase_1_legView* l = legs();
@@ -174,8 +176,10 @@ void legsScript(Plan& plan) {
                     [] { return !holding(); });
         },
         6);
+}
 
-    // ---- plucker: grip a hair, then tilt the device to pull it
+// plucker: grip a hair, then tilt the device to pull it
+void pluckHairs(Plan& plan) {
     plan.loop(
         [] {
             Phase_1_legView* l = legs();
@@ -210,8 +214,10 @@ void legsScript(Plan& plan) {
             });
         },
         8);
+}
 
-    // ---- wax: lay a strip on each hair group, then pull it off
+// wax: lay a strip on each hair group, then pull it off
+void waxHairs(Plan& plan) {
     plan.loop(
         [] {
             Phase_1_legView* l = legs();
@@ -234,8 +240,10 @@ void legsScript(Plan& plan) {
             });
         },
         8);
+}
 
-    // ---- ointment: the nozzle on every cut until it heals
+// ointment: the nozzle on every cut until it heals
+void healCuts(Plan& plan) {
     plan.loop(
         [] {
             Phase_1_legView* l = legs();
@@ -252,8 +260,10 @@ void legsScript(Plan& plan) {
                     [] { return !holding(); });
         },
         6);
+}
 
-    // ---- bandages: one on each graze, then peel them off
+// bandages: one on each graze, then peel them off
+void bandageGrazes(Plan& plan) {
     plan.loop(
         [] {
             Phase_1_legView* l = legs();
@@ -289,8 +299,10 @@ void legsScript(Plan& plan) {
             p.waitFrames(2);
         },
         6);
+}
 
-    // ---- mask: the brush over every check point of the leg
+// mask: the brush over every check point of the leg
+void paintMask(Plan& plan) {
     plan.loop(
         [] {
             Phase_1_legView* l = legs();
@@ -308,8 +320,10 @@ void legsScript(Plan& plan) {
         4);
 
     rinse(plan);
+}
 
-    // ---- perfume on the four spots
+// perfume on the four spots
+void perfumeSpots(Plan& plan) {
     plan.loop(
         [] {
             Phase_1_legView* l = legs();
@@ -326,6 +340,17 @@ void legsScript(Plan& plan) {
                     [] { return !holding(); });
         },
         4);
+}
+
+void legsScript(Plan& plan) {
+    soapLegs(plan);
+    dryLegs(plan);
+    pluckHairs(plan);
+    waxHairs(plan);
+    healCuts(plan);
+    bandageGrazes(plan);
+    paintMask(plan);
+    perfumeSpots(plan);
 }
 
 }  // namespace legsplay

@@ -13,7 +13,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "autoplay/Autoplay.h"
-#include "scenes/ParentGate.h"
+#include "pieces/ParentGate.h"
 #include "studio/Album.h"
 #include "studio/Design_Portrait.h"
 #include "studio/Gallery_View.h"

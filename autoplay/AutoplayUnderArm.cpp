@@ -140,8 +140,8 @@ void useShower(Plan& plan, Target target, std::function<bool()> finished) {
 // The water sprays down to the left: the head goes this far up and right of what it rinses.
 const Vec2 kAboveWater(100, 70);
 
-void underarmScript(Plan& plan) {
-    // ---- soap on every bubble
+// soap on every bubble
+void soapBubbles(Plan& plan) {
     auto soaped = [] { return !stageBelow(&UnderArm::soapStage, 15); };
     rounds(
         plan, [soaped] { return !soaped(); },
@@ -155,16 +155,20 @@ void underarmScript(Plan& plan) {
                          }),
                     soaped);
         });
+}
 
-    // ---- the shower over every bubble
+// The shower's head, while the scene runs.
+const auto shower = [] {
+    UnderArm* u = scene();
+    return u ? u->showerHead() : nullptr;
+};
+
+// the shower over every bubble
+void rinseBubbles(Plan& plan) {
     auto rinsed = [] { return !stageBelow(&UnderArm::soapStage, 16); };
-    auto shower = [] {
-        UnderArm* u = scene();
-        return u ? u->showerHead() : nullptr;
-    };
     rounds(
         plan, [rinsed] { return !rinsed(); },
-        [rinsed, shower](Plan& p) {
+        [rinsed](Plan& p) {
             useShower(p,
                       toolOnto(shower, Part::Top,
                                []() -> std::optional<Vec2> {
@@ -177,8 +181,10 @@ void underarmScript(Plan& plan) {
                       rinsed);
         },
         6);
+}
 
-    // ---- the towel over every drop
+// the towel over every drop
+void dryDrops(Plan& plan) {
     auto dried = [] { return !stageBelow(&UnderArm::wipeCount, 18); };
     rounds(
         plan, [dried] { return !dried(); },
@@ -193,8 +199,10 @@ void underarmScript(Plan& plan) {
                     dried);
         },
         8);
+}
 
-    // ---- the razor's blade: one downward stroke along each line of hair
+// the razor's blade: one downward stroke along each line of hair
+void shaveLines(Plan& plan) {
     auto shaved = [] { return !stageBelow(&UnderArm::razorLeft, 5); };
     rounds(
         plan, [shaved] { return !shaved(); },
@@ -211,8 +219,10 @@ void underarmScript(Plan& plan) {
                     shaved, 3.0f);
         },
         6);
+}
 
-    // ---- the pimples, one pick each: the remover's tip (its top right) on each
+// the pimples, one pick each: the remover's tip (its top right) on each
+void pickPimples(Plan& plan) {
     auto popped = [] { return !stageBelow(&UnderArm::pimplesRemoved, 3); };
     rounds(
         plan, [popped] { return !popped(); },
@@ -227,8 +237,10 @@ void underarmScript(Plan& plan) {
                     popped);
         },
         8);
+}
 
-    // ---- the sponge on both dirty spots
+// the sponge on both dirty spots
+void scrubSpots(Plan& plan) {
     auto scrubbed = [] {
         UnderArm* u = scene();
         return u && u->sponged(true) && u->sponged(false);
@@ -246,8 +258,10 @@ void underarmScript(Plan& plan) {
                     scrubbed);
         },
         6);
+}
 
-    // ---- the arm mask: the brush's tip (its top right) over every spot of both arms
+// the arm mask: the brush's tip (its top right) over every spot of both arms
+void paintArmMask(Plan& plan) {
     auto painted = [] { return !stageBelow(&UnderArm::maskLeft, 62); };
     rounds(
         plan, [painted] { return !painted(); },
@@ -263,15 +277,17 @@ void underarmScript(Plan& plan) {
                     painted, 6.0f);
         },
         6);
+}
 
-    // ---- the shower over both masks
+// the shower over both masks
+void rinseMasks(Plan& plan) {
     auto washed = [] {
         UnderArm* u = scene();
         return u && u->maskLeft() == 63 && u->maskRight() == 63;
     };
     rounds(
         plan, [washed] { return !washed(); },
-        [washed, shower](Plan& p) {
+        [washed](Plan& p) {
             useShower(p,
                       toolOnto(shower, Part::Top,
                                []() -> std::optional<Vec2> {
@@ -284,8 +300,10 @@ void underarmScript(Plan& plan) {
                       washed);
         },
         6);
+}
 
-    // ---- the deodorant held on one armpit at a time
+// the deodorant held on one armpit at a time
+void sprayDeodorant(Plan& plan) {
     auto sprayed = [] {
         UnderArm* u = scene();
         return u && u->sprayed(true) && u->sprayed(false);
@@ -303,6 +321,18 @@ void underarmScript(Plan& plan) {
                     sprayed);
         },
         6);
+}
+
+void underarmScript(Plan& plan) {
+    soapBubbles(plan);
+    rinseBubbles(plan);
+    dryDrops(plan);
+    shaveLines(plan);
+    pickPimples(plan);
+    scrubSpots(plan);
+    paintArmMask(plan);
+    rinseMasks(plan);
+    sprayDeodorant(plan);
 }
 
 }  // namespace

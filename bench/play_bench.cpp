@@ -34,7 +34,7 @@
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/FramePainter.h"
+#include "engine/core/FramePainter.h"
 #include "engine/render/ScaledPictures.h"
 #include "engine/scene/Scene.h"
 #include "app/QuietHostCalls.h"

@@ -17,9 +17,9 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/RenderTexture.h"
 #include "scenes/Level_Screen.h"
-#include "scenes/ParentGate.h"
+#include "pieces/ParentGate.h"
 #include "studio/Gallery_View.h"
-#include "treatments/common/ParticleSetup.h"
+#include "pieces/ParticleSetup.h"
 
 using namespace eng;
 

@@ -14,7 +14,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
 #include "scenes/Level_Screen.h"
-#include "scenes/TreatmentTable.h"
+#include "app/Screens.h"
 
 using namespace eng;
 

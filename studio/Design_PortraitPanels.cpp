@@ -9,7 +9,7 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/Label.h"
-#include "scenes/SettingPanel.h"
+#include "pieces/SettingPanel.h"
 #include "studio/Design_Portrait.h"
 
 using namespace eng;

@@ -14,7 +14,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
-#include "scenes/ParentGate.h"
+#include "pieces/ParentGate.h"
 #include "studio/Album.h"
 
 using namespace eng;

@@ -19,9 +19,9 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/core/Scheduler.h"
-#include "engine/core/Touch.h"
-#include "engine/core/Viewport.h"
-#include "engine/render/FramePainter.h"
+#include "engine/base/Touch.h"
+#include "engine/render/Viewport.h"
+#include "engine/core/FramePainter.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {

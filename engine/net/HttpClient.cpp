@@ -11,7 +11,7 @@
 
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
-#include "engine/net/HttpTransport.h"
+#include "engine/platform/HttpTransport.h"
 
 namespace eng {
 

@@ -10,7 +10,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
-#include "engine/scene/Sprite.h"
+#include "engine/render/BlendFunc.h"
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 // Every touch-enabled layer of the running scene gets every touch, front to back; none
 // swallows it. Menus are the exception (see Menu).
 #pragma once
-#include "engine/core/Touch.h"
+#include "engine/base/Touch.h"
 #include "engine/scene/Node.h"
 
 namespace eng {

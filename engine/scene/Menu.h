@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
-#include "engine/core/Touch.h"
+#include "engine/base/Touch.h"
 #include "engine/scene/Sprite.h"
 
 namespace eng {

@@ -21,7 +21,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Host.h"
-#include "engine/render/FramePainter.h"
+#include "engine/core/FramePainter.h"
 #include "engine/render/Texture.h"
 #include "host/android/JniSupport.h"
 

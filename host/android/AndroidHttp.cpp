@@ -7,7 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
-#include "engine/net/HttpTransport.h"
+#include "engine/platform/HttpTransport.h"
 #include "host/android/JniSupport.h"
 
 namespace android_host {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/core/Touch.h"
+#include "engine/base/Touch.h"
 
 // Touch ids the game sees: the lowest free one, so the first finger down is 0 as on a phone.
 class TouchIds final {

@@ -22,7 +22,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Gallery.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/platform/MessageBox.h"
+#include "engine/core/MessageBox.h"
 #include "engine/render/Texture.h"
 #include "host/desktop/Folders.h"
 #include "host/desktop/Hooks.h"

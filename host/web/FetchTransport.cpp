@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/net/HttpClient.h"
-#include "engine/net/HttpTransport.h"
+#include "engine/platform/HttpTransport.h"
 
 namespace {
 

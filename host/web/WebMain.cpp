@@ -15,7 +15,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Host.h"
-#include "engine/render/FramePainter.h"
+#include "engine/core/FramePainter.h"
 #include "engine/render/Texture.h"
 #include "autoplay/AutoplayRun.h"
 #include "host/web/WebHost.h"

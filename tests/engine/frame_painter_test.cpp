@@ -3,7 +3,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
-#include "engine/core/Viewport.h"
+#include "engine/render/Viewport.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScaledPictures.h"
 #include "engine/render/Texture.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/MessageBox.h"
+#include "engine/core/MessageBox.h"
 
 #include "engine/scene/Scene.h"
 #include "support/Harness.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
-#include "engine/core/Viewport.h"
+#include "engine/render/Viewport.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"

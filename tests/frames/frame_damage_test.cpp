@@ -15,7 +15,7 @@
 #include "app/demoClass.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
-#include "engine/render/FramePainter.h"
+#include "engine/core/FramePainter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"

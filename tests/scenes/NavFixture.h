@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Director.h"
-#include "engine/core/Touch.h"
+#include "engine/base/Touch.h"
 #include "app/Globals.h"
-#include "scenes/ParentGate.h"
+#include "pieces/ParentGate.h"
 #include "support/Harness.h"
 
 namespace navtest {

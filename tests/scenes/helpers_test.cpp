@@ -3,7 +3,7 @@
 
 #include "engine/fx/ParticleSystem.h"
 #include "treatments/common/HintAnimation.h"
-#include "treatments/common/ParticleSetup.h"
+#include "pieces/ParticleSetup.h"
 
 using namespace navtest;
 

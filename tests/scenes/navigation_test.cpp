@@ -13,13 +13,13 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
-#include "treatments/common/ParticleSetup.h"
+#include "pieces/ParticleSetup.h"
 #include "scenes/Level_Screen.h"
 #include "scenes/Main_Screen.h"
-#include "scenes/SettingPanel.h"
+#include "pieces/SettingPanel.h"
 #include "scenes/SplashActivity.h"
 #include "scenes/Story_view.h"
-#include "scenes/TreatmentTable.h"
+#include "app/Screens.h"
 
 using namespace navtest;
 

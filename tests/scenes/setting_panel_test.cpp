@@ -6,7 +6,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Menu.h"
-#include "scenes/SettingPanel.h"
+#include "pieces/SettingPanel.h"
 #include "scenes/support/TreatmentStandIn.h"
 #include "treatments/back/phase_2.h"
 #include "treatments/face/Face_Spa.h"

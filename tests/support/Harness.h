@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Geometry.h"
-#include "engine/core/Touch.h"
+#include "engine/base/Touch.h"
 
 namespace eng {
 class Scene;

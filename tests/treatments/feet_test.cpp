@@ -11,7 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "autoplay/Autoplay.h"
 #include "autoplay/AutoplayDrawnArea.h"
-#include "scenes/SettingPanel.h"
+#include "pieces/SettingPanel.h"
 #include "treatments/feet/Leg_Spa.h"
 #include "treatments/support/TreatmentFixture.h"
 

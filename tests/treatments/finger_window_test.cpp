@@ -29,7 +29,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "autoplay/Autoplay.h"
-#include "scenes/TreatmentTable.h"
+#include "app/Screens.h"
 #include "support/Harness.h"
 #include "treatments/back/phase_2.h"
 #include "treatments/common/HintAnimation.h"

@@ -9,9 +9,9 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "autoplay/Autoplay.h"
-#include "scenes/SettingPanel.h"
+#include "pieces/SettingPanel.h"
 #include "treatments/common/HintAnimation.h"
-#include "treatments/common/ParticleSetup.h"
+#include "pieces/ParticleSetup.h"
 #include "treatments/hands/phase_5_handSpa.h"
 #include "treatments/support/TreatmentFixture.h"
 

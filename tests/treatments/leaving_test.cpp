@@ -9,7 +9,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "autoplay/Autoplay.h"
-#include "scenes/SettingPanel.h"
+#include "pieces/SettingPanel.h"
 #include "support/Harness.h"
 #include "treatments/legs/Phase_1_legView.h"
 

@@ -8,7 +8,7 @@
 #include "app/Globals.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
-#include "scenes/TreatmentTable.h"
+#include "app/Screens.h"
 #include "support/Harness.h"
 #include "treatments/common/HintAnimation.h"
 #include "treatments/common/Reprompt.h"

@@ -15,7 +15,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "autoplay/Autoplay.h"
-#include "scenes/TreatmentTable.h"
+#include "app/Screens.h"
 #include "studio/Design_Portrait.h"
 #include "support/Harness.h"
 #include "treatments/common/TreatmentScene.h"

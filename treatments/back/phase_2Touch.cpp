@@ -7,11 +7,11 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "scenes/SettingPanel.h"
+#include "pieces/SettingPanel.h"
 #include "studio/Design_Portrait.h"
 #include "treatments/back/phase_2.h"
 #include "treatments/common/HintAnimation.h"
-#include "treatments/common/ParticleSetup.h"
+#include "pieces/ParticleSetup.h"
 #include "treatments/common/Units.h"
 
 #include <algorithm>

@@ -21,11 +21,11 @@
 #include "engine/core/Transition.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
-#include "scenes/Level_Screen.h"
-#include "scenes/SettingPanel.h"
+#include "app/Screens.h"
+#include "pieces/SettingPanel.h"
 #include "studio/Design_Portrait.h"
 #include "treatments/common/HintAnimation.h"
-#include "treatments/common/ParticleSetup.h"
+#include "pieces/ParticleSetup.h"
 #include "treatments/common/Reprompt.h"
 #include "treatments/common/Units.h"
 
@@ -398,7 +398,7 @@ void TreatmentLayer::pressDone() {
     m_leaving = true;
     EntryEffects::EntryAction(m_doneButton, 0.2f, 0.0f, PressIn);
     TapSound();
-    eng::Director::getInstance().replaceScene(eng::TransitionRoundFade::create(1.5f, Level_Screen::scene()));
+    eng::Director::getInstance().replaceScene(eng::TransitionRoundFade::create(1.5f, createLevelScreen()));
 }
 
 void TreatmentLayer::pressPaint() {
@@ -472,7 +472,7 @@ void TreatmentLayer::keyBackClicked() {
     setKeypadEnabled(false);
     scheduleBackKey(3.0f, m_backKeyName);
     m_leaving = true;
-    eng::Director::getInstance().replaceScene(eng::TransitionRoundFade::create(0.2f, Level_Screen::scene()));
+    eng::Director::getInstance().replaceScene(eng::TransitionRoundFade::create(0.2f, createLevelScreen()));
 }
 
 void TreatmentLayer::reopenBackKey() { setKeypadEnabled(true); }

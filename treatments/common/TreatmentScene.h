@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/core/Touch.h"
+#include "engine/base/Touch.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"

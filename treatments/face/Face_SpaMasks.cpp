@@ -8,9 +8,9 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
-#include "scenes/SettingPanel.h"
+#include "pieces/SettingPanel.h"
 #include "treatments/common/HintAnimation.h"
-#include "treatments/common/ParticleSetup.h"
+#include "pieces/ParticleSetup.h"
 #include "treatments/common/Units.h"
 #include "treatments/face/Face_Spa.h"
 

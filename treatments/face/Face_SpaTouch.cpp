@@ -9,9 +9,9 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
-#include "scenes/SettingPanel.h"
+#include "pieces/SettingPanel.h"
 #include "treatments/common/HintAnimation.h"
-#include "treatments/common/ParticleSetup.h"
+#include "pieces/ParticleSetup.h"
 #include "treatments/common/Units.h"
 #include "treatments/face/Face_Spa.h"
 

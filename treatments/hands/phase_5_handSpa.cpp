@@ -14,10 +14,10 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
-#include "scenes/SettingPanel.h"
+#include "pieces/SettingPanel.h"
 #include "studio/Design_Portrait.h"
 #include "treatments/common/HintAnimation.h"
-#include "treatments/common/ParticleSetup.h"
+#include "pieces/ParticleSetup.h"
 #include "treatments/common/Units.h"
 
 using eng::Vec2;

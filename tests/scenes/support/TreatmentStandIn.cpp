@@ -9,7 +9,7 @@
 #include "engine/core/Transition.h"
 #include "engine/scene/Sprite.h"
 #include "scenes/Level_Screen.h"
-#include "scenes/SettingPanel.h"
+#include "pieces/SettingPanel.h"
 
 using namespace eng;
 

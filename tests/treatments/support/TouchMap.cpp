@@ -12,7 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "autoplay/Autoplay.h"
-#include "scenes/SettingPanel.h"
+#include "pieces/SettingPanel.h"
 #include "treatments/back/phase_2.h"
 #include "treatments/face/Face_Spa.h"
 #include "treatments/feet/Leg_Spa.h"

@@ -1,4 +1,4 @@
-#include "scenes/SettingPanel.h"
+#include "pieces/SettingPanel.h"
 
 #include <new>
 
@@ -11,8 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
 #include "engine/render/Texture.h"
-#include "scenes/Level_Screen.h"
-#include "scenes/Story_view.h"
+#include "app/Screens.h"
 
 using namespace eng;
 
@@ -111,7 +110,7 @@ void SettingPanel::ActionOnSettingPanel(Ref* sender) {
         DisabledPanel();
         m_menu->setEnabled(false);
         TapSound();
-        if (Scene* level = Level_Screen::scene())
+        if (Scene* level = createLevelScreen())
             Director::getInstance().replaceScene(TransitionRoundFade::create(1.5f, level));
         break;
     }
@@ -143,6 +142,6 @@ void SettingPanel::freezeTreatment(Layer* parent) {
 }
 
 void SettingPanel::OtherView_redirect() {
-    if (Scene* story = Story_view::scene())
+    if (Scene* story = createStoryScene())
         Director::getInstance().replaceScene(TransitionRoundFade::create(1.5f, story));
 }

@@ -17,19 +17,14 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
-#include "engine/core/Viewport.h"
+#include "engine/platform/FrameDamage.h"
+#include "engine/render/Viewport.h"
 
 namespace eng {
 
 class Node;
 class Renderer;
 class Texture;
-
-// What one drawn frame changed in the framebuffer.
-struct FrameDamage {
-    bool changed = false;          // false: the framebuffer holds exactly the previous frame
-    std::vector<PixelRect> rects;  // framebuffer pixels that may differ; they do not overlap
-};
 
 class FramePainter final {
 public:

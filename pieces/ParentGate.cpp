@@ -1,4 +1,4 @@
-#include "scenes/ParentGate.h"
+#include "pieces/ParentGate.h"
 
 #include <new>
 

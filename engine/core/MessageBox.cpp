@@ -1,4 +1,4 @@
-#include "engine/platform/MessageBox.h"
+#include "engine/core/MessageBox.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"

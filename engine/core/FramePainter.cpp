@@ -10,7 +10,7 @@
 //
 // This needs nothing from the nodes: moves, new pictures, actions, particles, labels, canvases
 // painted into and transitions all show up as changed commands.
-#include "engine/render/FramePainter.h"
+#include "engine/core/FramePainter.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,9 @@
-#include "scenes/TreatmentTable.h"
+// The level registry: the one place that knows every level's treatment scene and the
+// navigation screens the rooms below ask for (app/Screens.h).
+#include "app/Screens.h"
 
 #include "scenes/Level_Screen.h"
+#include "scenes/Story_view.h"
 #include "treatments/back/phase_2.h"
 #include "treatments/face/Face_Spa.h"
 #include "treatments/feet/Leg_Spa.h"
@@ -21,3 +24,7 @@ eng::Scene* createTreatmentScene(int level) {
 }
 
 float treatmentTransitionTime(int level) { return level == 5 ? 1.0f : 1.5f; }
+
+eng::Scene* createLevelScreen() { return Level_Screen::scene(); }
+
+eng::Scene* createStoryScene() { return Story_view::scene(); }

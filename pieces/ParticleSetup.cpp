@@ -1,4 +1,4 @@
-#include "treatments/common/ParticleSetup.h"
+#include "pieces/ParticleSetup.h"
 
 #include <new>
 
