@@ -240,8 +240,6 @@ eng::Sprite* findSprite(eng::Node* root, const std::string& file) {
     return nullptr;
 }
 
-Vec2 worldOf(const eng::Node* parent, Vec2 point) { return parent ? parent->convertToWorldSpace(point) : point; }
-
 Vec2 worldCentre(const eng::Node* node) {
     const eng::Size size = node->getContentSize();
     return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));

@@ -75,8 +75,7 @@ private:
 eng::Layer* runningLayer(const std::string& traceName = "");
 // The first visible sprite under `root` (depth first, drawing order) whose picture is `file`.
 eng::Sprite* findSprite(eng::Node* root, const std::string& file);
-// World position of a point in `node`'s parent space / of a node's centre.
-eng::Vec2 worldOf(const eng::Node* parent, eng::Vec2 point);
+// World position of a node's centre.
 eng::Vec2 worldCentre(const eng::Node* node);
 // Taps the centre of the sprite showing `file` in the scene `traceName`, once that scene runs
 // and takes touches.

@@ -19,10 +19,6 @@ namespace backplay {
 
 phase_2* backLayer() { return dynamic_cast<phase_2*>(runningLayer("phase_2")); }
 bool ready(phase_2* b) { return b && b->isTouchEnabled(); }
-Vec2 centreIn(const eng::Node* n) {
-    const eng::Rect r = n->getBoundingBox();
-    return Vec2(r.getMidX(), r.getMidY());
-}
 std::optional<Vec2> world(phase_2* b, Vec2 layerPoint) { return b->convertToWorldSpace(layerPoint); }
 
 // The icon is available, at rest in its slot.

@@ -17,10 +17,6 @@ if [ ! -f "$BUILD/compile_commands.json" ]; then
   echo "check-tidy: no $BUILD/compile_commands.json: configure the build first (scripts/test.sh)" >&2
   exit 1
 fi
-# Left out for now, with the reason:
-#   autoplay/Autoplay<Level>   the level scripts are being split into their steps
-SKIP='^autoplay/Autoplay(Legs|Back|Face|Feet|Hands|UnderArm)\.cpp$'
-
 if (($#)); then
   files=("$@")
 else
@@ -37,7 +33,6 @@ for entry in json.load(open(sys.argv[1])):
 print("\n".join(sorted(seen)))
 PY
   )
-  mapfile -t files < <(printf '%s\n' "${files[@]}" | grep -Ev "$SKIP")
 fi
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
