@@ -1,6 +1,6 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/core/Director.h"
+#include "engine/scene/NodeClock.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -16,14 +16,14 @@ Layer* Layer::create() {
 }
 
 bool Layer::init() {
-    setContentSize(Director::getInstance().getWinSize());
+    setContentSize(nodeclock::designSize());
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setIgnoreAnchorPointForPosition(true);
     return true;
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    Size win = Director::getInstance().getWinSize();
+    Size win = nodeclock::designSize();
     return create(color, win.width, win.height);
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Director.h"
+#include "engine/scene/NodeClock.h"
 
 namespace eng {
 
@@ -207,7 +207,7 @@ Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
 bool Menu::init() { return initWithArray({}); }
 
 bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
-    Size win = Director::getInstance().getWinSize();
+    Size win = nodeclock::designSize();
     setContentSize(win);
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setIgnoreAnchorPointForPosition(true);

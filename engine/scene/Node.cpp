@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/action/Action.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/scene/NodeClock.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {
@@ -29,9 +28,8 @@ bool Node::init() { return true; }
 
 Node::~Node() {
     // Timers and actions refer to this node by pointer: drop them before the memory goes.
-    Director& director = Director::getInstance();
-    director.getScheduler().unscheduleAllForTarget(this);
-    director.getActionManager().removeAllActionsFromTarget(this);
+    nodeclock::unscheduleAll(this);
+    nodeclock::removeAllActions(this);
     for (Node* child : m_children) {
         child->m_parent = nullptr;
         child->release();
@@ -188,25 +186,21 @@ Rect Node::getBoundingBox() const {
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    Director::getInstance().getActionManager().addAction(action, this, m_timersPaused);
+    nodeclock::addAction(action, this, m_timersPaused);
     return action;
 }
 
-void Node::stopAllActions() { Director::getInstance().getActionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() { nodeclock::removeAllActions(this); }
 
 void Node::stopAction(Action* action) {
-    if (action) Director::getInstance().getActionManager().removeAction(action);
+    if (action) nodeclock::removeAction(action);
 }
 
-void Node::stopActionByTag(int tag) { Director::getInstance().getActionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) { nodeclock::removeActionByTag(tag, this); }
 
-Action* Node::getActionByTag(int tag) const {
-    return Director::getInstance().getActionManager().getActionByTag(tag, this);
-}
+Action* Node::getActionByTag(int tag) const { return nodeclock::actionByTag(tag, this); }
 
-size_t Node::getNumberOfRunningActions() const {
-    return Director::getInstance().getActionManager().getNumberOfRunningActionsInTarget(this);
-}
+size_t Node::getNumberOfRunningActions() const { return nodeclock::runningActions(this); }
 
 // ---- timers
 
@@ -215,24 +209,22 @@ void Node::schedule(const Selector& sel) { schedule(sel, 0.0f, kRepeatForever, 0
 void Node::schedule(const Selector& sel, float interval) { schedule(sel, interval, kRepeatForever, 0.0f); }
 
 void Node::schedule(const Selector& sel, float interval, unsigned int repeat, float delay) {
-    Director::getInstance().getScheduler().schedule(this, sel.key, sel.fn, interval, repeat, delay, m_timersPaused);
+    nodeclock::schedule(this, sel.key, sel.fn, interval, repeat, delay, m_timersPaused);
 }
 
 void Node::scheduleOnce(const Selector& sel, float delay) {
-    Director::getInstance().getScheduler().schedule(this, sel.key, sel.fn, 0.0f, 0, delay, m_timersPaused);
+    nodeclock::schedule(this, sel.key, sel.fn, 0.0f, 0, delay, m_timersPaused);
 }
 
 void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key) {
-    Director::getInstance().getScheduler().schedule(this, key, std::move(fn), 0.0f, 0, delay, m_timersPaused);
+    nodeclock::schedule(this, key, std::move(fn), 0.0f, 0, delay, m_timersPaused);
 }
 
-void Node::unschedule(const std::string& key) { Director::getInstance().getScheduler().unschedule(this, key); }
+void Node::unschedule(const std::string& key) { nodeclock::unschedule(this, key); }
 
-void Node::unscheduleAllSelectors() { Director::getInstance().getScheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllSelectors() { nodeclock::unscheduleAll(this); }
 
-bool Node::isScheduled(const std::string& key) const {
-    return Director::getInstance().getScheduler().isScheduled(this, key);
-}
+bool Node::isScheduled(const std::string& key) const { return nodeclock::isScheduled(this, key); }
 
 void Node::scheduleUpdate() {
     schedule(Selector{[this](float dt) { this->update(dt); }, "update"});
@@ -244,16 +236,12 @@ void Node::update(float dt) { (void)dt; }
 
 void Node::pause() {
     m_timersPaused = true;
-    Director& d = Director::getInstance();
-    d.getScheduler().pauseTarget(this);
-    d.getActionManager().pauseTarget(this);
+    nodeclock::pause(this);
 }
 
 void Node::resume() {
     m_timersPaused = false;
-    Director& d = Director::getInstance();
-    d.getScheduler().resumeTarget(this);
-    d.getActionManager().resumeTarget(this);
+    nodeclock::resume(this);
 }
 
 // ---- life cycle

@@ -1,6 +1,6 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/core/Director.h"
+#include "engine/scene/NodeClock.h"
 
 namespace eng {
 
@@ -16,7 +16,7 @@ Scene* Scene::create() {
 
 bool Scene::init() {
     // Full window; the centre is the pivot of scale and rotation, the position is the corner.
-    setContentSize(Director::getInstance().getWinSize());
+    setContentSize(nodeclock::designSize());
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setIgnoreAnchorPointForPosition(true);
     return true;

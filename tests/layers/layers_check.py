@@ -6,7 +6,7 @@
 
 A file includes only files of its own room or of rooms below it; a treatment never includes
 another treatment, a host never another host. Inside engine/, its modules (base, scene, render,
-...) include each other without a cycle (but for the knot named below). Exits non-zero with one line per include against that.
+...) include each other without a cycle. Exits non-zero with one line per include against that.
 
     layers_check.py [SOURCE_ROOT]"""
 import os
@@ -17,10 +17,6 @@ import sys
 # sub-folders side by side (none includes another).
 ROOMS = ["engine", "app", "pieces", "studio", "treatments/common", "treatments/*", "scenes", "game",
          "autoplay", "host/*"]
-# The one knot of engine modules still standing: a node runs its actions and timers through the
-# director, which holds the scenes and ticks the actions. Any other cycle fails, and so does
-# this one taking in another module.
-ENGINE_KNOT = {"action", "core", "scene"}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 
@@ -109,8 +105,6 @@ def check(root):
             module_edges.setdefault(a, set()).add(b)
             module_examples.setdefault((a, b), where)
     for group in engine_cycles(module_edges):
-        if set(group) <= ENGINE_KNOT:
-            continue
         pairs = [module_examples[(a, b)] for a in group for b in group if (a, b) in module_examples]
         problems.append(f"engine modules {', '.join(group)} include each other: " + "; ".join(pairs))
     return problems
