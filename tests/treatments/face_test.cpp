@@ -306,3 +306,41 @@ TEST_F(FaceTest, TheFaceWashIsBackInItsSlotWhenTheShowerComes) {
     h.stepSeconds(1.0);  // nothing is left to bring it home later
     EXPECT_EQ(face->icon(1)->getPosition(), face->iconHome(1));
 }
+
+// A spray between two dusty spots washes one of them: the bottle dips over that spot and comes
+// back to its slot, where the next pick finds it.
+TEST_F(FaceTest, ASprayBetweenTwoSpotsWashesOneAndTheBottleComesHome) {
+    ASSERT_TRUE(waitUntil([&] { return pickable(1); }));
+    const int anchors[4] = {4, 0, 15, 6};
+    Vec2 mid;
+    float nearest = 1e9f;
+    for (int a = 0; a < 4; ++a) {
+        for (int b = a + 1; b < 4; ++b) {
+            const eng::Rect ra = face->bubble(anchors[a])->getBoundingBox();
+            const eng::Rect rb = face->bubble(anchors[b])->getBoundingBox();
+            const Vec2 ca(ra.getMidX(), ra.getMidY()), cb(rb.getMidX(), rb.getMidY());
+            if (ca.distance(cb) < nearest) {
+                nearest = ca.distance(cb);
+                mid = (ca + cb) * 0.5f;
+            }
+        }
+    }
+    const Vec2 start = iconFinger(1);
+    h.touchDown(start);
+    h.step();
+    const Vec2 aside = world(Vec2(60, 60));  // reaches no spot
+    h.touchMove(aside);
+    h.step();
+    const Vec2 sprayOffset = face->sprayBox()->getPosition() - scene->convertToNodeSpace(aside);
+    ASSERT_EQ(face->foamStage(), 0);
+    h.touchMove(world(mid - sprayOffset));
+    h.step();
+    h.touchUp(world(mid - sprayOffset));
+    h.stepSeconds(1.5);
+    int washed = 0;
+    for (int s = 0; s < 4; ++s) washed += !face->dustSpot(s)->isVisible();
+    EXPECT_EQ(washed, 1);
+    EXPECT_TRUE(pickable(1)) << "the bottle at " << face->icon(1)->getPositionX() << ","
+                             << face->icon(1)->getPositionY() << ", its slot " << face->iconHome(1).x << ","
+                             << face->iconHome(1).y;
+}

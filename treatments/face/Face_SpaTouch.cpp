@@ -305,6 +305,9 @@ void Face_Spa::testFoam() {
         spot->runAction(eng::Sequence::create(eng::DelayTime::create(0.6f), eng::Hide::create()));
         m_particle->ResetParticle(false, spot->getPosition(), 0.6f);
         Bubble_COmplete();
+        // One spot a spray: the bottle's dip over it is its own, and a second one run at the
+        // same time would carry the bottle away from its slot.
+        return;
     }
 }
 
