@@ -19,8 +19,8 @@ void removeActionByTag(int tag, Node* target) { actions().removeActionByTag(tag,
 Action* actionByTag(int tag, const Node* target) { return actions().getActionByTag(tag, target); }
 size_t runningActions(const Node* target) { return actions().getNumberOfRunningActionsInTarget(target); }
 
-void schedule(Node* target, const std::string& key, std::function<void(float)> fn, float interval,
-              unsigned int repeat, float delay, bool paused) {
+void schedule(Node* target, const std::string& key, std::function<void(float)> fn, float interval, unsigned int repeat,
+              float delay, bool paused) {
     timers().schedule(target, key, std::move(fn), interval, repeat, delay, paused);
 }
 void unschedule(Node* target, const std::string& key) { timers().unschedule(target, key); }

@@ -24,8 +24,8 @@ Action* actionByTag(int tag, const Node* target);
 size_t runningActions(const Node* target);
 
 // repeat: number of extra firings after the first; a one-shot is repeat 0.
-void schedule(Node* target, const std::string& key, std::function<void(float)> fn, float interval,
-              unsigned int repeat, float delay, bool paused);
+void schedule(Node* target, const std::string& key, std::function<void(float)> fn, float interval, unsigned int repeat,
+              float delay, bool paused);
 void unschedule(Node* target, const std::string& key);
 void unscheduleAll(Node* target);
 bool isScheduled(const Node* target, const std::string& key);
