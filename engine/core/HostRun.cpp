@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Host.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -19,6 +20,13 @@ void installHost(Host& host) {
     files.setWritablePath(host.writableFolder());
     std::unique_ptr<AudioEngine> audio = host.createAudio();
     AudioEngine::install(audio ? std::move(audio) : AudioEngine::createRecordingBackend());
+}
+
+void shutdownHost() {
+    Director::reset();
+    TextureCache::instance().removeAllTextures();
+    trace::close();
+    KeyValueStore::getInstance().close();
 }
 
 const Texture* runHostFrame(float dt, bool draw) {

@@ -128,6 +128,9 @@ const FrameDamage& hostFrameDamage();
 bool openHostTrace(const std::string& path);
 void closeHostTrace();
 void seedHostRandom(uint64_t seed);
+// At the end of the process: the game's scenes, its pictures and its store let go, the trace
+// closed. Nothing of the engine is called after it.
+void shutdownHost();
 
 }  // namespace eng
 

@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     for (long frame = 0; frame < kFrameCap && (state = autoplayTick()) == AutoplayState::Playing; ++frame)
         eng::runHostFrame(1.0f / 60.0f, false);
     eng::closeHostTrace();
+    eng::shutdownHost();
     if (state != AutoplayState::Done) {
         std::fprintf(stderr, "glimmerdale_null: the autoplay did not finish; it stopped in %s\n",
                      autoplayWhere().c_str());
