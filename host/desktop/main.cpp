@@ -19,11 +19,10 @@
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
 #include "engine/core/Director.h"
+#include "engine/platform/Host.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Gallery.h"
-#include "engine/platform/KeyValueStore.h"
 #include "engine/core/MessageBox.h"
-#include "engine/render/Texture.h"
 #include "host/desktop/Folders.h"
 #include "host/desktop/Hooks.h"
 #include "host/desktop/Options.h"
@@ -198,10 +197,7 @@ int main(int argc, char** argv) {
         code = runWindow(options.frameWidth, options.frameHeight, options.fullscreen, !options.autoplay.empty());
     }
 
-    eng::Director::reset();
-    eng::TextureCache::instance().removeAllTextures();
-    eng::trace::close();
-    eng::KeyValueStore::getInstance().close();  // before its folder goes
+    eng::shutdownHost();  // the store closed before its folder goes
     // The sound device closed, then SDL itself, with the desktop connections (D-Bus) its window
     // opened: only SDL_Quit lets those go.
     eng::AudioEngine::install(eng::AudioEngine::createRecordingBackend());
